@@ -1,0 +1,88 @@
+# Helpers that give every library, test, benchmark and fuzzer the same shape.
+#
+#   qor_add_library(NAME SOURCES ... [DEPS ...])
+#       Static library; the repository root is on its public include path so
+#       system code includes "common/string_util.h", "config/...", ...
+#   qor_add_gtest(NAME SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
+#       GoogleTest executable; each test becomes one CTest test, run in parallel.
+#   qor_add_benchmark(NAME SOURCES ... [DEPS ...])
+#       Google Benchmark executable in build/bench.
+#   qor_add_fuzzer(NAME SOURCES ... [DEPS ...])
+#       libFuzzer target, only when QOR_FUZZ is on; lands in build/fuzz.
+
+function(qor_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+function(qor_test_definitions target)
+  target_compile_definitions(${target} PRIVATE
+    QOR_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    QOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
+function(qor_add_gtest name)
+  if(NOT QOR_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main
+                        Threads::Threads)
+  qor_test_definitions(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+endfunction()
+
+function(qor_add_benchmark name)
+  if(NOT QOR_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark
+                        Threads::Threads)
+  qor_test_definitions(${name})
+endfunction()
+
+function(qor_add_fuzzer name)
+  if(NOT QOR_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  qor_test_definitions(${name})
+endfunction()
+
+# Adds every immediate sub-folder of the current folder that has a
+# CMakeLists.txt, so each subsystem owns its own test/bench/fuzz folder.
+function(qor_add_subfolders)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
