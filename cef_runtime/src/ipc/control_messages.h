@@ -1,0 +1,140 @@
+// Names and argument slots of the runtime's own control envelopes
+// (EnvelopeKind::kControl). Slots are indices into the envelope's args list.
+#ifndef CEF_RUNTIME_SRC_IPC_CONTROL_MESSAGES_H_
+#define CEF_RUNTIME_SRC_IPC_CONTROL_MESSAGES_H_
+
+namespace cef_runtime {
+namespace ipc {
+
+// ---- browser -> renderer -------------------------------------------------
+
+// [0] LIST extra_info (for OnRenderThreadCreated).
+constexpr char kInit[] = "rt.init";
+constexpr int kInitExtraInfo = 0;
+
+// (browser_id) [0] STRING url (may be empty).
+constexpr char kCreateBrowser[] = "rt.create_browser";
+constexpr int kCreateBrowserUrl = 0;
+
+// (browser_id) [0] STRING url; loads in the main frame.
+constexpr char kLoadUrl[] = "rt.load_url";
+constexpr int kLoadUrlUrl = 0;
+
+// (browser_id) no arguments.
+constexpr char kReload[] = "rt.reload";
+
+// (browser_id) the renderer calls OnBrowserDestroyed.
+constexpr char kCloseBrowser[] = "rt.close_browser";
+
+// (browser_id) [0] STRING frame id (decimal int64, "" = main frame),
+// [1] STRING code, [2] STRING script url, [3] INT start line.
+constexpr char kExecuteJs[] = "rt.execute_js";
+constexpr int kExecuteJsFrameId = 0;
+constexpr int kExecuteJsCode = 1;
+constexpr int kExecuteJsUrl = 2;
+constexpr int kExecuteJsLine = 3;
+
+// (browser_id) [0] STRING kind (one of kInputKind*), [1] DICTIONARY of the
+// call's parameters (keys kInputKey*).
+constexpr char kInput[] = "rt.input";
+constexpr int kInputKind = 0;
+constexpr int kInputParams = 1;
+
+constexpr char kInputKindFocus[] = "focus";
+constexpr char kInputKindMouseClick[] = "mouse_click";
+constexpr char kInputKindMouseMove[] = "mouse_move";
+constexpr char kInputKindMouseWheel[] = "mouse_wheel";
+constexpr char kInputKindKey[] = "key";
+constexpr char kInputKindResize[] = "resize";
+constexpr char kInputKindInvalidate[] = "invalidate";
+constexpr char kInputKindScreenInfo[] = "screen_info";
+constexpr char kInputKindDragEnter[] = "drag_enter";
+constexpr char kInputKindDragOver[] = "drag_over";
+constexpr char kInputKindDragLeave[] = "drag_leave";
+constexpr char kInputKindDrop[] = "drop";
+constexpr char kInputKindDragSourceEnded[] = "drag_source_ended";
+constexpr char kInputKindDragSourceSystemEnded[] = "drag_source_system_ended";
+constexpr char kInputKindIme[] = "ime";
+constexpr char kInputKindHidden[] = "hidden";
+
+// Parameter keys of "rt.input" dictionaries.
+constexpr char kInputKeyX[] = "x";                     // INT
+constexpr char kInputKeyY[] = "y";                     // INT
+constexpr char kInputKeyModifiers[] = "modifiers";     // INT cef_event_flags_t
+constexpr char kInputKeyButton[] = "button";           // INT mouse button
+constexpr char kInputKeyMouseUp[] = "mouse_up";        // BOOL
+constexpr char kInputKeyMouseLeave[] = "mouse_leave";  // BOOL
+constexpr char kInputKeyClickCount[] = "click_count";  // INT
+constexpr char kInputKeyDeltaX[] = "delta_x";          // INT
+constexpr char kInputKeyDeltaY[] = "delta_y";          // INT
+constexpr char kInputKeySetFocus[] = "set_focus";      // BOOL
+constexpr char kInputKeyHidden[] = "hidden";           // BOOL
+constexpr char kInputKeyKeyType[] = "key_type";  // INT cef_key_event_type_t
+constexpr char kInputKeyWindowsKeyCode[] = "windows_key_code";           // INT
+constexpr char kInputKeyNativeKeyCode[] = "native_key_code";             // INT
+constexpr char kInputKeyIsSystemKey[] = "is_system_key";                 // BOOL
+constexpr char kInputKeyCharacter[] = "character";                       // INT
+constexpr char kInputKeyUnmodifiedCharacter[] = "unmodified_character";  // INT
+constexpr char kInputKeyFocusOnEditableField[] = "focus_on_editable_field";
+constexpr char kInputKeyOperation[] = "operation";  // INT drag operations mask
+constexpr char kInputKeyWidth[] = "width";          // INT
+constexpr char kInputKeyHeight[] = "height";        // INT
+
+// No arguments; the renderer answers with kWhitelist.
+constexpr char kQueryWhitelist[] = "rt.query_whitelist";
+
+// [0] INT requested exit status.
+constexpr char kExit[] = "rt.exit";
+constexpr int kExitStatus = 0;
+
+// ---- any sub-process -> browser ------------------------------------------
+
+// [0] STRING process type, [1] INT pid, [2] LIST of STRING: the final argv
+// after OnBeforeCommandLineProcessing. Sent right after connecting.
+constexpr char kHello[] = "rt.hello";
+constexpr int kHelloProcessType = 0;
+constexpr int kHelloPid = 1;
+constexpr int kHelloArgv = 2;
+
+// (browser_id) [0] STRING frame id, [1] STRING url, [2] BOOL is main frame,
+// [3] INT http status (200 for a good file: load, 0 or negative on failure).
+constexpr char kLoadEnd[] = "rt.load_end";
+constexpr int kLoadEndFrameId = 0;
+constexpr int kLoadEndUrl = 1;
+constexpr int kLoadEndIsMain = 2;
+constexpr int kLoadEndHttpStatus = 3;
+
+// (browser_id) [0] INT cef_log_severity_t, [1] STRING message,
+// [2] STRING source, [3] INT line.
+constexpr char kConsole[] = "rt.console";
+constexpr int kConsoleLevel = 0;
+constexpr int kConsoleMessage = 1;
+constexpr int kConsoleSource = 2;
+constexpr int kConsoleLine = 3;
+
+// [0] LIST of DICTIONARY with the keys below.
+constexpr char kWhitelist[] = "rt.whitelist";
+constexpr int kWhitelistEntries = 0;
+constexpr char kWhitelistKeySourceOrigin[] = "source_origin";
+constexpr char kWhitelistKeyTargetProtocol[] = "target_protocol";
+constexpr char kWhitelistKeyTargetDomain[] = "target_domain";
+constexpr char kWhitelistKeyAllowTargetSubdomains[] =
+    "allow_target_subdomains";  // BOOL
+
+// ---- command-line switches of sub-processes -------------------------------
+
+// Process role: "renderer", "gpu-process", "utility", ...
+constexpr char kSwitchType[] = "type";
+// Inherited socket fd of the channel to the browser.
+constexpr char kSwitchChannelFd[] = "rt-channel-fd";
+constexpr char kSwitchLogFile[] = "log-file";
+constexpr char kSwitchLogSeverity[] = "log-severity";
+
+constexpr char kProcessTypeRenderer[] = "renderer";
+constexpr char kProcessTypeGpu[] = "gpu-process";
+constexpr char kProcessTypeUtility[] = "utility";
+
+}  // namespace ipc
+}  // namespace cef_runtime
+
+#endif  // CEF_RUNTIME_SRC_IPC_CONTROL_MESSAGES_H_
