@@ -1,0 +1,27 @@
+#include "common/install_location.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace qor {
+
+std::string InstallPath() {
+  const char* override_path = std::getenv("QOR_INSTALL_PATH");
+  if (override_path && *override_path)
+    return override_path;
+
+  std::error_code error;
+  std::filesystem::path exe =
+      std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || exe.empty())
+    return std::string();
+  // <install>/bin/<executable>
+  return exe.parent_path().parent_path().string();
+}
+
+std::string InstallRelativePath(const std::string& name) {
+  return (std::filesystem::path(InstallPath()) / name).string();
+}
+
+}  // namespace qor

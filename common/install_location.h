@@ -1,0 +1,20 @@
+// Where the installation lives: the directory that holds bin/ with the
+// running executable, overridable through $QOR_INSTALL_PATH (tests, packaging).
+#ifndef QOR_COMMON_INSTALL_LOCATION_H_
+#define QOR_COMMON_INSTALL_LOCATION_H_
+
+#include <string>
+
+namespace qor {
+
+// $QOR_INSTALL_PATH when set and not empty; otherwise the parent of the
+// directory holding the running executable (/opt/qor/bin/qor-helper gives
+// /opt/qor). Empty when the executable's path cannot be determined.
+std::string InstallPath();
+
+// Path of a file or folder named `name` inside InstallPath().
+std::string InstallRelativePath(const std::string& name);
+
+}  // namespace qor
+
+#endif  // QOR_COMMON_INSTALL_LOCATION_H_

@@ -1,0 +1,77 @@
+#include "common/secret_redaction.h"
+
+#include <json/json.h>
+
+#include <memory>
+
+namespace qor {
+
+const char kRedactedValue[] = "[redacted]";
+
+namespace {
+
+bool IsAsciiSecret(const std::string& key) {
+  static const char kSecret[] = "secret";
+  if (key.size() != sizeof(kSecret) - 1)
+    return false;
+  for (size_t i = 0; i < key.size(); ++i) {
+    char c = key[i];
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+    if (c != kSecret[i])
+      return false;
+  }
+  return true;
+}
+
+// Replaces the secret members of one object level.
+void RedactObject(Json::Value& object) {
+  if (!object.isObject())
+    return;
+  for (const std::string& name : object.getMemberNames()) {
+    if (IsAsciiSecret(name))
+      object[name] = kRedactedValue;
+  }
+}
+
+std::string LengthOnly(const std::string& text) {
+  return "<" + std::to_string(text.size()) + " bytes>";
+}
+
+}  // namespace
+
+bool IsSecretKey(const std::string& key) {
+  return IsAsciiSecret(key);
+}
+
+std::string RedactSecrets(const std::string& json_text) {
+  // Same reader settings as the configuration store, so that whatever the
+  // store reads is redacted the same way.
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value root;
+  std::string errors;
+  const char* begin = json_text.data();
+  if (!reader->parse(begin, begin + json_text.size(), &root, &errors))
+    return LengthOnly(json_text);
+
+  // The document is always written out again rather than echoed: text after
+  // the parsed value (which the reader ignores) never reaches the log.
+  if (root.isObject()) {
+    RedactObject(root);
+    for (const std::string& name : root.getMemberNames()) {
+      if (name == "config")
+        RedactObject(root[name]);
+    }
+  }
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  writer["emitUTF8"] = true;
+  return Json::writeString(writer, root);
+}
+
+std::string RedactValue(const std::string& key, const std::string& value) {
+  return IsSecretKey(key) ? std::string(kRedactedValue) : value;
+}
+
+}  // namespace qor

@@ -1,0 +1,30 @@
+// Keeps secrets out of log lines: configuration texts are logged with the
+// value of their "secret" members replaced, and text that cannot be parsed
+// (so cannot be redacted reliably) is logged only by its length.
+#ifndef QOR_COMMON_SECRET_REDACTION_H_
+#define QOR_COMMON_SECRET_REDACTION_H_
+
+#include <string>
+
+namespace qor {
+
+// The text logged in place of a secret value.
+extern const char kRedactedValue[];  // "[redacted]"
+
+// True when `key` names a secret configuration member ("secret" in any
+// letter case).
+bool IsSecretKey(const std::string& key);
+
+// A loggable form of the JSON text `json_text`:
+// - JSON text: the same document written compactly, with the value of every
+//   "secret" member at the top level or inside the "config" object replaced
+//   by "[redacted]" (other members unchanged);
+// - anything else: "<N bytes>", N being the length of the text.
+std::string RedactSecrets(const std::string& json_text);
+
+// `value` itself, or "[redacted]" when `key` names a secret.
+std::string RedactValue(const std::string& key, const std::string& value);
+
+}  // namespace qor
+
+#endif  // QOR_COMMON_SECRET_REDACTION_H_
