@@ -1,0 +1,49 @@
+// Read access to a node of a frame's document, as handed to
+// CefRenderProcessHandler::OnFocusedNodeChanged. Renderer main thread only.
+#ifndef CEF_INCLUDE_CEF_DOM_H_
+#define CEF_INCLUDE_CEF_DOM_H_
+
+#include <map>
+
+#include "include/cef_base.h"
+
+class CefDOMNode : public virtual CefBaseRefCounted {
+ public:
+  typedef std::map<CefString, CefString> AttributeMap;
+  typedef cef_dom_node_type_t Type;
+
+  virtual Type GetType() = 0;
+  virtual bool IsText() = 0;
+  virtual bool IsElement() = 0;
+  // True for text inputs, <textarea> and contenteditable elements.
+  virtual bool IsEditable() = 0;
+  virtual bool IsFormControlElement() = 0;
+  // "text", "password", "textarea", "select-one", "button", ... ; empty for
+  // elements that are not form controls.
+  virtual CefString GetFormControlElementType() = 0;
+  virtual bool IsSame(CefRefPtr<CefDOMNode> that) = 0;
+  // Node name ("INPUT" for elements, "#text" for text nodes).
+  virtual CefString GetName() = 0;
+  // The value of form controls, the text of text nodes.
+  virtual CefString GetValue() = 0;
+  virtual bool SetValue(const CefString& value) = 0;
+  virtual CefString GetAsMarkup() = 0;
+  virtual CefRefPtr<CefDOMNode> GetParent() = 0;
+  virtual CefRefPtr<CefDOMNode> GetPreviousSibling() = 0;
+  virtual CefRefPtr<CefDOMNode> GetNextSibling() = 0;
+  virtual bool HasChildren() = 0;
+  virtual CefRefPtr<CefDOMNode> GetFirstChild() = 0;
+  virtual CefRefPtr<CefDOMNode> GetLastChild() = 0;
+
+  // Element members; they return empty results for other nodes.
+  virtual CefString GetElementTagName() = 0;
+  virtual bool HasElementAttributes() = 0;
+  virtual bool HasElementAttribute(const CefString& attr_name) = 0;
+  virtual CefString GetElementAttribute(const CefString& attr_name) = 0;
+  virtual void GetElementAttributes(AttributeMap& attr_map) = 0;
+  virtual bool SetElementAttribute(const CefString& attr_name,
+                                   const CefString& value) = 0;
+  virtual CefString GetElementInnerText() = 0;
+};
+
+#endif  // CEF_INCLUDE_CEF_DOM_H_
