@@ -1,0 +1,26 @@
+// The bundle of desktop facilities that browser-side client code receives, so
+// that it runs unchanged on the headless implementation (Linux, tests) and on
+// any other implementation of the interfaces.
+
+#ifndef QOR_DESKTOP_PLATFORM_H_
+#define QOR_DESKTOP_PLATFORM_H_
+
+#include <memory>
+
+#include "desktop/main_thread.h"
+#include "desktop/notification_center.h"
+
+namespace desktop {
+
+struct Platform {
+  std::shared_ptr<MainThread> main_thread;
+  std::shared_ptr<NotificationCenter> notification_center;
+
+  // A headless bundle whose main thread is the calling thread. Tests that
+  // need to pump the loop or script answers use headless::HeadlessPlatform.
+  static Platform Headless();
+};
+
+}  // namespace desktop
+
+#endif  // QOR_DESKTOP_PLATFORM_H_
