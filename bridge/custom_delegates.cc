@@ -1,0 +1,134 @@
+#include "bridge/custom_delegates.h"
+
+#include <log4cxx/logger.h>
+
+#include <exception>
+#include <string>
+
+#include "bridge/trigger_handler.h"
+#include "common/process_messages.h"
+#include "include/cef_values.h"
+
+#if QOR_CONFIG_AVAILABLE
+#include "config/qor_configuration.h"
+#endif
+#if QOR_LOGGING_AVAILABLE
+#include "logging/log_proxy_appender.h"
+#endif
+
+namespace custom_delegates {
+
+namespace {
+
+log4cxx::LoggerPtr logger(
+    log4cxx::Logger::getLogger("com.qor.sb.TriggerRenderDelegate"));
+
+constexpr char kSecureBrowserScript[] = "navigator.isSecureBrowser = true;";
+
+void EnsureConfigurationStore() {
+#if QOR_CONFIG_AVAILABLE
+  QORConfiguration::get();
+#endif
+}
+
+// Applies the browser process's configuration. A text the store rejects is
+// logged and otherwise ignored: the renderer keeps what the store kept.
+void ApplyBrowserConfiguration(const std::string& text) {
+  try {
+#if QOR_CONFIG_AVAILABLE
+    QORConfiguration::get()->ApplyConfiguration(text);
+#endif
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger, "Configuration from the browser process rejected ("
+                              << text.size() << " bytes): " << e.what());
+  } catch (...) {
+    LOG4CXX_ERROR(logger, "Configuration from the browser process rejected ("
+                              << text.size() << " bytes)");
+  }
+}
+
+void QueueRelayedLogLine(const std::string& level, const std::string& line) {
+  try {
+#if QOR_LOGGING_AVAILABLE
+    log4cxx::LogProxyAppender::append(level, line);
+#else
+    (void)level;
+    (void)line;
+#endif
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger, "Relayed log line dropped: " << e.what());
+  } catch (...) {
+    LOG4CXX_ERROR(logger, "Relayed log line dropped");
+  }
+}
+
+}  // namespace
+
+void CreateRenderDelegates(client::ClientAppRenderer::DelegateSet& delegates) {
+  delegates.insert(new TriggerRenderDelegate());
+}
+
+TriggerRenderDelegate::TriggerRenderDelegate() = default;
+
+TriggerRenderDelegate::~TriggerRenderDelegate() = default;
+
+void TriggerRenderDelegate::OnWebKitInitialized(
+    CefRefPtr<client::ClientAppRenderer> /* app */) {
+  try {
+    EnsureConfigurationStore();
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger, "Configuration store unavailable: " << e.what());
+  } catch (...) {
+    LOG4CXX_ERROR(logger, "Configuration store unavailable");
+  }
+  // The extension registry keeps the handler alive once setup succeeds.
+  CefRefPtr<TriggerHandler> handler = new TriggerHandler();
+  handler->setup();
+}
+
+void TriggerRenderDelegate::OnContextCreated(
+    CefRefPtr<client::ClientAppRenderer> /* app */,
+    CefRefPtr<CefBrowser> browser,
+    CefRefPtr<CefFrame> frame,
+    CefRefPtr<CefV8Context> /* context */) {
+  if (frame)
+    frame->ExecuteJavaScript(kSecureBrowserScript, frame->GetURL(), 0);
+  if (browser) {
+    browser->SendProcessMessage(
+        PID_BROWSER,
+        CefProcessMessage::Create(qor::messages::kGetQORConfiguration));
+  }
+}
+
+bool TriggerRenderDelegate::OnProcessMessageReceived(
+    CefRefPtr<client::ClientAppRenderer> /* app */,
+    CefRefPtr<CefBrowser> /* browser */,
+    CefProcessId /* source_process */,
+    CefRefPtr<CefProcessMessage> message) {
+  if (!message)
+    return false;
+  const std::string name = message->GetName().ToString();
+  if (name == qor::messages::kAddLogAppender) {
+    CefRefPtr<CefListValue> args = message->GetArgumentList();
+    if (!args || args->GetSize() != qor::messages::kAddLogAppenderSlotCount)
+      return false;
+    QueueRelayedLogLine(
+        args->GetString(qor::messages::kAddLogAppenderLevelSlot).ToString(),
+        args->GetString(qor::messages::kAddLogAppenderLineSlot).ToString());
+    return true;
+  }
+  if (name == qor::messages::kSetQORConfiguration) {
+    CefRefPtr<CefListValue> args = message->GetArgumentList();
+    if (!args ||
+        args->GetSize() != qor::messages::kSetQORConfigurationSlotCount) {
+      return false;
+    }
+    ApplyBrowserConfiguration(
+        args->GetString(qor::messages::kSetQORConfigurationTextSlot)
+            .ToString());
+    return true;
+  }
+  return false;
+}
+
+}  // namespace custom_delegates

@@ -1,0 +1,358 @@
+#include "bridge/trigger_handler.h"
+
+#include <json/json.h>
+#include <log4cxx/logger.h>
+
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "bridge/script_literal.h"
+#include "bridge/shared_app_code_js.h"
+#include "bridge/v8_util.h"
+#include "common/process_messages.h"
+#include "common/qor_helpers.h"
+#include "common/secret_redaction.h"
+#include "include/cef_browser.h"
+#include "include/cef_frame.h"
+#include "include/cef_process_message.h"
+#include "include/cef_values.h"
+
+#if QOR_CONFIG_AVAILABLE
+#include "config/qor_configuration.h"
+#endif
+#if QOR_LOGGING_AVAILABLE
+#include "logging/log_proxy_appender.h"
+#endif
+#if QOR_PLATFORM_AVAILABLE
+#include "platform/platform_info.h"
+#include "platform/qor_readiness_tests.h"
+#endif
+
+namespace {
+
+log4cxx::LoggerPtr logger(
+    log4cxx::Logger::getLogger("com.qor.sb.TriggerHandler"));
+
+bool IsString(const CefRefPtr<CefV8Value>& value) {
+  return value && value->IsString();
+}
+
+// The browser of the V8 context that is current during the native call.
+CefRefPtr<CefBrowser> CurrentBrowser() {
+  CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
+  if (!context)
+    return nullptr;
+  return context->GetBrowser();
+}
+
+// One ERROR line per argument: "arg[i]" directly followed by the string's
+// text, " invalid " for a value whose context is gone, or "?" otherwise.
+void argumentListDump(const CefV8ValueList& arguments,
+                      const log4cxx::LoggerPtr& log) {
+  if (!log->isErrorEnabled())
+    return;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const CefRefPtr<CefV8Value>& value = arguments[i];
+    if (!value || !value->IsValid()) {
+      LOG4CXX_ERROR(log, "arg[" << i << "]"
+                                << " invalid ");
+    } else if (value->IsString()) {
+      LOG4CXX_ERROR(log,
+                    "arg[" << i << "]" << value->GetStringValue().ToString());
+    } else {
+      LOG4CXX_ERROR(log, "arg[" << i << "]"
+                                << "?");
+    }
+  }
+}
+
+// Gives every argument a slot of the message's list and transfers it; an
+// argument that cannot be transferred stays NULL and is logged.
+void copyArgsToMessage(const CefV8ValueList& arguments,
+                       CefRefPtr<CefProcessMessage> message,
+                       const log4cxx::LoggerPtr& log) {
+  CefRefPtr<CefListValue> list = message->GetArgumentList();
+  list->SetSize(arguments.size());
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (!v8util::SetListValue(list, static_cast<int>(i), arguments[i])) {
+      LOG4CXX_ERROR(log, "failed to xfer argument "
+                             << i << " = "
+                             << static_cast<const void*>(arguments[i].get()));
+    }
+  }
+}
+
+// Applies configuration text from the page with the key whitelist off.
+// Returns false (and logs why) when the store rejects the text; whatever the
+// store kept before the failure stays.
+bool ApplyPageConfiguration(const std::string& text) {
+  try {
+#if QOR_CONFIG_AVAILABLE
+    QORConfiguration::get()->parseJSONConfiguration(text, false);
+    return true;
+#else
+    throw std::runtime_error("configuration store not built");
+#endif
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger, "Configuration from the web application rejected ("
+                              << text.size() << " bytes): " << e.what());
+  } catch (...) {
+    LOG4CXX_ERROR(logger, "Configuration from the web application rejected ("
+                              << text.size() << " bytes)");
+  }
+  return false;
+}
+
+void WritePendingLogLines() {
+#if QOR_LOGGING_AVAILABLE
+  log4cxx::LogProxyAppender::writeJavascript(CefV8Context::GetCurrentContext());
+#endif
+}
+
+CefRefPtr<CefV8Value> V8ValueFromJson(const Json::Value& member) {
+  switch (member.type()) {
+    case Json::intValue:
+      // A 64-bit value beyond int32 cannot be an int; keep it as a number.
+      if (member.isInt())
+        return CefV8Value::CreateInt(member.asInt());
+      return CefV8Value::CreateDouble(member.asDouble());
+    case Json::uintValue:
+    case Json::realValue:
+      return CefV8Value::CreateDouble(member.asDouble());
+    case Json::stringValue:
+      return CefV8Value::CreateString(member.asString());
+    case Json::booleanValue:
+      return CefV8Value::CreateBool(member.asBool());
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+constexpr char TriggerHandler::kInvalidArguments[];
+constexpr char TriggerHandler::kExtensionName[];
+
+TriggerHandler::TriggerHandler() = default;
+
+TriggerHandler::~TriggerHandler() = default;
+
+void TriggerHandler::setup() {
+  const std::string source(shared_app_code_js, shared_app_code_js_len);
+  LOG4CXX_DEBUG(logger, "Entering TriggerHandler::setup");
+  if (!CefRegisterExtension(kExtensionName, source, this))
+    LOG4CXX_WARN(logger, "failed to register QOR_nativeClient");
+}
+
+bool TriggerHandler::Execute(const CefString& name,
+                             CefRefPtr<CefV8Value> /* object */,
+                             const CefV8ValueList& arguments,
+                             CefRefPtr<CefV8Value>& retval,
+                             CefString& exception) {
+  const std::string function = name.ToString();
+  // Nothing thrown below (configuration store, JSON library, filesystem)
+  // may leave the V8 callback: it becomes the page's exception instead.
+  try {
+    LOG4CXX_DEBUG(logger, "into execute of " << function
+                                             << " with arguments size "
+                                             << arguments.size());
+    if (function == "onEvent")
+      return HandleOnEvent(arguments, exception);
+    if (function == "quit")
+      return HandleQuit(arguments);
+    if (function == "castle") {
+      std::string payload;
+      if (!arguments.empty() && IsString(arguments[0]))
+        payload = arguments[0]->GetStringValue().ToString();
+      trigger("bounce", payload);
+      return true;
+    }
+    if (function == "getPlatformInfo") {
+      if (arguments.size() == 1 && arguments[0] && arguments[0]->IsObject()) {
+        CefRefPtr<CefV8Value> target = arguments[0];
+        setPlatformInfo(target);
+        return true;
+      }
+    } else if (function == "addReadinessTests") {
+      if (arguments.size() == 1 && arguments[0] && arguments[0]->IsArray()) {
+        CefRefPtr<CefV8Value> target = arguments[0];
+        addReadinessTests(target);
+        return true;
+      }
+    } else if (function == "getSavedReadiness") {
+#if QOR_PLATFORM_AVAILABLE
+      retval = CefV8Value::CreateString(QORReadinessTests::RetrieveStored());
+      return true;
+#else
+      throw std::runtime_error("readiness checks not built");
+#endif
+    } else if (function == "parseSecurityDetails") {
+      return HandleParseSecurityDetails(arguments, exception);
+    }
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(logger,
+                  "native call " << function << " failed: " << e.what());
+  } catch (...) {
+    LOG4CXX_ERROR(logger, "native call " << function << " failed");
+  }
+  exception = kInvalidArguments;
+  return true;
+}
+
+bool TriggerHandler::HandleOnEvent(const CefV8ValueList& arguments,
+                                   CefString& exception) {
+  const size_t count = arguments.size();
+  bool understood = (count == 1 || count == 2) && IsString(arguments[0]);
+  const std::string event =
+      understood ? arguments[0]->GetStringValue().ToString() : std::string();
+  // "UpdateConfig" without its payload has nothing to apply.
+  if (understood && event == "UpdateConfig" && count != 2)
+    understood = false;
+  if (!understood) {
+    LOG4CXX_ERROR(logger, "Cannot understand this onEvent call with "
+                              << count << " arguments");
+    argumentListDump(arguments, logger);
+    exception = kInvalidArguments;
+    return true;
+  }
+
+  CefRefPtr<CefBrowser> browser = CurrentBrowser();
+  if (!browser)
+    return false;
+
+  CefRefPtr<CefProcessMessage> message =
+      CefProcessMessage::Create(qor::messages::kEvent);
+  copyArgsToMessage(arguments, message, logger);
+  LOG4CXX_DEBUG(logger, "Sending event with "
+                            << message->GetArgumentList()->GetSize()
+                            << " arguments");
+
+  // The local effect comes first; a configuration the store rejects is
+  // neither kept as applied nor reported to the browser process.
+  if (event == "UpdateConfig") {
+    const std::string text = IsString(arguments[1])
+                                 ? arguments[1]->GetStringValue().ToString()
+                                 : std::string();
+    LOG4CXX_DEBUG(logger, "Updating JSON Config from bridge with: "
+                              << qor::RedactSecrets(text));
+    if (!ApplyPageConfiguration(text)) {
+      exception = kInvalidArguments;
+      return true;
+    }
+  } else if (event == "DoSendLogs") {
+    WritePendingLogLines();
+  }
+
+  browser->SendProcessMessage(PID_BROWSER, message);
+  return true;
+}
+
+bool TriggerHandler::HandleQuit(const CefV8ValueList& arguments) {
+  LOG4CXX_INFO(logger,
+               "handling command to quit message loop per orders in process "
+                   << QORHelpers::getPid() << ", thread=" << std::hex
+                   << QORHelpers::getThreadId());
+  CefRefPtr<CefBrowser> browser = CurrentBrowser();
+  if (!browser)
+    return false;
+  CefRefPtr<CefProcessMessage> message =
+      CefProcessMessage::Create(qor::messages::kQuit);
+  copyArgsToMessage(arguments, message, logger);
+  LOG4CXX_DEBUG(logger, "Sending quit event, arglist size="
+                            << message->GetArgumentList()->GetSize());
+  browser->SendProcessMessage(PID_BROWSER, message);
+  return true;
+}
+
+bool TriggerHandler::HandleParseSecurityDetails(const CefV8ValueList& arguments,
+                                                CefString& exception) {
+  if (arguments.size() != 1 || !IsString(arguments[0])) {
+    exception = kInvalidArguments;
+    return true;
+  }
+  LOG4CXX_INFO(logger, "Parsing security details from web application.");
+  CefRefPtr<CefBrowser> browser = CurrentBrowser();
+  if (!browser)
+    return false;
+  const std::string text = arguments[0]->GetStringValue().ToString();
+  if (!ApplyPageConfiguration(text)) {
+    exception = kInvalidArguments;
+    return true;
+  }
+  CefRefPtr<CefProcessMessage> message =
+      CefProcessMessage::Create(qor::messages::kSecurityUpdate);
+  message->GetArgumentList()->SetString(
+      qor::messages::kSecurityUpdatePayloadSlot, text);
+  browser->SendProcessMessage(PID_BROWSER, message);
+  return true;
+}
+
+bool TriggerHandler::trigger(std::string event, std::string payload) {
+  LOG4CXX_INFO(logger, "In trigger aka emit(" << event << ")");
+  const std::string statement = bridge::SendEventStatement(event, payload);
+  LOG4CXX_INFO(logger, "About to execute " << statement);
+
+  CefRefPtr<CefBrowser> browser = CurrentBrowser();
+  if (!browser) {
+    LOG4CXX_WARN(logger, "No browser in the current context; event "
+                             << event << " not raised");
+    return true;
+  }
+  LOG4CXX_DEBUG(logger,
+                "browser is " << static_cast<const void*>(browser.get()));
+  CefRefPtr<CefFrame> frame = browser->GetMainFrame();
+  if (!frame) {
+    LOG4CXX_WARN(logger, "No main frame in the current browser; event "
+                             << event << " not raised");
+    return true;
+  }
+  LOG4CXX_DEBUG(logger, "frame is " << static_cast<const void*>(frame.get()));
+  frame->ExecuteJavaScript(statement, frame->GetURL(), 0);
+  return true;
+}
+
+void TriggerHandler::setPlatformInfo(CefRefPtr<CefV8Value>& object) {
+  LOG4CXX_DEBUG(logger, "Filling in platform info, pid="
+                            << QORHelpers::getPid() << ", thread=" << std::hex
+                            << QORHelpers::getThreadId());
+#if QOR_PLATFORM_AVAILABLE && QOR_CONFIG_AVAILABLE
+  QORConfiguration::get();
+  const Json::Value info = platform_info::toJSON();
+#else
+  const Json::Value info(Json::objectValue);
+#endif
+  if (!info.isObject())
+    return;
+  for (auto it = info.begin(); it != info.end(); ++it) {
+    const std::string key = it.name();
+    const Json::Value& member = *it;
+    CefRefPtr<CefV8Value> value = V8ValueFromJson(member);
+    if (value) {
+      object->SetValue(key, value, V8_PROPERTY_ATTRIBUTE_NONE);
+    } else {
+      LOG4CXX_ERROR(logger, "Invalid JSON PlatformInfo Key: "
+                                << key << " -> " << member << "("
+                                << static_cast<int>(member.type()) << ")");
+    }
+  }
+}
+
+void TriggerHandler::addReadinessTests(CefRefPtr<CefV8Value>& array) {
+  std::vector<CefRefPtr<CefV8Value>> tests;
+#if QOR_PLATFORM_AVAILABLE
+  tests.push_back(QORReadinessTests::CanWriteFolder());
+#endif
+  for (CefRefPtr<CefV8Value>& entry : tests) {
+    if (!entry)
+      continue;
+    const int n = array->GetArrayLength();
+    entry->SetValue("id", CefV8Value::CreateInt(n + 1),
+                    V8_PROPERTY_ATTRIBUTE_NONE);
+    entry->SetValue("order", CefV8Value::CreateInt(n + 1),
+                    V8_PROPERTY_ATTRIBUTE_NONE);
+    array->SetValue(n, entry);
+  }
+}
