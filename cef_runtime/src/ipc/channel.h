@@ -33,9 +33,10 @@ class Channel {
   // The socket, for poll() with POLLIN; -1 once closed.
   int fd() const;
 
-  // Writes one whole frame (waiting while the socket is full). Returns false,
-  // and closes the channel, when the peer is gone or the frame cannot be
-  // encoded; false at once when already closed.
+  // Writes one whole frame (waiting while the socket is full). Returns false
+  // when the envelope cannot be encoded (too large, too deep; logged, the
+  // channel stays open), and false with the channel closed when the peer is
+  // gone or takes nothing for a minute; false at once when already closed.
   bool Send(const Envelope& e);
 
   // Reads what is available without blocking and appends each decoded
