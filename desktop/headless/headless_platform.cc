@@ -4,11 +4,18 @@ namespace desktop {
 namespace headless {
 
 // static
-HeadlessPlatform HeadlessPlatform::Create() {
+HeadlessPlatform HeadlessPlatform::Create(const std::string& bundle_path) {
   HeadlessPlatform result;
   result.main_thread = std::make_shared<HeadlessMainThread>();
   result.notification_center =
       std::make_shared<HeadlessNotificationCenter>(result.main_thread);
+  result.alerts = std::make_shared<HeadlessAlertPresenter>();
+  result.application = std::make_shared<HeadlessHostApplication>(
+      result.main_thread, bundle_path);
+  result.system_log = std::make_shared<HeadlessSystemLog>();
+  result.process_table = std::make_shared<ProcProcessTable>();
+  result.threads = std::make_shared<BackgroundThreads>();
+  result.files = std::make_shared<FileManager>();
   return result;
 }
 
@@ -16,6 +23,12 @@ Platform HeadlessPlatform::platform() const {
   Platform result;
   result.main_thread = main_thread;
   result.notification_center = notification_center;
+  result.alerts = alerts;
+  result.application = application;
+  result.system_log = system_log;
+  result.process_table = process_table;
+  result.threads = threads;
+  result.files = files;
   return result;
 }
 
