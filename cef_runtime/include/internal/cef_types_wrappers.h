@@ -1,0 +1,337 @@
+// Plain structures of the API and their C++ wrappers: URL parts, input events,
+// geometry, screen information, and the settings of the runtime, a browser and
+// a window. C structures with cef_string_t members own their text; the
+// wrappers free it and copy it deeply.
+#ifndef CEF_INCLUDE_INTERNAL_CEF_TYPES_WRAPPERS_H_
+#define CEF_INCLUDE_INTERNAL_CEF_TYPES_WRAPPERS_H_
+
+#include "include/internal/cef_string.h"
+#include "include/internal/cef_time.h"
+#include "include/internal/cef_types.h"
+
+// ARGB colour, 8 bits per component.
+typedef uint32 cef_color_t;
+#define CefColorGetA(color) (((color) >> 24) & 0xFF)
+#define CefColorGetR(color) (((color) >> 16) & 0xFF)
+#define CefColorGetG(color) (((color) >> 8) & 0xFF)
+#define CefColorGetB(color) (((color) >> 0) & 0xFF)
+#define CefColorSetARGB(a, r, g, b)                                         \
+  static_cast<cef_color_t>(                                                 \
+      (static_cast<unsigned>(a) << 24) | (static_cast<unsigned>(r) << 16) | \
+      (static_cast<unsigned>(g) << 8) | (static_cast<unsigned>(b) << 0))
+
+// Tri-state of browser settings.
+typedef enum {
+  STATE_DEFAULT = 0,
+  STATE_ENABLED,
+  STATE_DISABLED,
+} cef_state_t;
+
+// Native window handle of the host platform (opaque here).
+typedef void* cef_window_handle_t;
+typedef cef_window_handle_t CefWindowHandle;
+
+///////////////////////////////////////////////////////////////////////////////
+// URL parts.
+
+typedef struct _cef_urlparts_t {
+  cef_string_t spec;    // The whole canonical URL.
+  cef_string_t scheme;  // Lower case, without ':'.
+  cef_string_t username;
+  cef_string_t password;
+  cef_string_t host;    // Lower case.
+  cef_string_t port;    // Empty when it is the scheme's default.
+  cef_string_t origin;  // scheme://host[:port]/ for hierarchical URLs.
+  cef_string_t path;    // "/" at least for hierarchical URLs.
+  cef_string_t query;   // Without '?'.
+} cef_urlparts_t;
+
+class CefURLParts : public cef_urlparts_t {
+ public:
+  CefURLParts() : cef_urlparts_t{} {}
+  CefURLParts(const CefURLParts& other) : cef_urlparts_t{} { *this = other; }
+  CefURLParts& operator=(const CefURLParts& other);
+  ~CefURLParts() { Clear(); }
+  // Frees every member.
+  void Clear();
+};
+
+///////////////////////////////////////////////////////////////////////////////
+// Input events.
+
+typedef struct _cef_mouse_event_t {
+  int x;
+  int y;
+  uint32 modifiers;  // cef_event_flags_t bits.
+} cef_mouse_event_t;
+
+class CefMouseEvent : public cef_mouse_event_t {
+ public:
+  CefMouseEvent() : cef_mouse_event_t{} {}
+  CefMouseEvent(const cef_mouse_event_t& r)  // NOLINT: implicit by design
+      : cef_mouse_event_t(r) {}
+  CefMouseEvent(int x, int y, uint32 modifiers)
+      : cef_mouse_event_t{x, y, modifiers} {}
+};
+
+typedef struct _cef_key_event_t {
+  cef_key_event_type_t type;
+  uint32 modifiers;  // cef_event_flags_t bits.
+  int windows_key_code;
+  int native_key_code;
+  int is_system_key;
+  char16 character;
+  char16 unmodified_character;
+  int focus_on_editable_field;
+} cef_key_event_t;
+
+class CefKeyEvent : public cef_key_event_t {
+ public:
+  CefKeyEvent() : cef_key_event_t{} {}
+  CefKeyEvent(const cef_key_event_t& r)  // NOLINT: implicit by design
+      : cef_key_event_t(r) {}
+};
+
+///////////////////////////////////////////////////////////////////////////////
+// Geometry.
+
+typedef struct _cef_point_t {
+  int x;
+  int y;
+} cef_point_t;
+
+class CefPoint : public cef_point_t {
+ public:
+  CefPoint() : cef_point_t{} {}
+  CefPoint(const cef_point_t& r) : cef_point_t(r) {}  // NOLINT
+  CefPoint(int x, int y) : cef_point_t{x, y} {}
+  void Set(int x_val, int y_val) { x = x_val, y = y_val; }
+};
+inline bool operator==(const CefPoint& a, const CefPoint& b) {
+  return a.x == b.x && a.y == b.y;
+}
+inline bool operator!=(const CefPoint& a, const CefPoint& b) {
+  return !(a == b);
+}
+
+typedef struct _cef_size_t {
+  int width;
+  int height;
+} cef_size_t;
+
+class CefSize : public cef_size_t {
+ public:
+  CefSize() : cef_size_t{} {}
+  CefSize(const cef_size_t& r) : cef_size_t(r) {}  // NOLINT
+  CefSize(int width, int height) : cef_size_t{width, height} {}
+  bool IsEmpty() const { return width <= 0 || height <= 0; }
+  void Set(int width_val, int height_val) {
+    width = width_val, height = height_val;
+  }
+};
+inline bool operator==(const CefSize& a, const CefSize& b) {
+  return a.width == b.width && a.height == b.height;
+}
+inline bool operator!=(const CefSize& a, const CefSize& b) {
+  return !(a == b);
+}
+
+typedef struct _cef_rect_t {
+  int x;
+  int y;
+  int width;
+  int height;
+} cef_rect_t;
+
+class CefRect : public cef_rect_t {
+ public:
+  CefRect() : cef_rect_t{} {}
+  CefRect(const cef_rect_t& r) : cef_rect_t(r) {}  // NOLINT
+  CefRect(int x, int y, int width, int height)
+      : cef_rect_t{x, y, width, height} {}
+  bool IsEmpty() const { return width <= 0 || height <= 0; }
+  void Set(int x_val, int y_val, int width_val, int height_val) {
+    x = x_val, y = y_val, width = width_val, height = height_val;
+  }
+  // True when the point lies inside (the right and bottom edges excluded).
+  bool Contains(int point_x, int point_y) const {
+    return point_x >= x && point_x < x + width && point_y >= y &&
+           point_y < y + height;
+  }
+  bool Contains(const CefPoint& point) const {
+    return Contains(point.x, point.y);
+  }
+};
+inline bool operator==(const CefRect& a, const CefRect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+inline bool operator!=(const CefRect& a, const CefRect& b) {
+  return !(a == b);
+}
+
+typedef struct _cef_range_t {
+  int from;
+  int to;
+} cef_range_t;
+
+class CefRange : public cef_range_t {
+ public:
+  CefRange() : cef_range_t{} {}
+  CefRange(const cef_range_t& r) : cef_range_t(r) {}  // NOLINT
+  CefRange(int from, int to) : cef_range_t{from, to} {}
+  void Set(int from_val, int to_val) { from = from_val, to = to_val; }
+};
+inline bool operator==(const CefRange& a, const CefRange& b) {
+  return a.from == b.from && a.to == b.to;
+}
+inline bool operator!=(const CefRange& a, const CefRange& b) {
+  return !(a == b);
+}
+
+///////////////////////////////////////////////////////////////////////////////
+// Screen information of an off-screen browser.
+
+typedef struct _cef_screen_info_t {
+  float device_scale_factor;
+  int depth;
+  int depth_per_component;
+  int is_monochrome;
+  cef_rect_t rect;
+  cef_rect_t available_rect;
+} cef_screen_info_t;
+
+class CefScreenInfo : public cef_screen_info_t {
+ public:
+  CefScreenInfo() : cef_screen_info_t{} {}
+  CefScreenInfo(const cef_screen_info_t& r)  // NOLINT: implicit by design
+      : cef_screen_info_t(r) {}
+  CefScreenInfo(float device_scale_factor,
+                int depth,
+                int depth_per_component,
+                bool is_monochrome,
+                const cef_rect_t& rect,
+                const cef_rect_t& available_rect)
+      : cef_screen_info_t{device_scale_factor,   depth, depth_per_component,
+                          is_monochrome ? 1 : 0, rect,  available_rect} {}
+  void Set(float device_scale_factor_val,
+           int depth_val,
+           int depth_per_component_val,
+           bool is_monochrome_val,
+           const cef_rect_t& rect_val,
+           const cef_rect_t& available_rect_val) {
+    *this = CefScreenInfo(device_scale_factor_val, depth_val,
+                          depth_per_component_val, is_monochrome_val, rect_val,
+                          available_rect_val);
+  }
+};
+
+///////////////////////////////////////////////////////////////////////////////
+// Settings of the runtime (given to CefInitialize in the browser process).
+
+struct CefSettings {
+  bool single_process = false;
+  bool no_sandbox = false;
+  // Executable started for every sub-process; empty: this executable.
+  CefString browser_subprocess_path;
+  CefString framework_dir_path;
+  bool multi_threaded_message_loop = false;
+  bool external_message_pump = false;
+  bool windowless_rendering_enabled = false;
+  // When set, the runtime ignores the process's own switches.
+  bool command_line_args_disabled = false;
+  CefString cache_path;
+  CefString user_data_path;
+  bool persist_session_cookies = false;
+  bool persist_user_preferences = false;
+  CefString user_agent;
+  CefString product_version;
+  CefString locale;
+  // Log file of the runtime; empty: stderr.
+  CefString log_file;
+  cef_log_severity_t log_severity = LOGSEVERITY_DEFAULT;
+  CefString javascript_flags;
+  CefString resources_dir_path;
+  CefString locales_dir_path;
+  bool pack_loading_disabled = false;
+  // 1024 to 65535; 0 disables remote debugging.
+  int remote_debugging_port = 0;
+  int uncaught_exception_stack_size = 0;
+  bool ignore_certificate_errors = false;
+  bool enable_net_security_expiration = false;
+  cef_color_t background_color = 0;
+  CefString accept_language_list;
+};
+
+///////////////////////////////////////////////////////////////////////////////
+// Settings of one browser.
+
+struct CefBrowserSettings {
+  // Frames per second of off-screen rendering (1 to 60).
+  int windowless_frame_rate = 30;
+  CefString standard_font_family;
+  CefString fixed_font_family;
+  CefString serif_font_family;
+  CefString sans_serif_font_family;
+  CefString cursive_font_family;
+  CefString fantasy_font_family;
+  int default_font_size = 0;
+  int default_fixed_font_size = 0;
+  int minimum_font_size = 0;
+  int minimum_logical_font_size = 0;
+  CefString default_encoding;
+  cef_state_t remote_fonts = STATE_DEFAULT;
+  cef_state_t javascript = STATE_DEFAULT;
+  cef_state_t javascript_close_windows = STATE_DEFAULT;
+  cef_state_t javascript_access_clipboard = STATE_DEFAULT;
+  cef_state_t javascript_dom_paste = STATE_DEFAULT;
+  cef_state_t plugins = STATE_DEFAULT;
+  cef_state_t universal_access_from_file_urls = STATE_DEFAULT;
+  cef_state_t file_access_from_file_urls = STATE_DEFAULT;
+  cef_state_t web_security = STATE_DEFAULT;
+  cef_state_t image_loading = STATE_DEFAULT;
+  cef_state_t image_shrink_standalone_to_fit = STATE_DEFAULT;
+  cef_state_t text_area_resize = STATE_DEFAULT;
+  cef_state_t tab_to_links = STATE_DEFAULT;
+  cef_state_t local_storage = STATE_DEFAULT;
+  cef_state_t databases = STATE_DEFAULT;
+  cef_state_t application_cache = STATE_DEFAULT;
+  cef_state_t webgl = STATE_DEFAULT;
+  cef_color_t background_color = 0;
+  CefString accept_language_list;
+};
+
+///////////////////////////////////////////////////////////////////////////////
+// How a browser is shown: as a child of a native view or windowless
+// (off-screen rendering, painted through the client's render handler).
+
+struct CefWindowInfo {
+  CefString window_name;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  int hidden = 0;
+  CefWindowHandle parent_view = nullptr;
+  // Set by SetAsWindowless.
+  int windowless_rendering_enabled = 0;
+  // The browser's own view once created (null when windowless).
+  CefWindowHandle view = nullptr;
+
+  void SetAsChild(CefWindowHandle parent,
+                  int x_val,
+                  int y_val,
+                  int width_val,
+                  int height_val) {
+    parent_view = parent;
+    x = x_val, y = y_val, width = width_val, height = height_val;
+    hidden = 0;
+    windowless_rendering_enabled = 0;
+  }
+  // |parent| is the view that hosts the off-screen browser (may be null).
+  void SetAsWindowless(CefWindowHandle parent) {
+    parent_view = parent;
+    windowless_rendering_enabled = 1;
+  }
+};
+
+#endif  // CEF_INCLUDE_INTERNAL_CEF_TYPES_WRAPPERS_H_
