@@ -1,0 +1,154 @@
+#include "desktop/headless/headless_window.h"
+
+#include <utility>
+
+namespace desktop {
+namespace headless {
+
+namespace {
+int g_next_window_number = 1;
+}  // namespace
+
+HeadlessWindow::HeadlessWindow(const Rect& frame, uint32_t style_mask)
+    : frame_(frame), style_mask_(style_mask), number_(g_next_window_number++) {}
+
+HeadlessWindow::~HeadlessWindow() {
+  if (content_view_)
+    content_view_->setWindow(nullptr);
+}
+
+bool HeadlessWindow::canBecomeKeyWindow() const {
+  return (style_mask_ &
+          (NSWindowStyleMaskTitled | NSWindowStyleMaskResizable)) != 0;
+}
+
+Point HeadlessWindow::convertScreenToBase(const Point& screen_point) const {
+  return Point{screen_point.x - frame_.origin.x,
+               screen_point.y - frame_.origin.y};
+}
+
+void HeadlessWindow::dragImage(const DragImageRequest& request) {
+  drags_.push_back(request);
+}
+
+View* HeadlessWindow::setContentView(std::unique_ptr<View> view) {
+  if (content_view_)
+    content_view_->setWindow(nullptr);
+  first_responder_ = nullptr;
+  mouse_target_ = nullptr;
+  content_view_ = std::move(view);
+  if (!content_view_)
+    return nullptr;
+  content_view_->setWindow(this);
+  return content_view_.get();
+}
+
+bool HeadlessWindow::performClose() {
+  if (!visible_)
+    return false;
+  if (delegate_ && !delegate_->windowShouldClose(this))
+    return false;
+  visible_ = false;
+  return true;
+}
+
+bool HeadlessWindow::makeKeyWindow() {
+  if (!canBecomeKeyWindow())
+    return false;
+  if (!key_) {
+    key_ = true;
+    if (delegate_)
+      delegate_->windowDidBecomeKey(this);
+  }
+  return true;
+}
+
+void HeadlessWindow::resignKeyWindow() {
+  if (!key_)
+    return;
+  key_ = false;
+  if (delegate_)
+    delegate_->windowDidResignKey(this);
+}
+
+void HeadlessWindow::miniaturize() {
+  if (miniaturized_)
+    return;
+  miniaturized_ = true;
+  if (delegate_)
+    delegate_->windowDidMiniaturize(this);
+}
+
+void HeadlessWindow::deminiaturize() {
+  if (!miniaturized_)
+    return;
+  miniaturized_ = false;
+  if (delegate_)
+    delegate_->windowDidDeminiaturize(this);
+}
+
+void HeadlessWindow::setBackingScaleFactor(double scale) {
+  double old_scale = scale_;
+  scale_ = scale;
+  if (delegate_) {
+    UserInfo info;
+    info[NSBackingPropertyOldScaleFactorKey] = std::to_string(old_scale);
+    delegate_->windowDidChangeBackingProperties(this, info);
+  }
+}
+
+View* HeadlessWindow::ViewUnder(const Point& point) const {
+  return content_view_ ? content_view_->hitTest(point) : nullptr;
+}
+
+bool HeadlessWindow::makeFirstResponder(View* view) {
+  if (view == first_responder_)
+    return true;
+  if (first_responder_ && !first_responder_->resignFirstResponder())
+    return false;
+  first_responder_ = nullptr;
+  if (view && view->acceptsFirstResponder() && view->becomeFirstResponder())
+    first_responder_ = view;
+  return first_responder_ == view;
+}
+
+void HeadlessWindow::sendEvent(const Event& event) {
+  View* target = nullptr;
+  switch (event.type()) {
+    case NSLeftMouseDown:
+    case NSRightMouseDown:
+    case NSOtherMouseDown:
+      target = ViewUnder(event.locationInWindow());
+      mouse_target_ = target;
+      if (target && target->acceptsFirstResponder())
+        makeFirstResponder(target);
+      break;
+    case NSLeftMouseUp:
+    case NSRightMouseUp:
+    case NSOtherMouseUp:
+      target = mouse_target_;
+      mouse_target_ = nullptr;
+      break;
+    case NSLeftMouseDragged:
+    case NSRightMouseDragged:
+    case NSOtherMouseDragged:
+      target = mouse_target_;
+      break;
+    case NSKeyDown:
+    case NSKeyUp:
+    case NSFlagsChanged:
+      target = first_responder_;
+      break;
+    case NSMouseMoved:
+    case NSMouseEntered:
+    case NSMouseExited:
+    case NSScrollWheel:
+      target = ViewUnder(event.locationInWindow());
+      break;
+  }
+  if (target)
+    target->dispatchEvent(event);
+}
+
+}  // namespace headless
+}  // namespace desktop
