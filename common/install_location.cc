@@ -24,4 +24,10 @@ std::string InstallRelativePath(const std::string& name) {
   return (std::filesystem::path(InstallPath()) / name).string();
 }
 
+std::string ConfigFilePath() {
+  return (std::filesystem::path(InstallPath()).parent_path() /
+          "QORConfiguration.json")
+      .string();
+}
+
 }  // namespace qor

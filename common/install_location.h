@@ -15,6 +15,10 @@ std::string InstallPath();
 // Path of a file or folder named `name` inside InstallPath().
 std::string InstallRelativePath(const std::string& name);
 
+// The configuration file's place: "QORConfiguration.json" in the directory
+// that contains the installation (beside it, not inside it).
+std::string ConfigFilePath();
+
 }  // namespace qor
 
 #endif  // QOR_COMMON_INSTALL_LOCATION_H_

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <exception>
 #include <memory>
 
 namespace qor {
@@ -40,29 +41,40 @@ std::string LengthOnly(const std::string& text) {
 
 }  // namespace
 
+bool ParseConfigurationJson(const std::string& text, Json::Value* root) {
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  const char* begin = text.data();
+  try {
+    return reader->parse(begin, begin + text.size(), root, &errors);
+  } catch (const std::exception&) {
+    // The reader throws past its nesting limit.
+    return false;
+  }
+}
+
 bool IsSecretKey(const std::string& key) {
   return IsAsciiSecret(key);
 }
 
 std::string RedactSecrets(const std::string& json_text) {
-  // Same reader settings as the configuration store, so that whatever the
-  // store reads is redacted the same way.
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  // Same reader as the configuration store, so that whatever the store reads
+  // is redacted the same way.
   Json::Value root;
-  std::string errors;
-  const char* begin = json_text.data();
-  if (!reader->parse(begin, begin + json_text.size(), &root, &errors))
+  if (!ParseConfigurationJson(json_text, &root))
     return LengthOnly(json_text);
+  return RedactSecrets(root);
+}
 
+std::string RedactSecrets(const Json::Value& parsed) {
   // The document is always written out again rather than echoed: text after
   // the parsed value (which the reader ignores) never reaches the log.
+  Json::Value root = parsed;
   if (root.isObject()) {
     RedactObject(root);
-    for (const std::string& name : root.getMemberNames()) {
-      if (name == "config")
-        RedactObject(root[name]);
-    }
+    if (root.isMember("config"))
+      RedactObject(root["config"]);
   }
   Json::StreamWriterBuilder writer;
   writer["indentation"] = "";

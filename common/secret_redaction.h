@@ -6,7 +6,16 @@
 
 #include <string>
 
+namespace Json {
+class Value;
+}
+
 namespace qor {
+
+// Parses configuration JSON text with the reader's default settings (the
+// reader the configuration store uses). False for text that is not JSON,
+// including text nested deeper than the reader allows; never throws.
+bool ParseConfigurationJson(const std::string& text, Json::Value* root);
 
 // The text logged in place of a secret value.
 extern const char kRedactedValue[];  // "[redacted]"
@@ -21,6 +30,9 @@ bool IsSecretKey(const std::string& key);
 //   by "[redacted]" (other members unchanged);
 // - anything else: "<N bytes>", N being the length of the text.
 std::string RedactSecrets(const std::string& json_text);
+
+// The same for a document already parsed (`root` as read from the text).
+std::string RedactSecrets(const Json::Value& root);
 
 // `value` itself, or "[redacted]" when `key` names a secret.
 std::string RedactValue(const std::string& key, const std::string& value);

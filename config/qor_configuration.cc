@@ -1,0 +1,409 @@
+#include "config/qor_configuration.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+
+#include "common/install_location.h"
+#include "common/qor_helpers.h"
+#include "common/secret_redaction.h"
+#include "common/string_util.h"
+#include "config/default_permissions.h"
+#include "config/installation_settings.h"
+#include "include/base/cef_logging.h"
+#include "include/cef_origin_whitelist.h"
+#include "include/cef_parser.h"
+#include "logging/loggers.h"
+#include "logging/relay_setup.h"
+
+// The store's diagnostics go to the runtime's log at ERROR, with this unit as
+// their source. The message is built only when that log admits ERROR, so
+// filtered-out lines cost nothing.
+#define STORE_LOG                                                              \
+  LAZY_STREAM(::cef::logging::LogMessage("config/qor_configuration", __LINE__, \
+                                         ::cef::logging::LOGGING_ERROR)        \
+                  .stream(),                                                   \
+              LOG_IS_ON(ERROR))
+
+namespace {
+
+const char kReadError[] = "Failed to read config file";
+const char kConfigKey[] = "config";
+const char kOuIdsKey[] = "ouIds";
+const char kNestedPrefix[] = "config.";
+
+const char* const kKeyWhitelist[] = {
+    "toolkitUrl",
+    "ouIds",
+    "deviceId",
+    "secret",
+    "config",
+    "updateDate",
+    "config.autoUpdate",
+    "config.baseUrl",
+    "config.contentCache",
+    "config.contentCacheEnable",
+    "config.deviceId",
+    "config.districtId",
+    "config.districtName",
+    "config.groupKey",
+    "config.httpsProxy",
+    "config.lcsUrl",
+    "config.loadSimulationEnable",
+    "config.orgUnitId",
+    "config.orgUnitName",
+    "config.schoolId",
+    "config.schoolName",
+    "config.startupUrl",
+    "config.updateDate",
+    "config.updateFile",
+};
+
+const char* const kIgnoredKeys[] = {
+    "createDate",   "internalIp",        "externalIp", "joinType",
+    "lastSeenDate", "latitude",          "longitude",  "computerDetails",
+    "groupIds",     "createdFromLoader", "client",
+};
+
+bool IsScalar(const Json::Value& v) {
+  return !v.isArray() && !v.isObject();
+}
+
+// A real converts to a signed 32-bit integer only inside that range (NaN
+// never does).
+bool RealFitsInt32(double d) {
+  return d >= -2147483648.0 && d <= 2147483647.0;
+}
+
+std::string ThreadIdHex() {
+  char buffer[16];
+  std::snprintf(buffer, sizeof(buffer), "%x", QORHelpers::getThreadId());
+  return buffer;
+}
+
+// Text of a URL part.
+std::string PartText(const cef_string_t& part) {
+  return CefString(&part).ToString();
+}
+
+}  // namespace
+
+QORConfiguration* QORConfiguration::instance = nullptr;
+
+// static
+QORConfiguration* QORConfiguration::get() {
+  if (!instance)
+    instance = new QORConfiguration();
+  return instance;
+}
+
+// static
+void QORConfiguration::ResetForTesting() {
+  delete instance;
+  instance = nullptr;
+}
+
+QORConfiguration::QORConfiguration()
+    : logger(qor::logging::GetLogger(qor::logging::kQORConfiguration)),
+      keyWhitelist(std::begin(kKeyWhitelist), std::end(kKeyWhitelist)),
+      ignoredKeys(std::begin(kIgnoredKeys), std::end(kIgnoredKeys)) {
+  AddLogAppender();
+  setupDefaultPermissions();
+}
+
+// static
+void QORConfiguration::AddLogAppender() {
+  qor::logging::AttachRelayAppender(
+      qor::InstallationSettings::Load().MaxPendingLogLines());
+}
+
+void QORConfiguration::ApplyConfiguration(std::string text) {
+  configText = text;
+
+  Json::Value root;
+  const bool parsed = qor::ParseConfigurationJson(text, &root);
+  STORE_LOG << "Applying configuration: "
+            << (parsed ? qor::RedactSecrets(root) : qor::RedactSecrets(text));
+  if (parsed) {
+    if (root.isObject()) {
+      for (const std::string& name : root.getMemberNames())
+        mergedConfig[name] = root[name];
+    }
+  } else {
+    STORE_LOG << "Error reading config file: " << qor::ConfigFilePath() << " : "
+              << text.size();
+  }
+  applyParsed(text, parsed ? &root : nullptr, true);
+}
+
+void QORConfiguration::parseJSONConfiguration(std::string text,
+                                              bool enforceWhitelist) {
+  Json::Value root;
+  const bool parsed = qor::ParseConfigurationJson(text, &root);
+  applyParsed(text, parsed ? &root : nullptr, enforceWhitelist);
+}
+
+void QORConfiguration::applyParsed(const std::string& text,
+                                   Json::Value* root,
+                                   bool enforceWhitelist) {
+  // An array has no member names to apply: treated like text that is not
+  // JSON, before anything is stored.
+  if (!root || root->isArray()) {
+    STORE_LOG << "Couldn't read config: ["
+              << (root ? qor::RedactSecrets(*root) : qor::RedactSecrets(text))
+              << "]";
+    throw std::runtime_error(kReadError);
+  }
+
+  STORE_LOG << "Parsing: " << (enforceWhitelist ? "0" : "1") << " config: ["
+            << qor::RedactSecrets(*root) << "]";
+
+  if (root->isObject()) {
+    for (const std::string& key : root->getMemberNames())
+      applyMember(key, (*root)[key], enforceWhitelist);
+  }
+
+  STORE_LOG << "Read QOR configuration, pid=" << QORHelpers::getPid()
+            << ", thread=" << ThreadIdHex();
+}
+
+void QORConfiguration::applyMember(const std::string& key,
+                                   Json::Value& v,
+                                   bool enforceWhitelist) {
+  if (isIgnored(key))
+    return;
+  if (enforceWhitelist && !keyWhitelist.empty() && !isWhitelisted(key)) {
+    STORE_LOG << "Skipped non-whitelist key: " << key;
+    return;
+  }
+  STORE_LOG << "Setting config variable: " << key;
+
+  if (IsScalar(v)) {
+    if (hasTextForm(v, key))
+      SaveConfigurationSetting(key, getValueAsString(v));
+  } else if (key == kOuIdsKey && v.isArray()) {
+    ouIdList = getValueAsVector(v);
+  } else if (v.isArray()) {
+    SaveConfigurationSetting(key, getValueAsVector(v));
+  } else if (key == kConfigKey) {
+    for (const std::string& m : v.getMemberNames()) {
+      Json::Value& member = v[m];
+      const bool scalar = IsScalar(member);
+      const bool listed =
+          keyWhitelist.empty() || isWhitelisted(kNestedPrefix + m);
+      if (scalar && listed) {
+        if (!hasTextForm(member, kNestedPrefix + m))
+          continue;
+        STORE_LOG << "Setting nested config object variable: config." << m;
+        SaveConfigurationSetting(m, getValueAsString(member));
+      } else {
+        STORE_LOG << "Unable to set config variable [" << m
+                  << "] String/Whitelist: " << (scalar ? 1 : 0) << "/"
+                  << (listed ? 1 : 0);
+      }
+    }
+  }
+}
+
+bool QORConfiguration::hasTextForm(const Json::Value& v,
+                                   const std::string& key) {
+  if (IsScalar(v) &&
+      !(v.type() == Json::realValue && !RealFitsInt32(v.asDouble()))) {
+    return true;
+  }
+  STORE_LOG << "Type is not a valid string: " << static_cast<int>(v.type())
+            << ", skipped: " << key;
+  return false;
+}
+
+void QORConfiguration::SaveConfigurationSetting(std::string key,
+                                                std::string value) {
+  STORE_LOG << "Setting config " << key << " to "
+            << qor::RedactValue(key, value);
+
+  const std::string lowered = ToLower(value);
+  bool changed;
+  if (lowered == "true")
+    changed = setSecurity(key, true);
+  else if (lowered == "false")
+    changed = setSecurity(key, false);
+  else
+    changed = SetStringConfig(key, value);
+
+  auto callback = changeCallbacks.find(key);
+  if (callback != changeCallbacks.end() && callback->second && changed) {
+    STORE_LOG << "Found a callback for changed key: " << key << ", calling it.";
+    callback->second(key, value);
+  }
+}
+
+void QORConfiguration::SaveConfigurationSetting(
+    std::string key,
+    std::vector<std::string> values) {
+  if (ToLower(key) != ToLower("ValidURLPrefix"))
+    return;
+  STORE_LOG << "Setting URL Prefix, length: " << values.size();
+  SetValidURLPrefix(values);
+}
+
+bool QORConfiguration::SetStringConfig(std::string key, std::string value) {
+  std::string& stored = configValues[key];
+  if (stored == value)
+    return false;
+  stored = std::move(value);
+  return true;
+}
+
+std::string QORConfiguration::GetConfig(std::string key) {
+  auto found = configValues.find(key);
+  return found == configValues.end() ? std::string() : found->second;
+}
+
+std::string QORConfiguration::getValueAsString(Json::Value& v) {
+  switch (v.type()) {
+    case Json::nullValue:
+      return std::string();
+    case Json::stringValue:
+      return v.asString();
+    case Json::booleanValue:
+      return v.asBool() ? "true" : "false";
+    case Json::intValue:
+      return std::to_string(v.asLargestInt());
+    case Json::uintValue:
+      return std::to_string(v.asLargestUInt());
+    case Json::realValue:
+      if (RealFitsInt32(v.asDouble()))
+        return std::to_string(static_cast<int32_t>(v.asDouble()));
+      break;
+    case Json::arrayValue:
+    case Json::objectValue:
+      break;
+  }
+  STORE_LOG << "Type is not a valid string: " << static_cast<int>(v.type());
+  return std::string();
+}
+
+std::vector<std::string> QORConfiguration::getValueAsVector(Json::Value& v) {
+  std::vector<std::string> texts;
+  if (!v.isArray())
+    return texts;
+  for (Json::Value& element : v) {
+    // A real outside the 32-bit range is left out; the rest still counts.
+    if (element.type() == Json::realValue &&
+        !RealFitsInt32(element.asDouble())) {
+      STORE_LOG << "Type is not a valid string: "
+                << static_cast<int>(element.type()) << ", skipped element";
+      continue;
+    }
+    texts.push_back(getValueAsString(element));
+  }
+  return texts;
+}
+
+// static
+bool QORConfiguration::checkPermission(std::string key) {
+  return get()->getPermission(key);
+}
+
+bool QORConfiguration::getPermission(std::string key) {
+  auto found = permissions.find(ToLower(key));
+  return found != permissions.end() && found->second;
+}
+
+bool QORConfiguration::setSecurity(std::string key, bool value) {
+  const std::string lowered = ToLower(key);
+  auto found = permissions.find(lowered);
+  const bool current = found != permissions.end() && found->second;
+  if (current == value)
+    return false;
+  permissions[lowered] = value;
+  return true;
+}
+
+void QORConfiguration::setupDefaultPermissions() {
+  Json::Value defaults;
+  if (qor::ParseConfigurationJson(qor::kDefaultPermissionsJson, &defaults) &&
+      defaults.isObject()) {
+    for (const std::string& name : defaults.getMemberNames())
+      permissions[ToLower(name)] = defaults[name].asBool();
+    return;
+  }
+  for (size_t i = 0; i < qor::kDefaultPermissionCount; ++i)
+    permissions[ToLower(qor::kDefaultPermissionNames[i])] = false;
+}
+
+void QORConfiguration::SetValidURLPrefix(std::vector<std::string> prefixes) {
+  if (!crossOriginHandle)
+    return;
+  STORE_LOG << "Setting CORS whitelist";
+  CefClearCrossOriginWhitelist();
+
+  const std::string base_url = GetConfig("baseUrl");
+  if (base_url.empty())
+    return;
+  CefURLParts base_parts;
+  if (!CefParseURL(base_url, base_parts))
+    return;
+  std::string origin =
+      PartText(base_parts.scheme) + "://" + PartText(base_parts.host);
+  const std::string port = PartText(base_parts.port);
+  if (!port.empty())
+    origin += ":" + port;
+
+  if (prefixes.empty()) {
+    CefAddCrossOriginWhitelistEntry(origin, "https", "", true);
+    CefAddCrossOriginWhitelistEntry(origin, "http", "", true);
+  } else {
+    prefixes.push_back(GetConfig("updateUrl"));
+    prefixes.push_back("blob:");
+  }
+  validUrlPrefixes = prefixes;
+
+  for (const std::string& prefix : prefixes) {
+    if (prefix.find(origin) != std::string::npos)
+      continue;
+    STORE_LOG << "Adding whitelist entry for: " << prefix
+              << " size: " << prefix.size();
+    CefURLParts parts;
+    if (prefix.empty() || !CefParseURL(prefix, parts))
+      continue;
+    const std::string scheme = PartText(parts.scheme);
+    const std::string host = PartText(parts.host);
+    const bool added =
+        CefAddCrossOriginWhitelistEntry(origin, scheme, host, false);
+    STORE_LOG << "Added whitelist entry for:" << scheme << "//" << host
+              << " to : " << origin << " : " << (added ? 1 : 0);
+  }
+}
+
+void QORConfiguration::SetCrossOriginHandle(void* handle) {
+  crossOriginHandle = handle;
+}
+
+void* QORConfiguration::GetCrossOriginHandle() const {
+  return crossOriginHandle;
+}
+
+void QORConfiguration::RegisterChangeCallback(std::string key,
+                                              ChangeCallback callback) {
+  if (callback)
+    changeCallbacks[key] = callback;
+  else
+    changeCallbacks.erase(key);
+}
+
+bool QORConfiguration::isWhitelisted(const std::string& key) const {
+  for (const std::string& listed : keyWhitelist) {
+    if (listed == key)
+      return true;
+  }
+  return false;
+}
+
+bool QORConfiguration::isIgnored(const std::string& key) const {
+  for (const std::string& ignored : ignoredKeys) {
+    if (ignored == key)
+      return true;
+  }
+  return false;
+}
