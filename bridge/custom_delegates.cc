@@ -1,7 +1,5 @@
 #include "bridge/custom_delegates.h"
 
-#include <log4cxx/logger.h>
-
 #include <exception>
 #include <string>
 
@@ -9,56 +7,44 @@
 #include "common/process_messages.h"
 #include "include/cef_values.h"
 
-#if QOR_CONFIG_AVAILABLE
 #include "config/qor_configuration.h"
-#endif
-#if QOR_LOGGING_AVAILABLE
+#include "logging/log_macros.h"
 #include "logging/log_proxy_appender.h"
-#endif
+#include "logging/loggers.h"
 
 namespace custom_delegates {
 
 namespace {
 
-log4cxx::LoggerPtr logger(
-    log4cxx::Logger::getLogger("com.qor.sb.TriggerRenderDelegate"));
+log4cxx::LoggerPtr logger = qor::logging::GetLogger("TriggerRenderDelegate");
 
 constexpr char kSecureBrowserScript[] = "navigator.isSecureBrowser = true;";
 
 void EnsureConfigurationStore() {
-#if QOR_CONFIG_AVAILABLE
   QORConfiguration::get();
-#endif
 }
 
 // Applies the browser process's configuration. A text the store rejects is
 // logged and otherwise ignored: the renderer keeps what the store kept.
 void ApplyBrowserConfiguration(const std::string& text) {
   try {
-#if QOR_CONFIG_AVAILABLE
     QORConfiguration::get()->ApplyConfiguration(text);
-#endif
   } catch (const std::exception& e) {
-    LOG4CXX_ERROR(logger, "Configuration from the browser process rejected ("
+    QOR_LOG_ERROR(logger, "Configuration from the browser process rejected ("
                               << text.size() << " bytes): " << e.what());
   } catch (...) {
-    LOG4CXX_ERROR(logger, "Configuration from the browser process rejected ("
+    QOR_LOG_ERROR(logger, "Configuration from the browser process rejected ("
                               << text.size() << " bytes)");
   }
 }
 
 void QueueRelayedLogLine(const std::string& level, const std::string& line) {
   try {
-#if QOR_LOGGING_AVAILABLE
     log4cxx::LogProxyAppender::append(level, line);
-#else
-    (void)level;
-    (void)line;
-#endif
   } catch (const std::exception& e) {
-    LOG4CXX_ERROR(logger, "Relayed log line dropped: " << e.what());
+    QOR_LOG_ERROR(logger, "Relayed log line dropped: " << e.what());
   } catch (...) {
-    LOG4CXX_ERROR(logger, "Relayed log line dropped");
+    QOR_LOG_ERROR(logger, "Relayed log line dropped");
   }
 }
 
@@ -77,9 +63,9 @@ void TriggerRenderDelegate::OnWebKitInitialized(
   try {
     EnsureConfigurationStore();
   } catch (const std::exception& e) {
-    LOG4CXX_ERROR(logger, "Configuration store unavailable: " << e.what());
+    QOR_LOG_ERROR(logger, "Configuration store unavailable: " << e.what());
   } catch (...) {
-    LOG4CXX_ERROR(logger, "Configuration store unavailable");
+    QOR_LOG_ERROR(logger, "Configuration store unavailable");
   }
   // The extension registry keeps the handler alive once setup succeeds.
   CefRefPtr<TriggerHandler> handler = new TriggerHandler();

@@ -1,7 +1,6 @@
 #include "bridge/trigger_handler.h"
 
 #include <json/json.h>
-#include <log4cxx/logger.h>
 
 #include <cstdint>
 #include <exception>
@@ -20,12 +19,10 @@
 #include "include/cef_process_message.h"
 #include "include/cef_values.h"
 
-#if QOR_CONFIG_AVAILABLE
 #include "config/qor_configuration.h"
-#endif
-#if QOR_LOGGING_AVAILABLE
+#include "logging/log_macros.h"
 #include "logging/log_proxy_appender.h"
-#endif
+#include "logging/loggers.h"
 #if QOR_PLATFORM_AVAILABLE
 #include "platform/platform_info.h"
 #include "platform/qor_readiness_tests.h"
@@ -33,8 +30,8 @@
 
 namespace {
 
-log4cxx::LoggerPtr logger(
-    log4cxx::Logger::getLogger("com.qor.sb.TriggerHandler"));
+log4cxx::LoggerPtr logger =
+    qor::logging::GetLogger(qor::logging::kTriggerHandler);
 
 bool IsString(const CefRefPtr<CefV8Value>& value) {
   return value && value->IsString();
@@ -57,13 +54,13 @@ void argumentListDump(const CefV8ValueList& arguments,
   for (size_t i = 0; i < arguments.size(); ++i) {
     const CefRefPtr<CefV8Value>& value = arguments[i];
     if (!value || !value->IsValid()) {
-      LOG4CXX_ERROR(log, "arg[" << i << "]"
+      QOR_LOG_ERROR(log, "arg[" << i << "]"
                                 << " invalid ");
     } else if (value->IsString()) {
-      LOG4CXX_ERROR(log,
+      QOR_LOG_ERROR(log,
                     "arg[" << i << "]" << value->GetStringValue().ToString());
     } else {
-      LOG4CXX_ERROR(log, "arg[" << i << "]"
+      QOR_LOG_ERROR(log, "arg[" << i << "]"
                                 << "?");
     }
   }
@@ -78,7 +75,7 @@ void copyArgsToMessage(const CefV8ValueList& arguments,
   list->SetSize(arguments.size());
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (!v8util::SetListValue(list, static_cast<int>(i), arguments[i])) {
-      LOG4CXX_ERROR(log, "failed to xfer argument "
+      QOR_LOG_ERROR(log, "failed to xfer argument "
                              << i << " = "
                              << static_cast<const void*>(arguments[i].get()));
     }
@@ -90,26 +87,20 @@ void copyArgsToMessage(const CefV8ValueList& arguments,
 // store kept before the failure stays.
 bool ApplyPageConfiguration(const std::string& text) {
   try {
-#if QOR_CONFIG_AVAILABLE
     QORConfiguration::get()->parseJSONConfiguration(text, false);
     return true;
-#else
-    throw std::runtime_error("configuration store not built");
-#endif
   } catch (const std::exception& e) {
-    LOG4CXX_ERROR(logger, "Configuration from the web application rejected ("
+    QOR_LOG_ERROR(logger, "Configuration from the web application rejected ("
                               << text.size() << " bytes): " << e.what());
   } catch (...) {
-    LOG4CXX_ERROR(logger, "Configuration from the web application rejected ("
+    QOR_LOG_ERROR(logger, "Configuration from the web application rejected ("
                               << text.size() << " bytes)");
   }
   return false;
 }
 
 void WritePendingLogLines() {
-#if QOR_LOGGING_AVAILABLE
   log4cxx::LogProxyAppender::writeJavascript(CefV8Context::GetCurrentContext());
-#endif
 }
 
 CefRefPtr<CefV8Value> V8ValueFromJson(const Json::Value& member) {
@@ -142,9 +133,9 @@ TriggerHandler::~TriggerHandler() = default;
 
 void TriggerHandler::setup() {
   const std::string source(shared_app_code_js, shared_app_code_js_len);
-  LOG4CXX_DEBUG(logger, "Entering TriggerHandler::setup");
+  QOR_LOG_DEBUG(logger, "Entering TriggerHandler::setup");
   if (!CefRegisterExtension(kExtensionName, source, this))
-    LOG4CXX_WARN(logger, "failed to register QOR_nativeClient");
+    QOR_LOG_WARN(logger, "failed to register QOR_nativeClient");
 }
 
 bool TriggerHandler::Execute(const CefString& name,
@@ -156,7 +147,7 @@ bool TriggerHandler::Execute(const CefString& name,
   // Nothing thrown below (configuration store, JSON library, filesystem)
   // may leave the V8 callback: it becomes the page's exception instead.
   try {
-    LOG4CXX_DEBUG(logger, "into execute of " << function
+    QOR_LOG_DEBUG(logger, "into execute of " << function
                                              << " with arguments size "
                                              << arguments.size());
     if (function == "onEvent")
@@ -187,16 +178,17 @@ bool TriggerHandler::Execute(const CefString& name,
       retval = CefV8Value::CreateString(QORReadinessTests::RetrieveStored());
       return true;
 #else
+      (void)retval;
       throw std::runtime_error("readiness checks not built");
 #endif
     } else if (function == "parseSecurityDetails") {
       return HandleParseSecurityDetails(arguments, exception);
     }
   } catch (const std::exception& e) {
-    LOG4CXX_ERROR(logger,
+    QOR_LOG_ERROR(logger,
                   "native call " << function << " failed: " << e.what());
   } catch (...) {
-    LOG4CXX_ERROR(logger, "native call " << function << " failed");
+    QOR_LOG_ERROR(logger, "native call " << function << " failed");
   }
   exception = kInvalidArguments;
   return true;
@@ -212,7 +204,7 @@ bool TriggerHandler::HandleOnEvent(const CefV8ValueList& arguments,
   if (understood && event == "UpdateConfig" && count != 2)
     understood = false;
   if (!understood) {
-    LOG4CXX_ERROR(logger, "Cannot understand this onEvent call with "
+    QOR_LOG_ERROR(logger, "Cannot understand this onEvent call with "
                               << count << " arguments");
     argumentListDump(arguments, logger);
     exception = kInvalidArguments;
@@ -226,7 +218,7 @@ bool TriggerHandler::HandleOnEvent(const CefV8ValueList& arguments,
   CefRefPtr<CefProcessMessage> message =
       CefProcessMessage::Create(qor::messages::kEvent);
   copyArgsToMessage(arguments, message, logger);
-  LOG4CXX_DEBUG(logger, "Sending event with "
+  QOR_LOG_DEBUG(logger, "Sending event with "
                             << message->GetArgumentList()->GetSize()
                             << " arguments");
 
@@ -236,7 +228,7 @@ bool TriggerHandler::HandleOnEvent(const CefV8ValueList& arguments,
     const std::string text = IsString(arguments[1])
                                  ? arguments[1]->GetStringValue().ToString()
                                  : std::string();
-    LOG4CXX_DEBUG(logger, "Updating JSON Config from bridge with: "
+    QOR_LOG_DEBUG(logger, "Updating JSON Config from bridge with: "
                               << qor::RedactSecrets(text));
     if (!ApplyPageConfiguration(text)) {
       exception = kInvalidArguments;
@@ -251,7 +243,7 @@ bool TriggerHandler::HandleOnEvent(const CefV8ValueList& arguments,
 }
 
 bool TriggerHandler::HandleQuit(const CefV8ValueList& arguments) {
-  LOG4CXX_INFO(logger,
+  QOR_LOG_INFO(logger,
                "handling command to quit message loop per orders in process "
                    << QORHelpers::getPid() << ", thread=" << std::hex
                    << QORHelpers::getThreadId());
@@ -261,7 +253,7 @@ bool TriggerHandler::HandleQuit(const CefV8ValueList& arguments) {
   CefRefPtr<CefProcessMessage> message =
       CefProcessMessage::Create(qor::messages::kQuit);
   copyArgsToMessage(arguments, message, logger);
-  LOG4CXX_DEBUG(logger, "Sending quit event, arglist size="
+  QOR_LOG_DEBUG(logger, "Sending quit event, arglist size="
                             << message->GetArgumentList()->GetSize());
   browser->SendProcessMessage(PID_BROWSER, message);
   return true;
@@ -273,7 +265,7 @@ bool TriggerHandler::HandleParseSecurityDetails(const CefV8ValueList& arguments,
     exception = kInvalidArguments;
     return true;
   }
-  LOG4CXX_INFO(logger, "Parsing security details from web application.");
+  QOR_LOG_INFO(logger, "Parsing security details from web application.");
   CefRefPtr<CefBrowser> browser = CurrentBrowser();
   if (!browser)
     return false;
@@ -291,34 +283,34 @@ bool TriggerHandler::HandleParseSecurityDetails(const CefV8ValueList& arguments,
 }
 
 bool TriggerHandler::trigger(std::string event, std::string payload) {
-  LOG4CXX_INFO(logger, "In trigger aka emit(" << event << ")");
+  QOR_LOG_INFO(logger, "In trigger aka emit(" << event << ")");
   const std::string statement = bridge::SendEventStatement(event, payload);
-  LOG4CXX_INFO(logger, "About to execute " << statement);
+  QOR_LOG_INFO(logger, "About to execute " << statement);
 
   CefRefPtr<CefBrowser> browser = CurrentBrowser();
   if (!browser) {
-    LOG4CXX_WARN(logger, "No browser in the current context; event "
+    QOR_LOG_WARN(logger, "No browser in the current context; event "
                              << event << " not raised");
     return true;
   }
-  LOG4CXX_DEBUG(logger,
+  QOR_LOG_DEBUG(logger,
                 "browser is " << static_cast<const void*>(browser.get()));
   CefRefPtr<CefFrame> frame = browser->GetMainFrame();
   if (!frame) {
-    LOG4CXX_WARN(logger, "No main frame in the current browser; event "
+    QOR_LOG_WARN(logger, "No main frame in the current browser; event "
                              << event << " not raised");
     return true;
   }
-  LOG4CXX_DEBUG(logger, "frame is " << static_cast<const void*>(frame.get()));
+  QOR_LOG_DEBUG(logger, "frame is " << static_cast<const void*>(frame.get()));
   frame->ExecuteJavaScript(statement, frame->GetURL(), 0);
   return true;
 }
 
 void TriggerHandler::setPlatformInfo(CefRefPtr<CefV8Value>& object) {
-  LOG4CXX_DEBUG(logger, "Filling in platform info, pid="
+  QOR_LOG_DEBUG(logger, "Filling in platform info, pid="
                             << QORHelpers::getPid() << ", thread=" << std::hex
                             << QORHelpers::getThreadId());
-#if QOR_PLATFORM_AVAILABLE && QOR_CONFIG_AVAILABLE
+#if QOR_PLATFORM_AVAILABLE
   QORConfiguration::get();
   const Json::Value info = platform_info::toJSON();
 #else
@@ -333,7 +325,7 @@ void TriggerHandler::setPlatformInfo(CefRefPtr<CefV8Value>& object) {
     if (value) {
       object->SetValue(key, value, V8_PROPERTY_ATTRIBUTE_NONE);
     } else {
-      LOG4CXX_ERROR(logger, "Invalid JSON PlatformInfo Key: "
+      QOR_LOG_ERROR(logger, "Invalid JSON PlatformInfo Key: "
                                 << key << " -> " << member << "("
                                 << static_cast<int>(member.type()) << ")");
     }
