@@ -1,0 +1,45 @@
+// Callbacks of a windowless (off-screen) browser: where it is drawn, what it
+// painted, and drag-and-drop started by its page.
+#ifndef CEF_INCLUDE_CEF_RENDER_HANDLER_H_
+#define CEF_INCLUDE_CEF_RENDER_HANDLER_H_
+
+#include <vector>
+
+#include "include/cef_base.h"
+#include "include/cef_browser.h"
+#include "include/cef_drag_data.h"
+#include "include/internal/cef_types_wrappers.h"
+
+class CefRenderHandler : public virtual CefBaseRefCounted {
+ public:
+  typedef cef_drag_operations_mask_t DragOperation;
+  typedef cef_drag_operations_mask_t DragOperationsMask;
+  typedef cef_paint_element_type_t PaintElementType;
+  typedef std::vector<CefRect> RectList;
+
+  // The view's rectangle in screen coordinates; false when unknown.
+  virtual bool GetViewRect(CefRefPtr<CefBrowser> browser, CefRect& rect) = 0;
+  virtual bool GetScreenInfo(CefRefPtr<CefBrowser> /*browser*/,
+                             CefScreenInfo& /*screen_info*/) {
+    return false;
+  }
+  // `buffer` holds width * height BGRA pixels.
+  virtual void OnPaint(CefRefPtr<CefBrowser> browser,
+                       PaintElementType type,
+                       const RectList& dirtyRects,
+                       const void* buffer,
+                       int width,
+                       int height) = 0;
+  // The page started a drag; return false to cancel it.
+  virtual bool StartDragging(CefRefPtr<CefBrowser> /*browser*/,
+                             CefRefPtr<CefDragData> /*drag_data*/,
+                             DragOperationsMask /*allowed_ops*/,
+                             int /*x*/,
+                             int /*y*/) {
+    return false;
+  }
+  virtual void UpdateDragCursor(CefRefPtr<CefBrowser> /*browser*/,
+                                DragOperation /*operation*/) {}
+};
+
+#endif  // CEF_INCLUDE_CEF_RENDER_HANDLER_H_

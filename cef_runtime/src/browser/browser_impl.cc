@@ -1,0 +1,451 @@
+#include "browser/browser_impl.h"
+
+#include <cstdlib>
+
+#include "browser/browser_process.h"
+#include "common/process_message_impl.h"
+#include "include/base/cef_logging.h"
+#include "include/cef_drag_data.h"
+#include "ipc/control_messages.h"
+
+namespace cef_runtime {
+
+namespace {
+
+constexpr size_t kMaxRecordedHostCalls = 1000;
+// Views larger than this are not painted (the blank frame would be huge).
+constexpr int64 kMaxPaintPixels = 8192LL * 8192LL;
+
+CefRefPtr<CefDictionaryValue> NewParams() {
+  return CefDictionaryValue::Create();
+}
+
+CefRefPtr<CefListValue> StringArgs(const std::string& a) {
+  CefRefPtr<CefListValue> args = CefListValue::Create();
+  args->SetString(0, a);
+  return args;
+}
+
+}  // namespace
+
+BrowserImpl::BrowserImpl(int id,
+                         int renderer_process_id,
+                         CefRefPtr<CefClient> client,
+                         const CefBrowserSettings& settings,
+                         const std::string& url)
+    : id_(id),
+      renderer_process_id_(renderer_process_id),
+      client_(client),
+      settings_(settings) {
+  main_frame_ = new BrowserFrame(this, 0, true);
+  main_frame_->set_url(url);
+}
+
+BrowserImpl::~BrowserImpl() {
+  MarkClosed();
+}
+
+void BrowserImpl::MarkClosed() {
+  closed_ = true;
+  loading_ = false;
+  if (main_frame_)
+    main_frame_->Detach();
+  for (auto& f : sub_frames_)
+    f.second->Detach();
+  sub_frames_.clear();
+}
+
+bool BrowserImpl::SendControl(const char* name, CefRefPtr<CefListValue> args) {
+  if (closed_ || close_started_)
+    return false;
+  BrowserProcess* process = BrowserProcess::Get();
+  if (!process)
+    return false;
+  ipc::Envelope e;
+  e.kind = ipc::EnvelopeKind::kControl;
+  e.browser_id = id_;
+  e.name = name;
+  e.args = args ? args : CefListValue::Create();
+  return process->SendToProcess(renderer_process_id_, e);
+}
+
+CefRefPtr<BrowserFrame> BrowserImpl::FrameForId(const std::string& frame_id,
+                                                bool is_main) {
+  char* end = nullptr;
+  long long parsed = std::strtoll(frame_id.c_str(), &end, 10);
+  bool numeric = !frame_id.empty() && end && *end == '\0';
+  if (is_main) {
+    if (numeric)
+      main_frame_->set_identifier(parsed);
+    main_frame_renderer_id_ = frame_id;
+    return main_frame_;
+  }
+  if (frame_id == main_frame_renderer_id_ && !frame_id.empty())
+    return main_frame_;
+  auto it = sub_frames_.find(frame_id);
+  if (it != sub_frames_.end())
+    return it->second;
+  CefRefPtr<BrowserFrame> frame =
+      new BrowserFrame(this, numeric ? parsed : -(next_frame_id_++), false);
+  sub_frames_[frame_id] = frame;
+  return frame;
+}
+
+void BrowserImpl::HandleLoadEnd(const std::string& frame_id,
+                                const std::string& url,
+                                bool is_main,
+                                int http_status) {
+  if (closed_)
+    return;
+  CefRefPtr<BrowserFrame> frame = FrameForId(frame_id, is_main);
+  frame->set_url(url);
+  if (is_main) {
+    loading_ = false;
+    has_document_ = true;
+  }
+  CefRefPtr<CefLoadHandler> handler =
+      client_ ? client_->GetLoadHandler() : nullptr;
+  if (handler)
+    handler->OnLoadEnd(this, frame.get(), http_status);
+}
+
+void BrowserImpl::HandleConsole(cef_log_severity_t level,
+                                const std::string& message,
+                                const std::string& source,
+                                int line) {
+  if (closed_)
+    return;
+  CefRefPtr<CefDisplayHandler> handler =
+      client_ ? client_->GetDisplayHandler() : nullptr;
+  if (handler && handler->OnConsoleMessage(this, level, message, source, line))
+    return;
+  LOG(INFO) << "CONSOLE(" << line << ") \"" << message
+            << "\", source: " << source;
+}
+
+void BrowserImpl::HandleProcessMessage(const std::string& name,
+                                       CefRefPtr<CefListValue> args) {
+  if (closed_ || !client_)
+    return;
+  CefRefPtr<CefProcessMessage> message =
+      CreateReceivedProcessMessage(name, args);
+  client_->OnProcessMessageReceived(this, PID_RENDERER, message);
+}
+
+void BrowserImpl::LoadMainFrameURL(const std::string& url) {
+  if (closed_ || close_started_)
+    return;
+  for (auto& f : sub_frames_)
+    f.second->Detach();
+  sub_frames_.clear();
+  loading_ = true;
+  main_frame_->set_url(url);
+  SendControl(ipc::kLoadUrl, StringArgs(url));
+}
+
+void BrowserImpl::ExecuteInFrame(const std::string& frame_id,
+                                 const CefString& code,
+                                 const CefString& script_url,
+                                 int start_line) {
+  CefRefPtr<CefListValue> args = CefListValue::Create();
+  args->SetString(ipc::kExecuteJsFrameId, frame_id);
+  args->SetString(ipc::kExecuteJsCode, code);
+  args->SetString(ipc::kExecuteJsUrl, script_url);
+  args->SetInt(ipc::kExecuteJsLine, start_line);
+  SendControl(ipc::kExecuteJs, args);
+}
+
+void BrowserImpl::Reload() {
+  if (closed_ || close_started_)
+    return;
+  for (auto& f : sub_frames_)
+    f.second->Detach();
+  sub_frames_.clear();
+  loading_ = true;
+  SendControl(ipc::kReload, nullptr);
+}
+
+bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
+  return that.get() == static_cast<CefBrowser*>(this);
+}
+
+CefRefPtr<CefFrame> BrowserImpl::GetMainFrame() {
+  return main_frame_.get();
+}
+
+CefRefPtr<CefFrame> BrowserImpl::GetFrame(int64 identifier) {
+  if (main_frame_->GetIdentifier() == identifier)
+    return main_frame_.get();
+  for (auto& f : sub_frames_) {
+    if (f.second->GetIdentifier() == identifier)
+      return f.second.get();
+  }
+  return nullptr;
+}
+
+CefRefPtr<CefFrame> BrowserImpl::GetFrame(const CefString& name) {
+  // Frames are known without names; the main frame is the unnamed one.
+  if (name.empty())
+    return main_frame_.get();
+  return nullptr;
+}
+
+size_t BrowserImpl::GetFrameCount() {
+  return closed_ ? 0 : 1 + sub_frames_.size();
+}
+
+void BrowserImpl::GetFrameIdentifiers(std::vector<int64>& identifiers) {
+  identifiers.clear();
+  if (closed_)
+    return;
+  identifiers.push_back(main_frame_->GetIdentifier());
+  for (auto& f : sub_frames_)
+    identifiers.push_back(f.second->GetIdentifier());
+}
+
+void BrowserImpl::GetFrameNames(std::vector<CefString>& names) {
+  names.clear();
+  for (size_t i = 0; i < GetFrameCount(); ++i)
+    names.push_back(CefString());
+}
+
+bool BrowserImpl::SendProcessMessage(CefProcessId target_process,
+                                     CefRefPtr<CefProcessMessage> message) {
+  if (target_process != PID_RENDERER || !message || closed_ || close_started_) {
+    return false;
+  }
+  BrowserProcess* process = BrowserProcess::Get();
+  if (!process)
+    return false;
+  ipc::Envelope e;
+  e.kind = ipc::EnvelopeKind::kProcessMessage;
+  e.browser_id = id_;
+  e.name = message->GetName().ToString();
+  e.args = message->GetArgumentList();
+  return process->SendToProcess(renderer_process_id_, e);
+}
+
+// ---- host ------------------------------------------------------------------
+
+void BrowserImpl::CloseBrowser(bool force_close) {
+  if (closed_ || close_started_)
+    return;
+  CefRefPtr<CefLifeSpanHandler> handler =
+      client_ ? client_->GetLifeSpanHandler() : nullptr;
+  // A windowless browser has no window for DoClose to close later; a client
+  // that returns true only delays nothing here, unless the close is forced.
+  if (handler && handler->DoClose(this) && !force_close) {
+    LOG(INFO) << "browser " << id_
+              << ": DoClose asked to keep it; closing as it has no window";
+  }
+  if (BrowserProcess* process = BrowserProcess::Get())
+    process->CloseBrowser(this);
+}
+
+bool BrowserImpl::TryCloseBrowser() {
+  if (closed_)
+    return true;
+  CloseBrowser(false);
+  return true;
+}
+
+void BrowserImpl::SetFocus(bool focus) {
+  SendFocusEvent(focus);
+}
+
+void BrowserImpl::RecordInput(const char* kind,
+                              CefRefPtr<CefDictionaryValue> params,
+                              bool forward) {
+  if (closed_)
+    return;
+  host_calls_.push_back(CefRuntimeHostCall{kind, params->Copy(false)});
+  while (host_calls_.size() > kMaxRecordedHostCalls)
+    host_calls_.pop_front();
+  if (!forward)
+    return;
+  CefRefPtr<CefListValue> args = CefListValue::Create();
+  args->SetString(ipc::kInputKind, kind);
+  args->SetDictionary(ipc::kInputParams, params);
+  SendControl(ipc::kInput, args);
+}
+
+CefRefPtr<CefDictionaryValue> BrowserImpl::MouseParams(const CefMouseEvent& e) {
+  CefRefPtr<CefDictionaryValue> p = NewParams();
+  p->SetInt(ipc::kInputKeyX, e.x);
+  p->SetInt(ipc::kInputKeyY, e.y);
+  p->SetInt(ipc::kInputKeyModifiers, static_cast<int>(e.modifiers));
+  return p;
+}
+
+void BrowserImpl::PaintView(PaintElementType type) {
+  CefRefPtr<CefRenderHandler> handler =
+      client_ ? client_->GetRenderHandler() : nullptr;
+  if (!handler || hidden_)
+    return;
+  CefRect rect;
+  if (!handler->GetViewRect(this, rect) || rect.IsEmpty())
+    return;
+  int64 pixels = static_cast<int64>(rect.width) * rect.height;
+  if (pixels > kMaxPaintPixels)
+    return;
+  std::vector<uint32> buffer(static_cast<size_t>(pixels), 0xffffffffu);
+  CefRenderHandler::RectList dirty{CefRect(0, 0, rect.width, rect.height)};
+  handler->OnPaint(this, type, dirty, buffer.data(), rect.width, rect.height);
+}
+
+void BrowserImpl::WasResized() {
+  CefRefPtr<CefDictionaryValue> p = NewParams();
+  CefRefPtr<CefRenderHandler> handler =
+      client_ ? client_->GetRenderHandler() : nullptr;
+  CefRect rect;
+  if (handler && handler->GetViewRect(this, rect)) {
+    p->SetInt(ipc::kInputKeyWidth, rect.width);
+    p->SetInt(ipc::kInputKeyHeight, rect.height);
+  }
+  RecordInput(ipc::kInputKindResize, p);
+  PaintView(PET_VIEW);
+}
+
+void BrowserImpl::WasHidden(bool hidden) {
+  hidden_ = hidden;
+  CefRefPtr<CefDictionaryValue> p = NewParams();
+  p->SetBool(ipc::kInputKeyHidden, hidden);
+  RecordInput(ipc::kInputKindHidden, p);
+}
+
+void BrowserImpl::NotifyScreenInfoChanged() {
+  CefRefPtr<CefDictionaryValue> p = NewParams();
+  CefRefPtr<CefRenderHandler> handler =
+      client_ ? client_->GetRenderHandler() : nullptr;
+  CefScreenInfo info;
+  if (handler && handler->GetScreenInfo(this, info)) {
+    p->SetDouble("device_scale_factor", info.device_scale_factor);
+    p->SetInt(ipc::kInputKeyWidth, info.rect.width);
+    p->SetInt(ipc::kInputKeyHeight, info.rect.height);
+  }
+  RecordInput(ipc::kInputKindScreenInfo, p);
+}
+
+void BrowserImpl::Invalidate(PaintElementType type) {
+  CefRefPtr<CefDictionaryValue> p = NewParams();
+  p->SetInt("type", type);
+  RecordInput(ipc::kInputKindInvalidate, p);
+  PaintView(type);
+}
+
+void BrowserImpl::SendKeyEvent(const CefKeyEvent& event) {
+  CefRefPtr<CefDictionaryValue> p = NewParams();
+  p->SetInt(ipc::kInputKeyKeyType, event.type);
+  p->SetInt(ipc::kInputKeyModifiers, static_cast<int>(event.modifiers));
+  p->SetInt(ipc::kInputKeyWindowsKeyCode, event.windows_key_code);
+  p->SetInt(ipc::kInputKeyNativeKeyCode, event.native_key_code);
+  p->SetBool(ipc::kInputKeyIsSystemKey, event.is_system_key != 0);
+  p->SetInt(ipc::kInputKeyCharacter, event.character);
+  p->SetInt(ipc::kInputKeyUnmodifiedCharacter, event.unmodified_character);
+  p->SetBool(ipc::kInputKeyFocusOnEditableField,
+             event.focus_on_editable_field != 0);
+  RecordInput(ipc::kInputKindKey, p);
+}
+
+void BrowserImpl::SendMouseClickEvent(const CefMouseEvent& event,
+                                      MouseButtonType type,
+                                      bool mouseUp,
+                                      int clickCount) {
+  CefRefPtr<CefDictionaryValue> p = MouseParams(event);
+  p->SetInt(ipc::kInputKeyButton, type);
+  p->SetBool(ipc::kInputKeyMouseUp, mouseUp);
+  p->SetInt(ipc::kInputKeyClickCount, clickCount);
+  RecordInput(ipc::kInputKindMouseClick, p);
+}
+
+void BrowserImpl::SendMouseMoveEvent(const CefMouseEvent& event,
+                                     bool mouseLeave) {
+  CefRefPtr<CefDictionaryValue> p = MouseParams(event);
+  p->SetBool(ipc::kInputKeyMouseLeave, mouseLeave);
+  RecordInput(ipc::kInputKindMouseMove, p);
+}
+
+void BrowserImpl::SendMouseWheelEvent(const CefMouseEvent& event,
+                                      int deltaX,
+                                      int deltaY) {
+  CefRefPtr<CefDictionaryValue> p = MouseParams(event);
+  p->SetInt(ipc::kInputKeyDeltaX, deltaX);
+  p->SetInt(ipc::kInputKeyDeltaY, deltaY);
+  RecordInput(ipc::kInputKindMouseWheel, p);
+}
+
+void BrowserImpl::SendFocusEvent(bool setFocus) {
+  CefRefPtr<CefDictionaryValue> p = NewParams();
+  p->SetBool(ipc::kInputKeySetFocus, setFocus);
+  RecordInput(ipc::kInputKindFocus, p);
+}
+
+void BrowserImpl::SendCaptureLostEvent() {
+  // Recorded only: the renderer has no mouse capture to lose.
+  RecordInput("capture_lost", NewParams(), false);
+}
+
+void BrowserImpl::DragTargetDragEnter(CefRefPtr<CefDragData> drag_data,
+                                      const CefMouseEvent& event,
+                                      DragOperationsMask allowed_ops) {
+  CefRefPtr<CefDictionaryValue> p = MouseParams(event);
+  p->SetInt(ipc::kInputKeyOperation, static_cast<int>(allowed_ops));
+  if (drag_data) {
+    p->SetBool("is_link", drag_data->IsLink());
+    p->SetBool("is_fragment", drag_data->IsFragment());
+    p->SetBool("is_file", drag_data->IsFile());
+    p->SetString("link_url", drag_data->GetLinkURL());
+    p->SetString("fragment_text", drag_data->GetFragmentText());
+    std::vector<CefString> names;
+    CefRefPtr<CefListValue> files = CefListValue::Create();
+    if (drag_data->GetFileNames(names)) {
+      for (size_t i = 0; i < names.size(); ++i)
+        files->SetString(i, names[i]);
+    }
+    p->SetList("file_names", files);
+  }
+  RecordInput(ipc::kInputKindDragEnter, p);
+}
+
+void BrowserImpl::DragTargetDragOver(const CefMouseEvent& event,
+                                     DragOperationsMask allowed_ops) {
+  CefRefPtr<CefDictionaryValue> p = MouseParams(event);
+  p->SetInt(ipc::kInputKeyOperation, static_cast<int>(allowed_ops));
+  RecordInput(ipc::kInputKindDragOver, p);
+}
+
+void BrowserImpl::DragTargetDragLeave() {
+  RecordInput(ipc::kInputKindDragLeave, NewParams());
+}
+
+void BrowserImpl::DragTargetDrop(const CefMouseEvent& event) {
+  RecordInput(ipc::kInputKindDrop, MouseParams(event));
+}
+
+void BrowserImpl::DragSourceEndedAt(int x, int y, DragOperationsMask op) {
+  CefRefPtr<CefDictionaryValue> p = NewParams();
+  p->SetInt(ipc::kInputKeyX, x);
+  p->SetInt(ipc::kInputKeyY, y);
+  p->SetInt(ipc::kInputKeyOperation, static_cast<int>(op));
+  RecordInput(ipc::kInputKindDragSourceEnded, p);
+}
+
+void BrowserImpl::DragSourceSystemDragEnded() {
+  RecordInput(ipc::kInputKindDragSourceSystemEnded, NewParams());
+}
+
+void BrowserImpl::HandleKeyEventBeforeTextInputClient(
+    CefEventHandle /*keyEvent*/) {
+  CefRefPtr<CefDictionaryValue> p = NewParams();
+  p->SetString("phase", "before");
+  RecordInput(ipc::kInputKindIme, p);
+}
+
+void BrowserImpl::HandleKeyEventAfterTextInputClient(
+    CefEventHandle /*keyEvent*/) {
+  CefRefPtr<CefDictionaryValue> p = NewParams();
+  p->SetString("phase", "after");
+  RecordInput(ipc::kInputKindIme, p);
+}
+
+}  // namespace cef_runtime

@@ -1,0 +1,154 @@
+// BrowserImpl: a windowless browser in the browser process. It is both the
+// CefBrowser and its CefBrowserHost: host calls (input, focus, size, drag)
+// are recorded and forwarded to the renderer as "rt.input" envelopes, and
+// what the renderer reports (loads, console lines, process messages) is
+// handed to the client's handlers on the main thread.
+#ifndef CEF_RUNTIME_SRC_BROWSER_BROWSER_IMPL_H_
+#define CEF_RUNTIME_SRC_BROWSER_BROWSER_IMPL_H_
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "browser/browser_frame.h"
+#include "include/cef_browser.h"
+#include "include/cef_client.h"
+#include "include/cef_runtime_browser.h"
+#include "ipc/envelope.h"
+
+namespace cef_runtime {
+
+class BrowserImpl : public CefBrowser, public CefBrowserHost {
+ public:
+  BrowserImpl(int id,
+              int renderer_process_id,
+              CefRefPtr<CefClient> client,
+              const CefBrowserSettings& settings,
+              const std::string& url);
+  ~BrowserImpl() override;
+
+  int renderer_process_id() const { return renderer_process_id_; }
+  bool is_closed() const { return closed_; }
+  // Marks the browser closed and detaches its frames; no more envelopes
+  // go out. Called by the browser process once OnBeforeClose is due.
+  void MarkClosed();
+  bool close_started() const { return close_started_; }
+  void set_close_started() { close_started_ = true; }
+
+  // What the renderer reported.
+  void HandleLoadEnd(const std::string& frame_id,
+                     const std::string& url,
+                     bool is_main,
+                     int http_status);
+  void HandleConsole(cef_log_severity_t level,
+                     const std::string& message,
+                     const std::string& source,
+                     int line);
+  void HandleProcessMessage(const std::string& name,
+                            CefRefPtr<CefListValue> args);
+
+  // Sends a control envelope about this browser to its renderer.
+  bool SendControl(const char* name, CefRefPtr<CefListValue> args);
+  std::vector<CefRuntimeHostCall> host_calls() const {
+    return std::vector<CefRuntimeHostCall>(host_calls_.begin(),
+                                           host_calls_.end());
+  }
+
+  // Loads `url` in the main frame (as LoadURL on the main frame).
+  void LoadMainFrameURL(const std::string& url);
+  void ExecuteInFrame(const std::string& frame_id,
+                      const CefString& code,
+                      const CefString& script_url,
+                      int start_line);
+
+  // CefBrowser:
+  CefRefPtr<CefBrowserHost> GetHost() override { return this; }
+  bool CanGoBack() override { return false; }
+  void GoBack() override {}
+  bool CanGoForward() override { return false; }
+  void GoForward() override {}
+  bool IsLoading() override { return loading_; }
+  void Reload() override;
+  void ReloadIgnoreCache() override { Reload(); }
+  void StopLoad() override {}
+  int GetIdentifier() override { return id_; }
+  bool IsSame(CefRefPtr<CefBrowser> that) override;
+  bool IsPopup() override { return false; }
+  bool HasDocument() override { return has_document_; }
+  CefRefPtr<CefFrame> GetMainFrame() override;
+  CefRefPtr<CefFrame> GetFocusedFrame() override { return GetMainFrame(); }
+  CefRefPtr<CefFrame> GetFrame(int64 identifier) override;
+  CefRefPtr<CefFrame> GetFrame(const CefString& name) override;
+  size_t GetFrameCount() override;
+  void GetFrameIdentifiers(std::vector<int64>& identifiers) override;
+  void GetFrameNames(std::vector<CefString>& names) override;
+  bool SendProcessMessage(CefProcessId target_process,
+                          CefRefPtr<CefProcessMessage> message) override;
+
+  // CefBrowserHost:
+  CefRefPtr<CefBrowser> GetBrowser() override { return this; }
+  void CloseBrowser(bool force_close) override;
+  bool TryCloseBrowser() override;
+  void SetFocus(bool focus) override;
+  CefRefPtr<CefClient> GetClient() override { return client_; }
+  void WasResized() override;
+  void WasHidden(bool hidden) override;
+  void NotifyScreenInfoChanged() override;
+  void Invalidate(PaintElementType type) override;
+  void SendKeyEvent(const CefKeyEvent& event) override;
+  void SendMouseClickEvent(const CefMouseEvent& event,
+                           MouseButtonType type,
+                           bool mouseUp,
+                           int clickCount) override;
+  void SendMouseMoveEvent(const CefMouseEvent& event, bool mouseLeave) override;
+  void SendMouseWheelEvent(const CefMouseEvent& event,
+                           int deltaX,
+                           int deltaY) override;
+  void SendFocusEvent(bool setFocus) override;
+  void SendCaptureLostEvent() override;
+  void DragTargetDragEnter(CefRefPtr<CefDragData> drag_data,
+                           const CefMouseEvent& event,
+                           DragOperationsMask allowed_ops) override;
+  void DragTargetDragOver(const CefMouseEvent& event,
+                          DragOperationsMask allowed_ops) override;
+  void DragTargetDragLeave() override;
+  void DragTargetDrop(const CefMouseEvent& event) override;
+  void DragSourceEndedAt(int x, int y, DragOperationsMask op) override;
+  void DragSourceSystemDragEnded() override;
+  CefTextInputContext GetNSTextInputContext() override { return nullptr; }
+  void HandleKeyEventBeforeTextInputClient(CefEventHandle keyEvent) override;
+  void HandleKeyEventAfterTextInputClient(CefEventHandle keyEvent) override;
+
+ private:
+  // Records a host call and, when `forward`, sends it as "rt.input".
+  void RecordInput(const char* kind,
+                   CefRefPtr<CefDictionaryValue> params,
+                   bool forward = true);
+  static CefRefPtr<CefDictionaryValue> MouseParams(const CefMouseEvent& e);
+  // Paints the view once (a blank frame of the view's size) when the client
+  // has a render handler.
+  void PaintView(PaintElementType type);
+  CefRefPtr<BrowserFrame> FrameForId(const std::string& frame_id, bool is_main);
+
+  const int id_;
+  const int renderer_process_id_;
+  CefRefPtr<CefClient> client_;
+  CefBrowserSettings settings_;
+  bool loading_ = true;
+  bool has_document_ = false;
+  bool hidden_ = false;
+  bool close_started_ = false;
+  bool closed_ = false;
+  CefRefPtr<BrowserFrame> main_frame_;
+  std::string main_frame_renderer_id_;
+  std::map<std::string, CefRefPtr<BrowserFrame>> sub_frames_;
+  int64 next_frame_id_ = 1;
+  std::deque<CefRuntimeHostCall> host_calls_;
+
+  IMPLEMENT_REFCOUNTING(BrowserImpl);
+};
+
+}  // namespace cef_runtime
+
+#endif  // CEF_RUNTIME_SRC_BROWSER_BROWSER_IMPL_H_
