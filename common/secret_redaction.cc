@@ -25,13 +25,19 @@ bool IsAsciiSecret(const std::string& key) {
   return true;
 }
 
-// Replaces the secret members of one object level.
-void RedactObject(Json::Value& object) {
-  if (!object.isObject())
-    return;
-  for (const std::string& name : object.getMemberNames()) {
-    if (IsAsciiSecret(name))
-      object[name] = kRedactedValue;
+// Replaces the value of every secret member, at any depth: a secret is
+// never worth a log line, wherever it sits.
+void RedactAll(Json::Value& value) {
+  if (value.isObject()) {
+    for (const std::string& name : value.getMemberNames()) {
+      if (IsAsciiSecret(name))
+        value[name] = kRedactedValue;
+      else
+        RedactAll(value[name]);
+    }
+  } else if (value.isArray()) {
+    for (Json::Value& element : value)
+      RedactAll(element);
   }
 }
 
@@ -71,11 +77,7 @@ std::string RedactSecrets(const Json::Value& parsed) {
   // The document is always written out again rather than echoed: text after
   // the parsed value (which the reader ignores) never reaches the log.
   Json::Value root = parsed;
-  if (root.isObject()) {
-    RedactObject(root);
-    if (root.isMember("config"))
-      RedactObject(root["config"]);
-  }
+  RedactAll(root);
   Json::StreamWriterBuilder writer;
   writer["indentation"] = "";
   writer["emitUTF8"] = true;

@@ -26,7 +26,7 @@ bool IsSecretKey(const std::string& key);
 
 // A loggable form of the JSON text `json_text`:
 // - JSON text: the same document written compactly, with the value of every
-//   "secret" member at the top level or inside the "config" object replaced
+//   "secret" member (at the top level, inside "config" or deeper) replaced
 //   by "[redacted]" (other members unchanged);
 // - anything else: "<N bytes>", N being the length of the text.
 std::string RedactSecrets(const std::string& json_text);

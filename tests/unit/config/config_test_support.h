@@ -1,0 +1,98 @@
+// Shared fixture of the configuration tests: a fresh store per test, the
+// runtime's log captured in a file, a private installation directory and an
+// empty cross-origin whitelist.
+#ifndef QOR_TESTS_UNIT_CONFIG_CONFIG_TEST_SUPPORT_H_
+#define QOR_TESTS_UNIT_CONFIG_CONFIG_TEST_SUPPORT_H_
+
+#include <gtest/gtest.h>
+#include <log4cxx/logger.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/logging_setup.h"
+#include "config/qor_configuration.h"
+#include "include/cef_origin_whitelist.h"
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir_template[] = "/tmp/qor_config_test_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(dir_template));
+    dir_ = dir_template;
+    install_dir_ = dir_ + "/install";
+    std::filesystem::create_directories(install_dir_);
+    setenv("QOR_INSTALL_PATH", install_dir_.c_str(), 1);
+    log_file_ = dir_ + "/runtime.log";
+    cef_runtime::LoggingSettings settings;
+    settings.log_file = log_file_;
+    settings.severity = LOGSEVERITY_DEFAULT;
+    cef_runtime::InitLogging(settings);
+
+    log4cxx::Logger::getRootLogger()->removeAllAppenders();
+    QORConfiguration::ResetForTesting();
+    CefClearCrossOriginWhitelist();
+    config_ = QORConfiguration::get();
+    ClearLog();
+  }
+
+  void TearDown() override {
+    cef_runtime::InitLogging(cef_runtime::LoggingSettings());
+    QORConfiguration::ResetForTesting();
+    CefClearCrossOriginWhitelist();
+    unsetenv("QOR_INSTALL_PATH");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // Writes the installation settings file.
+  void WriteInstallationSettings(const std::string& text) {
+    std::ofstream(install_dir_ + "/QORInstallation.json") << text;
+  }
+
+  // Every line written to the runtime's log since the last ClearLog().
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    std::ifstream file(log_file_);
+    std::string line;
+    while (std::getline(file, line))
+      lines.push_back(line);
+    return lines;
+  }
+  std::string LogText() const {
+    std::ifstream file(log_file_);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  // Number of log lines containing `text`.
+  int CountLogLines(const std::string& text) const {
+    int count = 0;
+    for (const std::string& line : LogLines()) {
+      if (line.find(text) != std::string::npos)
+        ++count;
+    }
+    return count;
+  }
+  // True when some log line ends with `text`.
+  bool HasLogLineEndingWith(const std::string& text) const {
+    for (const std::string& line : LogLines()) {
+      if (line.size() >= text.size() &&
+          line.compare(line.size() - text.size(), text.size(), text) == 0)
+        return true;
+    }
+    return false;
+  }
+  void ClearLog() { std::ofstream(log_file_, std::ios::trunc).close(); }
+
+  std::string dir_;
+  std::string install_dir_;
+  std::string log_file_;
+  QORConfiguration* config_ = nullptr;
+};
+
+#endif  // QOR_TESTS_UNIT_CONFIG_CONFIG_TEST_SUPPORT_H_
