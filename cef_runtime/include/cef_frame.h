@@ -45,4 +45,7 @@ class CefFrame : public virtual CefBaseRefCounted {
   virtual CefRefPtr<CefV8Context> GetV8Context() = 0;
 };
 
+// Users of GetV8Context() need the complete CefV8Context.
+#include "include/cef_v8.h"  // NOLINT(build/include_order)
+
 #endif  // CEF_INCLUDE_CEF_FRAME_H_

@@ -1,0 +1,80 @@
+#include "v8/context_state.h"
+
+namespace cef_runtime {
+
+void ObjectData::DropReferences() {
+  accessor = nullptr;
+  interceptor = nullptr;
+  user_data = nullptr;
+  function.handler = nullptr;
+}
+
+// static
+ContextState* ContextState::From(v8::Local<v8::Context> context) {
+  if (context.IsEmpty() || context->GetNumberOfEmbedderDataFields() <=
+                               static_cast<uint32_t>(kEmbedderDataIndex)) {
+    return nullptr;
+  }
+  return static_cast<ContextState*>(
+      context->GetAlignedPointerFromEmbedderData(kEmbedderDataIndex));
+}
+
+// static
+ContextState* ContextState::Current(v8::Isolate* isolate) {
+  if (!isolate || !isolate->InContext())
+    return nullptr;
+  v8::HandleScope scope(isolate);
+  return From(isolate->GetCurrentContext());
+}
+
+ContextState::ContextState(int64 id,
+                           CefRefPtr<CefBrowser> browser,
+                           CefRefPtr<CefFrame> frame)
+    : id_(id), browser_(browser), frame_(frame) {}
+
+void ContextState::Attach(v8::Isolate* isolate,
+                          v8::Local<v8::Context> context) {
+  context->SetAlignedPointerInEmbedderData(kEmbedderDataIndex, this);
+  handle_.Reset(isolate, context);
+}
+
+void ContextState::Release(v8::Isolate* isolate) {
+  if (!valid_)
+    return;
+  valid_ = false;
+  for (ObjectData* data = objects_; data; data = data->next)
+    data->DropReferences();
+  if (!handle_.IsEmpty()) {
+    v8::HandleScope scope(isolate);
+    v8::Local<v8::Context> context = handle_.Get(isolate);
+    while (enter_count > 0) {
+      context->Exit();
+      --enter_count;
+    }
+    context->SetAlignedPointerInEmbedderData(kEmbedderDataIndex, nullptr);
+    handle_.Reset();
+  }
+  browser_ = nullptr;
+  frame_ = nullptr;
+}
+
+void ContextState::Track(ObjectData* data) {
+  data->context = this;
+  data->prev = nullptr;
+  data->next = objects_;
+  if (objects_)
+    objects_->prev = data;
+  objects_ = data;
+}
+
+void ContextState::Untrack(ObjectData* data) {
+  if (data->prev)
+    data->prev->next = data->next;
+  else if (objects_ == data)
+    objects_ = data->next;
+  if (data->next)
+    data->next->prev = data->prev;
+  data->prev = data->next = nullptr;
+}
+
+}  // namespace cef_runtime

@@ -1,0 +1,94 @@
+// Runtime-side state of one V8 context (one frame's script context): its
+// handle, validity, browser and frame, and the native data of the objects and
+// functions made through the API in it. States live until the process ends
+// (they are small), so values can test their context's validity without
+// reference counting; the V8 context itself is freed on release.
+#ifndef CEF_RUNTIME_SRC_V8_CONTEXT_STATE_H_
+#define CEF_RUNTIME_SRC_V8_CONTEXT_STATE_H_
+
+#include <v8.h>
+
+#include "include/cef_browser.h"
+#include "include/cef_frame.h"
+#include "include/cef_v8.h"
+
+namespace cef_runtime {
+
+class ContextState;
+
+// The handler and name behind a native function (made with CreateFunction or
+// declared by an extension with `native function NAME();`).
+struct FunctionTarget {
+  CefRefPtr<CefV8Handler> handler;
+  CefString name;
+};
+
+// Native data of an object or function made through CefV8Value. Owned by its
+// context's list; freed when V8 collects the object.
+struct ObjectData {
+  static constexpr uint32_t kMagic = 0x0b1ec7da;
+
+  uint32_t magic = kMagic;
+  ContextState* context = nullptr;
+  CefRefPtr<CefV8Accessor> accessor;
+  CefRefPtr<CefV8Interceptor> interceptor;
+  CefRefPtr<CefBaseRefCounted> user_data;
+  FunctionTarget function;
+  int externally_allocated = 0;
+  v8::Global<v8::Object> weak;
+  ObjectData* prev = nullptr;
+  ObjectData* next = nullptr;
+
+  // Drops every CEF reference (handlers, accessors, user data).
+  void DropReferences();
+};
+
+class ContextState {
+ public:
+  // Embedder-data slot of v8::Context that points back at the state.
+  static constexpr int kEmbedderDataIndex = 3;
+
+  // The state of `context`, null for a context the runtime did not make.
+  static ContextState* From(v8::Local<v8::Context> context);
+  // The state of the isolate's current context, or null.
+  static ContextState* Current(v8::Isolate* isolate);
+
+  ContextState(int64 id,
+               CefRefPtr<CefBrowser> browser,
+               CefRefPtr<CefFrame> frame);
+  ContextState(const ContextState&) = delete;
+  ContextState& operator=(const ContextState&) = delete;
+
+  int64 id() const { return id_; }
+  bool valid() const { return valid_; }
+  CefRefPtr<CefBrowser> browser() const { return browser_; }
+  CefRefPtr<CefFrame> frame() const { return frame_; }
+  v8::Local<v8::Context> Local(v8::Isolate* isolate) const {
+    return v8::Local<v8::Context>::New(isolate, handle_);
+  }
+
+  // Binds the state to its freshly made V8 context.
+  void Attach(v8::Isolate* isolate, v8::Local<v8::Context> context);
+  // Marks the state released: values turn invalid, native data drops its
+  // references, the V8 context is let go.
+  void Release(v8::Isolate* isolate);
+
+  // Enter/Exit bookkeeping of CefV8Context::Enter/Exit.
+  int enter_count = 0;
+
+  // Native data list.
+  void Track(ObjectData* data);
+  void Untrack(ObjectData* data);
+
+ private:
+  int64 id_;
+  bool valid_ = true;
+  CefRefPtr<CefBrowser> browser_;
+  CefRefPtr<CefFrame> frame_;
+  v8::Global<v8::Context> handle_;
+  ObjectData* objects_ = nullptr;
+};
+
+}  // namespace cef_runtime
+
+#endif  // CEF_RUNTIME_SRC_V8_CONTEXT_STATE_H_
