@@ -6,8 +6,9 @@
 
 #include "include/cef_base.h"
 
-// Adds an entry. Returns false when |source_origin| is not a valid URL,
-// |target_protocol| is empty, or the same entry is already present.
+// Adds an entry. Returns false when |source_origin| is not a valid URL or the
+// same entry is already present. With an empty |target_domain| and
+// |allow_target_subdomains| every host of |target_protocol| is reachable.
 bool CefAddCrossOriginWhitelistEntry(const CefString& source_origin,
                                      const CefString& target_protocol,
                                      const CefString& target_domain,

@@ -60,7 +60,8 @@ class CefValue : public virtual CefBaseRefCounted {
 // Immutable bytes.
 class CefBinaryValue : public virtual CefBaseRefCounted {
  public:
-  // Copies |data_size| bytes from |data|; null when |data| is null.
+  // Copies |data_size| bytes from |data|; null when |data| is null and
+  // |data_size| is not 0.
   static CefRefPtr<CefBinaryValue> Create(const void* data, size_t data_size);
 
   virtual bool IsValid() = 0;

@@ -152,8 +152,10 @@ void FreeOwned(char16* str) {
 }
 }  // namespace
 
-int cef_string_utf16_set(const char16* src, size_t src_len,
-                         cef_string_utf16_t* output, int copy) {
+int cef_string_utf16_set(const char16* src,
+                         size_t src_len,
+                         cef_string_utf16_t* output,
+                         int copy) {
   if (!output)
     return 0;
   cef_string_utf16_clear(output);
@@ -184,7 +186,8 @@ void cef_string_utf16_clear(cef_string_utf16_t* str) {
   str->dtor = nullptr;
 }
 
-int cef_string_utf8_to_utf16(const char* src, size_t src_len,
+int cef_string_utf8_to_utf16(const char* src,
+                             size_t src_len,
                              cef_string_utf16_t* output) {
   CefString s;
   s.FromString(src, src_len);

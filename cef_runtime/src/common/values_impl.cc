@@ -1,0 +1,815 @@
+// Value containers. Data lives in a tree of nodes; every API object is a
+// handle on one node. A handle created by Create() owns its tree; handles
+// read from a container refer to a node inside it. A node removed or replaced
+// in its container, or a tree whose owner is gone, is marked invalid, so that
+// handles on it report IsValid() false instead of touching stale data.
+#include "common/values_impl.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cef_runtime {
+namespace {
+
+struct Node;
+using NodePtr = std::shared_ptr<Node>;
+
+struct Node {
+  explicit Node(CefValueType t) : type(t) {}
+
+  CefValueType type;
+  bool bool_value = false;
+  int int_value = 0;
+  double double_value = 0;
+  std::u16string string_value;
+  std::vector<uint8_t> binary;
+  std::map<std::u16string, NodePtr> dict;
+  std::vector<NodePtr> list;
+  // The container node holding this one; null for a root.
+  Node* parent = nullptr;
+  bool valid = true;
+};
+
+void Invalidate(Node* node) {
+  node->valid = false;
+  node->parent = nullptr;
+  for (auto& entry : node->dict)
+    Invalidate(entry.second.get());
+  for (auto& child : node->list)
+    Invalidate(child.get());
+}
+
+bool IsEmptyContainer(const Node& node) {
+  return (node.type == VTYPE_DICTIONARY && node.dict.empty()) ||
+         (node.type == VTYPE_LIST && node.list.empty());
+}
+
+NodePtr DeepCopy(const Node& from, bool exclude_empty_children) {
+  auto copy = std::make_shared<Node>(from.type);
+  copy->bool_value = from.bool_value;
+  copy->int_value = from.int_value;
+  copy->double_value = from.double_value;
+  copy->string_value = from.string_value;
+  copy->binary = from.binary;
+  for (const auto& entry : from.dict) {
+    NodePtr child = DeepCopy(*entry.second, exclude_empty_children);
+    if (exclude_empty_children && IsEmptyContainer(*child))
+      continue;
+    child->parent = copy.get();
+    copy->dict.emplace(entry.first, std::move(child));
+  }
+  for (const auto& item : from.list) {
+    NodePtr child = DeepCopy(*item, exclude_empty_children);
+    if (exclude_empty_children && IsEmptyContainer(*child))
+      continue;
+    child->parent = copy.get();
+    copy->list.push_back(std::move(child));
+  }
+  return copy;
+}
+
+bool DeepEqual(const Node& a, const Node& b) {
+  if (a.type != b.type)
+    return false;
+  switch (a.type) {
+    case VTYPE_BOOL:
+      return a.bool_value == b.bool_value;
+    case VTYPE_INT:
+      return a.int_value == b.int_value;
+    case VTYPE_DOUBLE:
+      return a.double_value == b.double_value;
+    case VTYPE_STRING:
+      return a.string_value == b.string_value;
+    case VTYPE_BINARY:
+      return a.binary == b.binary;
+    case VTYPE_DICTIONARY: {
+      if (a.dict.size() != b.dict.size())
+        return false;
+      auto ia = a.dict.begin();
+      auto ib = b.dict.begin();
+      for (; ia != a.dict.end(); ++ia, ++ib) {
+        if (ia->first != ib->first || !DeepEqual(*ia->second, *ib->second))
+          return false;
+      }
+      return true;
+    }
+    case VTYPE_LIST: {
+      if (a.list.size() != b.list.size())
+        return false;
+      for (size_t i = 0; i < a.list.size(); ++i) {
+        if (!DeepEqual(*a.list[i], *b.list[i]))
+          return false;
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+// True when |ancestor| is |node| or holds it (directly or deeper).
+bool IsAncestorOrSelf(const Node* ancestor, const Node* node) {
+  for (; node; node = node->parent) {
+    if (node == ancestor)
+      return true;
+  }
+  return false;
+}
+
+NodePtr NewBool(bool v) {
+  auto n = std::make_shared<Node>(VTYPE_BOOL);
+  n->bool_value = v;
+  return n;
+}
+NodePtr NewInt(int v) {
+  auto n = std::make_shared<Node>(VTYPE_INT);
+  n->int_value = v;
+  return n;
+}
+NodePtr NewDouble(double v) {
+  auto n = std::make_shared<Node>(VTYPE_DOUBLE);
+  n->double_value = v;
+  return n;
+}
+NodePtr NewString(const CefString& v) {
+  auto n = std::make_shared<Node>(VTYPE_STRING);
+  n->string_value = v.ToString16();
+  return n;
+}
+
+bool ReadBool(const Node* n) {
+  return n && n->type == VTYPE_BOOL && n->bool_value;
+}
+// Only an INT reads as int; a DOUBLE gives 0.
+int ReadInt(const Node* n) {
+  return n && n->type == VTYPE_INT ? n->int_value : 0;
+}
+// An INT also reads as double.
+double ReadDouble(const Node* n) {
+  if (!n)
+    return 0;
+  if (n->type == VTYPE_DOUBLE)
+    return n->double_value;
+  if (n->type == VTYPE_INT)
+    return n->int_value;
+  return 0;
+}
+CefString ReadString(const Node* n) {
+  return n && n->type == VTYPE_STRING ? CefString(n->string_value)
+                                      : CefString();
+}
+
+// A handle on one node of a tree (shared by the three complex kinds).
+class NodeHandle {
+ public:
+  NodeHandle(NodePtr node, bool owns_root, bool read_only)
+      : node_(std::move(node)), owns_root_(owns_root), read_only_(read_only) {}
+  ~NodeHandle() {
+    if (owns_root_ && node_ && node_->valid)
+      Invalidate(node_.get());
+  }
+
+  bool valid() const { return node_ && node_->valid; }
+  bool writable() const { return valid() && !read_only_; }
+  bool owned() const { return valid() && node_->parent != nullptr; }
+  bool read_only() const { return read_only_; }
+  const NodePtr& node() const { return node_; }
+
+  // The node to store in |container| for this handle's data: the node itself
+  // when this handle owns a root that is not |container|'s ancestor (the
+  // handle then refers to the stored data), otherwise a deep copy. Null when
+  // the handle is invalid.
+  NodePtr AdoptInto(Node* container) {
+    if (!valid())
+      return nullptr;
+    if (owns_root_ && !IsAncestorOrSelf(node_.get(), container)) {
+      owns_root_ = false;
+      return node_;
+    }
+    return DeepCopy(*node_, false);
+  }
+
+ private:
+  NodePtr node_;
+  bool owns_root_;
+  bool read_only_;
+};
+
+class BinaryValueImpl;
+class DictionaryValueImpl;
+class ListValueImpl;
+
+NodeHandle* HandleOf(CefRefPtr<CefBinaryValue> value);
+NodeHandle* HandleOf(CefRefPtr<CefDictionaryValue> value);
+NodeHandle* HandleOf(CefRefPtr<CefListValue> value);
+
+CefRefPtr<CefBinaryValue> BinaryRef(const NodePtr& n, bool read_only);
+CefRefPtr<CefDictionaryValue> DictionaryRef(const NodePtr& n, bool read_only);
+CefRefPtr<CefListValue> ListRef(const NodePtr& n, bool read_only);
+
+// CefValue: simple data held by value, complex data by a handle.
+class ValueImpl : public CefValue {
+ public:
+  ValueImpl() : simple_(std::make_shared<Node>(VTYPE_NULL)) {}
+
+  // A value read from a container: simple data copied, complex referenced.
+  static CefRefPtr<CefValue> FromNode(const NodePtr& n, bool read_only) {
+    CefRefPtr<ValueImpl> value = new ValueImpl();
+    switch (n->type) {
+      case VTYPE_BINARY:
+        value->Hold(BinaryRef(n, read_only), nullptr, nullptr);
+        break;
+      case VTYPE_DICTIONARY:
+        value->Hold(nullptr, DictionaryRef(n, read_only), nullptr);
+        break;
+      case VTYPE_LIST:
+        value->Hold(nullptr, nullptr, ListRef(n, read_only));
+        break;
+      default:
+        value->simple_ = DeepCopy(*n, false);
+        break;
+    }
+    value->read_only_ = read_only;
+    return value.get();
+  }
+
+  bool IsValid() override { return GetType() != VTYPE_INVALID; }
+  bool IsOwned() override {
+    if (binary_)
+      return binary_->IsOwned();
+    if (dictionary_)
+      return dictionary_->IsOwned();
+    if (list_)
+      return list_->IsOwned();
+    return false;
+  }
+  bool IsReadOnly() override { return read_only_; }
+  bool IsSame(CefRefPtr<CefValue> that) override {
+    if (!that)
+      return false;
+    if (that.get() == this)
+      return true;
+    auto* other = dynamic_cast<ValueImpl*>(that.get());
+    if (!other)
+      return false;
+    if (binary_ && other->binary_)
+      return binary_->IsSame(other->binary_);
+    if (dictionary_ && other->dictionary_)
+      return dictionary_->IsSame(other->dictionary_);
+    if (list_ && other->list_)
+      return list_->IsSame(other->list_);
+    return false;
+  }
+  bool IsEqual(CefRefPtr<CefValue> that) override {
+    if (!that)
+      return false;
+    CefValueType type = GetType();
+    if (type != that->GetType())
+      return false;
+    switch (type) {
+      case VTYPE_INVALID:
+      case VTYPE_NULL:
+        return true;
+      case VTYPE_BOOL:
+        return GetBool() == that->GetBool();
+      case VTYPE_INT:
+        return GetInt() == that->GetInt();
+      case VTYPE_DOUBLE:
+        return GetDouble() == that->GetDouble();
+      case VTYPE_STRING:
+        return GetString() == that->GetString();
+      case VTYPE_BINARY:
+        return binary_->IsEqual(that->GetBinary());
+      case VTYPE_DICTIONARY:
+        return dictionary_->IsEqual(that->GetDictionary());
+      case VTYPE_LIST:
+        return list_->IsEqual(that->GetList());
+    }
+    return false;
+  }
+  CefRefPtr<CefValue> Copy() override {
+    CefRefPtr<ValueImpl> copy = new ValueImpl();
+    if (binary_)
+      copy->Hold(binary_->IsValid() ? binary_->Copy() : nullptr, nullptr,
+                 nullptr);
+    else if (dictionary_)
+      copy->Hold(nullptr,
+                 dictionary_->IsValid() ? dictionary_->Copy(false) : nullptr,
+                 nullptr);
+    else if (list_)
+      copy->Hold(nullptr, nullptr, list_->IsValid() ? list_->Copy() : nullptr);
+    else
+      copy->simple_ = DeepCopy(*simple_, false);
+    return copy.get();
+  }
+
+  CefValueType GetType() override {
+    if (binary_)
+      return binary_->IsValid() ? VTYPE_BINARY : VTYPE_INVALID;
+    if (dictionary_)
+      return dictionary_->IsValid() ? VTYPE_DICTIONARY : VTYPE_INVALID;
+    if (list_)
+      return list_->IsValid() ? VTYPE_LIST : VTYPE_INVALID;
+    return simple_ ? simple_->type : VTYPE_INVALID;
+  }
+  bool GetBool() override { return ReadBool(simple_.get()); }
+  int GetInt() override { return ReadInt(simple_.get()); }
+  double GetDouble() override { return ReadDouble(simple_.get()); }
+  CefString GetString() override { return ReadString(simple_.get()); }
+  CefRefPtr<CefBinaryValue> GetBinary() override { return binary_; }
+  CefRefPtr<CefDictionaryValue> GetDictionary() override { return dictionary_; }
+  CefRefPtr<CefListValue> GetList() override { return list_; }
+
+  bool SetNull() override {
+    return SetSimple(std::make_shared<Node>(VTYPE_NULL));
+  }
+  bool SetBool(bool value) override { return SetSimple(NewBool(value)); }
+  bool SetInt(int value) override { return SetSimple(NewInt(value)); }
+  bool SetDouble(double value) override { return SetSimple(NewDouble(value)); }
+  bool SetString(const CefString& value) override {
+    return SetSimple(NewString(value));
+  }
+  bool SetBinary(CefRefPtr<CefBinaryValue> value) override {
+    if (read_only_ || !value)
+      return false;
+    Hold(value, nullptr, nullptr);
+    return true;
+  }
+  bool SetDictionary(CefRefPtr<CefDictionaryValue> value) override {
+    if (read_only_ || !value)
+      return false;
+    Hold(nullptr, value, nullptr);
+    return true;
+  }
+  bool SetList(CefRefPtr<CefListValue> value) override {
+    if (read_only_ || !value)
+      return false;
+    Hold(nullptr, nullptr, value);
+    return true;
+  }
+
+ private:
+  bool SetSimple(NodePtr node) {
+    if (read_only_)
+      return false;
+    Hold(nullptr, nullptr, nullptr);
+    simple_ = std::move(node);
+    return true;
+  }
+  void Hold(CefRefPtr<CefBinaryValue> binary,
+            CefRefPtr<CefDictionaryValue> dictionary,
+            CefRefPtr<CefListValue> list) {
+    binary_ = binary;
+    dictionary_ = dictionary;
+    list_ = list;
+    simple_ = (binary || dictionary || list)
+                  ? nullptr
+                  : std::make_shared<Node>(VTYPE_NULL);
+  }
+
+  NodePtr simple_;
+  CefRefPtr<CefBinaryValue> binary_;
+  CefRefPtr<CefDictionaryValue> dictionary_;
+  CefRefPtr<CefListValue> list_;
+  bool read_only_ = false;
+
+  IMPLEMENT_REFCOUNTING(ValueImpl);
+};
+
+class BinaryValueImpl : public CefBinaryValue, public NodeHandle {
+ public:
+  BinaryValueImpl(NodePtr node, bool owns_root, bool read_only)
+      : NodeHandle(std::move(node), owns_root, read_only) {}
+
+  bool IsValid() override { return valid(); }
+  bool IsOwned() override { return owned(); }
+  bool IsSame(CefRefPtr<CefBinaryValue> that) override {
+    NodeHandle* other = HandleOf(that);
+    return other && valid() && other->node() == node();
+  }
+  bool IsEqual(CefRefPtr<CefBinaryValue> that) override {
+    NodeHandle* other = HandleOf(that);
+    return other && valid() && other->valid() &&
+           DeepEqual(*node(), *other->node());
+  }
+  CefRefPtr<CefBinaryValue> Copy() override {
+    if (!valid())
+      return nullptr;
+    return new BinaryValueImpl(DeepCopy(*node(), false), true, false);
+  }
+  size_t GetSize() override { return valid() ? node()->binary.size() : 0; }
+  size_t GetData(void* buffer,
+                 size_t buffer_size,
+                 size_t data_offset) override {
+    if (!valid() || !buffer || data_offset >= node()->binary.size())
+      return 0;
+    size_t n = std::min(buffer_size, node()->binary.size() - data_offset);
+    std::memcpy(buffer, node()->binary.data() + data_offset, n);
+    return n;
+  }
+
+  IMPLEMENT_REFCOUNTING(BinaryValueImpl);
+};
+
+// Shared setter logic of lists and dictionaries: |slot| is the stored node
+// for one key or index.
+void Replace(Node* container, NodePtr* slot, NodePtr value) {
+  if (*slot && *slot != value)
+    Invalidate(slot->get());
+  value->parent = container;
+  *slot = std::move(value);
+}
+
+class DictionaryValueImpl : public CefDictionaryValue, public NodeHandle {
+ public:
+  DictionaryValueImpl(NodePtr node, bool owns_root, bool read_only)
+      : NodeHandle(std::move(node), owns_root, read_only) {}
+
+  bool IsValid() override { return valid(); }
+  bool IsOwned() override { return owned(); }
+  bool IsReadOnly() override { return read_only(); }
+  bool IsSame(CefRefPtr<CefDictionaryValue> that) override {
+    NodeHandle* other = HandleOf(that);
+    return other && valid() && other->node() == node();
+  }
+  bool IsEqual(CefRefPtr<CefDictionaryValue> that) override {
+    NodeHandle* other = HandleOf(that);
+    return other && valid() && other->valid() &&
+           DeepEqual(*node(), *other->node());
+  }
+  CefRefPtr<CefDictionaryValue> Copy(bool exclude_empty_children) override {
+    if (!valid())
+      return nullptr;
+    return new DictionaryValueImpl(DeepCopy(*node(), exclude_empty_children),
+                                   true, false);
+  }
+
+  size_t GetSize() override { return valid() ? node()->dict.size() : 0; }
+  bool Clear() override {
+    if (!writable())
+      return false;
+    for (auto& entry : node()->dict)
+      Invalidate(entry.second.get());
+    node()->dict.clear();
+    return true;
+  }
+  bool HasKey(const CefString& key) override { return Find(key) != nullptr; }
+  bool GetKeys(KeyList& keys) override {
+    keys.clear();
+    if (!valid())
+      return false;
+    for (const auto& entry : node()->dict)
+      keys.push_back(CefString(entry.first));
+    return true;
+  }
+  bool Remove(const CefString& key) override {
+    if (!writable())
+      return false;
+    auto it = node()->dict.find(key.ToString16());
+    if (it == node()->dict.end())
+      return false;
+    Invalidate(it->second.get());
+    node()->dict.erase(it);
+    return true;
+  }
+
+  CefValueType GetType(const CefString& key) override {
+    const NodePtr* n = Find(key);
+    return n ? (*n)->type : VTYPE_INVALID;
+  }
+  CefRefPtr<CefValue> GetValue(const CefString& key) override {
+    const NodePtr* n = Find(key);
+    return n ? ValueImpl::FromNode(*n, read_only()) : nullptr;
+  }
+  bool GetBool(const CefString& key) override { return ReadBool(Get(key)); }
+  int GetInt(const CefString& key) override { return ReadInt(Get(key)); }
+  double GetDouble(const CefString& key) override {
+    return ReadDouble(Get(key));
+  }
+  CefString GetString(const CefString& key) override {
+    return ReadString(Get(key));
+  }
+  CefRefPtr<CefBinaryValue> GetBinary(const CefString& key) override {
+    const NodePtr* n = Find(key);
+    return n ? BinaryRef(*n, read_only()) : nullptr;
+  }
+  CefRefPtr<CefDictionaryValue> GetDictionary(const CefString& key) override {
+    const NodePtr* n = Find(key);
+    return n ? DictionaryRef(*n, read_only()) : nullptr;
+  }
+  CefRefPtr<CefListValue> GetList(const CefString& key) override {
+    const NodePtr* n = Find(key);
+    return n ? ListRef(*n, read_only()) : nullptr;
+  }
+
+  bool SetValue(const CefString& key, CefRefPtr<CefValue> value) override {
+    if (!value)
+      return false;
+    switch (value->GetType()) {
+      case VTYPE_NULL:
+        return SetNull(key);
+      case VTYPE_BOOL:
+        return SetBool(key, value->GetBool());
+      case VTYPE_INT:
+        return SetInt(key, value->GetInt());
+      case VTYPE_DOUBLE:
+        return SetDouble(key, value->GetDouble());
+      case VTYPE_STRING:
+        return SetString(key, value->GetString());
+      case VTYPE_BINARY:
+        return SetBinary(key, value->GetBinary());
+      case VTYPE_DICTIONARY:
+        return SetDictionary(key, value->GetDictionary());
+      case VTYPE_LIST:
+        return SetList(key, value->GetList());
+      default:
+        return false;
+    }
+  }
+  bool SetNull(const CefString& key) override {
+    return Store(key, std::make_shared<Node>(VTYPE_NULL));
+  }
+  bool SetBool(const CefString& key, bool value) override {
+    return Store(key, NewBool(value));
+  }
+  bool SetInt(const CefString& key, int value) override {
+    return Store(key, NewInt(value));
+  }
+  bool SetDouble(const CefString& key, double value) override {
+    return Store(key, NewDouble(value));
+  }
+  bool SetString(const CefString& key, const CefString& value) override {
+    return Store(key, NewString(value));
+  }
+  bool SetBinary(const CefString& key,
+                 CefRefPtr<CefBinaryValue> value) override {
+    return StoreHandle(key, HandleOf(value));
+  }
+  bool SetDictionary(const CefString& key,
+                     CefRefPtr<CefDictionaryValue> value) override {
+    return StoreHandle(key, HandleOf(value));
+  }
+  bool SetList(const CefString& key, CefRefPtr<CefListValue> value) override {
+    return StoreHandle(key, HandleOf(value));
+  }
+
+ private:
+  const NodePtr* Find(const CefString& key) {
+    if (!valid())
+      return nullptr;
+    auto it = node()->dict.find(key.ToString16());
+    return it == node()->dict.end() ? nullptr : &it->second;
+  }
+  const Node* Get(const CefString& key) {
+    const NodePtr* n = Find(key);
+    return n ? n->get() : nullptr;
+  }
+  bool Store(const CefString& key, NodePtr value) {
+    if (!writable() || !value)
+      return false;
+    Replace(node().get(), &node()->dict[key.ToString16()], std::move(value));
+    return true;
+  }
+  bool StoreHandle(const CefString& key, NodeHandle* handle) {
+    if (!writable() || !handle)
+      return false;
+    return Store(key, handle->AdoptInto(node().get()));
+  }
+
+  IMPLEMENT_REFCOUNTING(DictionaryValueImpl);
+};
+
+class ListValueImpl : public CefListValue, public NodeHandle {
+ public:
+  ListValueImpl(NodePtr node, bool owns_root, bool read_only)
+      : NodeHandle(std::move(node), owns_root, read_only) {}
+
+  bool IsValid() override { return valid(); }
+  bool IsOwned() override { return owned(); }
+  bool IsReadOnly() override { return read_only(); }
+  bool IsSame(CefRefPtr<CefListValue> that) override {
+    NodeHandle* other = HandleOf(that);
+    return other && valid() && other->node() == node();
+  }
+  bool IsEqual(CefRefPtr<CefListValue> that) override {
+    NodeHandle* other = HandleOf(that);
+    return other && valid() && other->valid() &&
+           DeepEqual(*node(), *other->node());
+  }
+  CefRefPtr<CefListValue> Copy() override {
+    if (!valid())
+      return nullptr;
+    return new ListValueImpl(DeepCopy(*node(), false), true, false);
+  }
+
+  bool SetSize(size_t size) override {
+    if (!writable())
+      return false;
+    auto& list = node()->list;
+    while (list.size() > size) {
+      Invalidate(list.back().get());
+      list.pop_back();
+    }
+    while (list.size() < size) {
+      auto slot = std::make_shared<Node>(VTYPE_NULL);
+      slot->parent = node().get();
+      list.push_back(std::move(slot));
+    }
+    return true;
+  }
+  size_t GetSize() override { return valid() ? node()->list.size() : 0; }
+  bool Clear() override { return SetSize(0); }
+  bool Remove(size_t index) override {
+    if (!writable() || index >= node()->list.size())
+      return false;
+    Invalidate(node()->list[index].get());
+    node()->list.erase(node()->list.begin() + index);
+    return true;
+  }
+
+  CefValueType GetType(size_t index) override {
+    const NodePtr* n = Find(index);
+    return n ? (*n)->type : VTYPE_INVALID;
+  }
+  CefRefPtr<CefValue> GetValue(size_t index) override {
+    const NodePtr* n = Find(index);
+    return n ? ValueImpl::FromNode(*n, read_only()) : nullptr;
+  }
+  bool GetBool(size_t index) override { return ReadBool(Get(index)); }
+  int GetInt(size_t index) override { return ReadInt(Get(index)); }
+  double GetDouble(size_t index) override { return ReadDouble(Get(index)); }
+  CefString GetString(size_t index) override { return ReadString(Get(index)); }
+  CefRefPtr<CefBinaryValue> GetBinary(size_t index) override {
+    const NodePtr* n = Find(index);
+    return n ? BinaryRef(*n, read_only()) : nullptr;
+  }
+  CefRefPtr<CefDictionaryValue> GetDictionary(size_t index) override {
+    const NodePtr* n = Find(index);
+    return n ? DictionaryRef(*n, read_only()) : nullptr;
+  }
+  CefRefPtr<CefListValue> GetList(size_t index) override {
+    const NodePtr* n = Find(index);
+    return n ? ListRef(*n, read_only()) : nullptr;
+  }
+
+  bool SetValue(size_t index, CefRefPtr<CefValue> value) override {
+    if (!value)
+      return false;
+    switch (value->GetType()) {
+      case VTYPE_NULL:
+        return SetNull(index);
+      case VTYPE_BOOL:
+        return SetBool(index, value->GetBool());
+      case VTYPE_INT:
+        return SetInt(index, value->GetInt());
+      case VTYPE_DOUBLE:
+        return SetDouble(index, value->GetDouble());
+      case VTYPE_STRING:
+        return SetString(index, value->GetString());
+      case VTYPE_BINARY:
+        return SetBinary(index, value->GetBinary());
+      case VTYPE_DICTIONARY:
+        return SetDictionary(index, value->GetDictionary());
+      case VTYPE_LIST:
+        return SetList(index, value->GetList());
+      default:
+        return false;
+    }
+  }
+  bool SetNull(size_t index) override {
+    return Store(index, std::make_shared<Node>(VTYPE_NULL));
+  }
+  bool SetBool(size_t index, bool value) override {
+    return Store(index, NewBool(value));
+  }
+  bool SetInt(size_t index, int value) override {
+    return Store(index, NewInt(value));
+  }
+  bool SetDouble(size_t index, double value) override {
+    return Store(index, NewDouble(value));
+  }
+  bool SetString(size_t index, const CefString& value) override {
+    return Store(index, NewString(value));
+  }
+  bool SetBinary(size_t index, CefRefPtr<CefBinaryValue> value) override {
+    return StoreHandle(index, HandleOf(value));
+  }
+  bool SetDictionary(size_t index,
+                     CefRefPtr<CefDictionaryValue> value) override {
+    return StoreHandle(index, HandleOf(value));
+  }
+  bool SetList(size_t index, CefRefPtr<CefListValue> value) override {
+    return StoreHandle(index, HandleOf(value));
+  }
+
+ private:
+  // Indexes far beyond the end are refused rather than allocated.
+  static constexpr size_t kMaxGrowth = 1 << 20;
+
+  const NodePtr* Find(size_t index) {
+    if (!valid() || index >= node()->list.size())
+      return nullptr;
+    return &node()->list[index];
+  }
+  const Node* Get(size_t index) {
+    const NodePtr* n = Find(index);
+    return n ? n->get() : nullptr;
+  }
+  bool Store(size_t index, NodePtr value) {
+    if (!writable() || !value)
+      return false;
+    if (index >= node()->list.size()) {
+      if (index - node()->list.size() > kMaxGrowth)
+        return false;
+      SetSize(index + 1);
+    }
+    Replace(node().get(), &node()->list[index], std::move(value));
+    return true;
+  }
+  bool StoreHandle(size_t index, NodeHandle* handle) {
+    if (!writable() || !handle)
+      return false;
+    if (index >= node()->list.size() &&
+        index - node()->list.size() > kMaxGrowth)
+      return false;
+    return Store(index, handle->AdoptInto(node().get()));
+  }
+
+  IMPLEMENT_REFCOUNTING(ListValueImpl);
+};
+
+NodeHandle* HandleOf(CefRefPtr<CefBinaryValue> value) {
+  return dynamic_cast<BinaryValueImpl*>(value.get());
+}
+NodeHandle* HandleOf(CefRefPtr<CefDictionaryValue> value) {
+  return dynamic_cast<DictionaryValueImpl*>(value.get());
+}
+NodeHandle* HandleOf(CefRefPtr<CefListValue> value) {
+  return dynamic_cast<ListValueImpl*>(value.get());
+}
+
+CefRefPtr<CefBinaryValue> BinaryRef(const NodePtr& n, bool read_only) {
+  if (!n || n->type != VTYPE_BINARY)
+    return nullptr;
+  return new BinaryValueImpl(n, false, read_only);
+}
+CefRefPtr<CefDictionaryValue> DictionaryRef(const NodePtr& n, bool read_only) {
+  if (!n || n->type != VTYPE_DICTIONARY)
+    return nullptr;
+  return new DictionaryValueImpl(n, false, read_only);
+}
+CefRefPtr<CefListValue> ListRef(const NodePtr& n, bool read_only) {
+  if (!n || n->type != VTYPE_LIST)
+    return nullptr;
+  return new ListValueImpl(n, false, read_only);
+}
+
+}  // namespace
+
+CefRefPtr<CefListValue> MakeReadOnly(CefRefPtr<CefListValue> list) {
+  NodeHandle* handle = HandleOf(list);
+  if (!handle || !handle->valid())
+    return nullptr;
+  return ListRef(handle->node(), true);
+}
+
+CefRefPtr<CefDictionaryValue> MakeReadOnly(
+    CefRefPtr<CefDictionaryValue> dictionary) {
+  NodeHandle* handle = HandleOf(dictionary);
+  if (!handle || !handle->valid())
+    return nullptr;
+  return DictionaryRef(handle->node(), true);
+}
+
+}  // namespace cef_runtime
+
+CefRefPtr<CefValue> CefValue::Create() {
+  return new cef_runtime::ValueImpl();
+}
+
+CefRefPtr<CefBinaryValue> CefBinaryValue::Create(const void* data,
+                                                 size_t data_size) {
+  if (!data && data_size != 0)
+    return nullptr;
+  auto node = std::make_shared<cef_runtime::Node>(VTYPE_BINARY);
+  if (data_size)
+    node->binary.assign(static_cast<const uint8_t*>(data),
+                        static_cast<const uint8_t*>(data) + data_size);
+  return new cef_runtime::BinaryValueImpl(std::move(node), true, false);
+}
+
+CefRefPtr<CefDictionaryValue> CefDictionaryValue::Create() {
+  return new cef_runtime::DictionaryValueImpl(
+      std::make_shared<cef_runtime::Node>(VTYPE_DICTIONARY), true, false);
+}
+
+CefRefPtr<CefListValue> CefListValue::Create() {
+  return new cef_runtime::ListValueImpl(
+      std::make_shared<cef_runtime::Node>(VTYPE_LIST), true, false);
+}
