@@ -16,7 +16,8 @@ namespace desktop {
 // static
 std::unique_ptr<Task> Task::Launch(const std::string& path,
                                    const std::vector<std::string>& arguments,
-                                   std::string* error) {
+                                   std::string* error,
+                                   const std::string& working_directory) {
   std::vector<std::string> argv_storage;
   argv_storage.reserve(arguments.size() + 1);
   argv_storage.push_back(path);
@@ -31,6 +32,8 @@ std::unique_ptr<Task> Task::Launch(const std::string& path,
   // Descriptors beyond the standard streams (sockets, downloads in progress)
   // stay with this process.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (!working_directory.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, working_directory.c_str());
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // The child starts with default signal handling and no blocked signals.

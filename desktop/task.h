@@ -18,12 +18,14 @@ enum class TerminationReason { kExit = 1, kUncaughtSignal = 2 };
 class Task {
  public:
   // Starts the program at |path| with |arguments| after the program name, in
-  // the caller's environment and working directory, with only the standard
-  // streams inherited. Returns null and describes the cause in |error| (may
-  // be null) when the program cannot be started.
-  static std::unique_ptr<Task> Launch(const std::string& path,
-                                      const std::vector<std::string>& arguments,
-                                      std::string* error);
+  // the caller's environment, with only the standard streams inherited, in
+  // |working_directory| (empty: the caller's). Returns null and describes the
+  // cause in |error| (may be null) when the program cannot be started.
+  static std::unique_ptr<Task> Launch(
+      const std::string& path,
+      const std::vector<std::string>& arguments,
+      std::string* error,
+      const std::string& working_directory = std::string());
 
   // A task that was not waited for is reaped in the background, so it never
   // stays behind as a zombie.

@@ -1,0 +1,119 @@
+// qor-update: runs a software update from the terminal with the update
+// controller: download with a progress bar, confirmation, unpacking,
+// verification, the install script and the readiness application.
+
+#include <atomic>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "desktop/background_threads.h"
+#include "desktop/file_manager.h"
+#include "desktop/headless/headless_main_thread.h"
+#include "desktop/headless/headless_notification_center.h"
+#include "desktop/platform.h"
+#include "desktop/process_table.h"
+#include "desktop/syslog_system_log.h"
+#include "desktop/terminal_alert_presenter.h"
+#include "desktop/terminal_host_application.h"
+#include "update/qor_update_delegate.h"
+
+namespace {
+
+// Counts the alerts shown, so the program knows when the user has been asked.
+class CountingAlertPresenter : public desktop::AlertPresenter {
+ public:
+  explicit CountingAlertPresenter(
+      std::shared_ptr<desktop::AlertPresenter> inner)
+      : inner_(std::move(inner)) {}
+  desktop::AlertResponse RunModal(const desktop::Alert& alert) override {
+    ++shown_;
+    return inner_->RunModal(alert);
+  }
+  int shown() const { return shown_; }
+
+ private:
+  std::shared_ptr<desktop::AlertPresenter> inner_;
+  std::atomic<int> shown_{0};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{
+      "Downloads, verifies and installs an update archive, showing the "
+      "download as a progress bar."};
+  std::string url;
+  std::string bundle;
+  std::string public_key_file;
+  bool yes = false;
+  cli.add_option("url", url, "URL of the update archive")->required();
+  cli.add_option("--bundle", bundle,
+                 "path of the installed application; the update is unpacked "
+                 "into .Updates beside it")
+      ->required();
+  cli.add_option("--public-key", public_key_file,
+                 "PEM file with the Ed25519 key the archive must be signed "
+                 "with (default: the installation setting updatePublicKey)")
+      ->check(CLI::ExistingFile);
+  cli.add_flag("-y,--yes", yes, "answer every dialog with its default button");
+  CLI11_PARSE(cli, argc, argv);
+
+  QORUpdateDelegate::PublicKeySource key_source;
+  if (!public_key_file.empty()) {
+    std::ifstream in(public_key_file);
+    std::string pem((std::istreambuf_iterator<char>(in)),
+                    std::istreambuf_iterator<char>());
+    key_source = [pem]() { return pem; };
+  }
+
+  auto main_thread = std::make_shared<desktop::headless::HeadlessMainThread>();
+  std::atomic<bool> terminated{false};
+  auto alerts = std::make_shared<CountingAlertPresenter>(
+      std::make_shared<desktop::TerminalAlertPresenter>(std::cin, std::cerr,
+                                                        yes));
+  desktop::Platform platform;
+  platform.main_thread = main_thread;
+  platform.notification_center =
+      std::make_shared<desktop::headless::HeadlessNotificationCenter>(
+          main_thread);
+  platform.alerts = alerts;
+  platform.application = std::make_shared<desktop::TerminalHostApplication>(
+      std::cerr, bundle, [&terminated]() { terminated = true; });
+  platform.system_log = std::make_shared<desktop::SyslogSystemLog>(true);
+  platform.process_table = std::make_shared<desktop::ProcProcessTable>();
+  platform.threads = std::make_shared<desktop::BackgroundThreads>();
+  platform.files = std::make_shared<desktop::FileManager>();
+
+  int status = 1;
+  {
+    QORUpdateDelegate controller(platform, key_source);
+    controller.downloadUpdate(url);
+    // The controller quits the application when the update ends. A failed
+    // download leaves its progress window open and waits for nothing, so
+    // the program also ends when the download stopped before the
+    // confirmation.
+    auto finished = [&]() {
+      return terminated.load() ||
+             (!controller.downloading() && alerts->shown() == 0 &&
+              main_thread->PendingTasks() == 0);
+    };
+    while (!main_thread->RunUntil(finished, std::chrono::seconds(1))) {
+    }
+    if (!terminated)
+      std::cerr << "\nThe update could not be downloaded from " << url
+                << std::endl;
+    // Let the background steps that are still finishing reach the loop.
+    main_thread->RunUntilIdle();
+    platform.threads->JoinAll();
+    main_thread->RunUntilIdle();
+    const std::string reason = controller.exitReason();
+    if (!reason.empty())
+      std::cerr << "Update finished: " << reason << std::endl;
+    status = reason == "success, done." ? 0 : 1;
+  }
+  return status;
+}
