@@ -1,0 +1,300 @@
+#include "peer/peer_client.h"
+
+#include <utility>
+
+#include "common/process_messages.h"
+#include "include/cef_app.h"
+#include "include/cef_task.h"
+#include "peer/peer_events.h"
+
+namespace peer {
+
+namespace {
+
+namespace messages = qor::messages;
+
+// How long closing may take before the loop is quit regardless.
+constexpr int64 kCloseGraceMs = 5000;
+
+class FunctionTask : public CefTask {
+ public:
+  explicit FunctionTask(std::function<void()> task) : task_(std::move(task)) {}
+  void Execute() override { task_(); }
+
+ private:
+  std::function<void()> task_;
+  IMPLEMENT_REFCOUNTING(FunctionTask);
+};
+
+int BrowserId(CefRefPtr<CefBrowser> browser) {
+  return browser ? browser->GetIdentifier() : 0;
+}
+
+}  // namespace
+
+PeerClient::PeerClient(const PeerOptions& options,
+                       const std::string& configuration,
+                       EventPrinter* printer)
+    : options_(options), configuration_(configuration), printer_(printer) {}
+
+PeerClient::~PeerClient() = default;
+
+bool PeerClient::Start(const std::string& url) {
+  router_ = CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
+  router_->AddHandler(this, false);
+  CefRuntimeAddProcessObserver(this);
+
+  PostDelayed(static_cast<int64>(options_.timeout_seconds * 1000), [this] {
+    if (!finishing_)
+      printer_->Error("time limit reached");
+    Finish(kTimeoutStatus);
+  });
+
+  if (!CefRuntimeLaunchSubprocess(kGpuProcessType) ||
+      !CefRuntimeLaunchSubprocess(kUtilityProcessType)) {
+    printer_->Error("cannot start the helper's GPU and utility processes");
+    Finish(1);
+    return false;
+  }
+
+  CefWindowInfo window_info;
+  window_info.SetAsWindowless(nullptr);
+  CefBrowserSettings browser_settings;
+  browser_requested_ = CefBrowserHost::CreateBrowser(window_info, this, url,
+                                                     browser_settings, nullptr);
+  if (!browser_requested_) {
+    printer_->Error("cannot create the browser");
+    Finish(1);
+    return false;
+  }
+  return true;
+}
+
+void PeerClient::Finish(int status) {
+  if (finishing_)
+    return;
+  finishing_ = true;
+  exit_status_ = status;
+  CloseAll();
+  PostDelayed(kCloseGraceMs, [this] {
+    if (!quit_posted_) {
+      printer_->Error("sub-processes did not end in time");
+      quit_posted_ = true;
+      CefQuitMessageLoop();
+    }
+  });
+  QuitWhenDone();
+}
+
+bool PeerClient::OnProcessMessageReceived(
+    CefRefPtr<CefBrowser> browser,
+    CefProcessId source_process,
+    CefRefPtr<CefProcessMessage> message) {
+  if (!message)
+    return false;
+  const std::string name = message->GetName().ToString();
+  CefRefPtr<CefListValue> args = message->GetArgumentList();
+  printer_->Print(ReceivedEvent(BrowserId(browser), name, args));
+
+  if (router_ &&
+      router_->OnProcessMessageReceived(browser, source_process, message)) {
+    return true;
+  }
+  if (name == messages::kGetQORConfiguration) {
+    CefRefPtr<CefProcessMessage> answer =
+        CefProcessMessage::Create(messages::kSetQORConfiguration);
+    answer->GetArgumentList()->SetString(messages::kSetQORConfigurationTextSlot,
+                                         configuration_);
+    SendToRenderer(browser, answer);
+    return true;
+  }
+  if (name == messages::kQuit) {
+    const size_t slot = messages::kQuitCodeSlot;
+    const int code =
+        args && args->GetSize() > slot && args->GetType(slot) == VTYPE_INT
+            ? args->GetInt(slot)
+            : 0;
+    Finish(code);
+    return true;
+  }
+  // Accepted and reported; nothing more to do with them.
+  return name == messages::kEvent || name == messages::kSecurityUpdate ||
+         name == messages::kFocusedNodeChanged;
+}
+
+bool PeerClient::OnConsoleMessage(CefRefPtr<CefBrowser> browser,
+                                  cef_log_severity_t level,
+                                  const CefString& message,
+                                  const CefString& source,
+                                  int line) {
+  printer_->Print(ConsoleEvent(BrowserId(browser), level, message.ToString(),
+                               source.ToString(), line));
+  return true;
+}
+
+void PeerClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+  browser_ = browser;
+  if (finishing_)
+    CloseAll();
+}
+
+void PeerClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+  if (router_)
+    router_->OnBeforeClose(browser);
+  if (browser_ && browser_->IsSame(browser))
+    browser_ = nullptr;
+  browser_requested_ = false;
+  if (!finishing_) {
+    printer_->Error("the browser closed");
+    Finish(1);
+    return;
+  }
+  QuitWhenDone();
+}
+
+void PeerClient::OnLoadEnd(CefRefPtr<CefBrowser> browser,
+                           CefRefPtr<CefFrame> frame,
+                           int /* httpStatusCode */) {
+  if (!frame)
+    return;
+  printer_->Print(LoadEvent(BrowserId(browser), frame->GetURL().ToString()));
+  if (frame->IsMain() && !loaded_ && !finishing_) {
+    loaded_ = true;
+    AfterFirstLoad(browser);
+  }
+}
+
+void PeerClient::OnSubprocessLaunched(int process_id,
+                                      const CefString& process_type,
+                                      int /* pid */) {
+  processes_[process_id] = process_type.ToString();
+}
+
+void PeerClient::OnSubprocessReady(int /* process_id */,
+                                   const CefString& process_type,
+                                   int /* pid */,
+                                   const std::vector<CefString>& argv) {
+  std::vector<std::string> args;
+  for (const CefString& arg : argv)
+    args.push_back(arg.ToString());
+  printer_->Print(SubprocessEvent(process_type.ToString(), args));
+}
+
+void PeerClient::OnSubprocessExited(int process_id,
+                                    const CefString& process_type,
+                                    int /* pid */,
+                                    int exit_status) {
+  processes_.erase(process_id);
+  printer_->Print(ExitEvent(process_type.ToString(), exit_status));
+  QuitWhenDone();
+}
+
+void PeerClient::OnRenderProcessTerminated(
+    CefRefPtr<CefBrowser> browser,
+    cef_termination_status_t /* status */,
+    int exit_status) {
+  if (router_)
+    router_->OnRenderProcessTerminated(browser);
+  if (!finishing_) {
+    printer_->Error("the renderer ended unexpectedly with status " +
+                    std::to_string(exit_status));
+    Finish(1);
+  }
+}
+
+bool PeerClient::OnQuery(CefRefPtr<CefBrowser> browser,
+                         CefRefPtr<CefFrame> /* frame */,
+                         int64 query_id,
+                         const CefString& request,
+                         bool /* persistent */,
+                         CefRefPtr<Callback> callback) {
+  const std::string text = request.ToString();
+  if (options_.query_echo) {
+    printer_->Print(
+        QuerySuccessEvent(BrowserId(browser), query_id, text, text));
+    callback->Success(request);
+  } else {
+    constexpr int kUnhandledCode = 404;
+    constexpr char kUnhandledMessage[] = "unhandled";
+    printer_->Print(QueryFailureEvent(BrowserId(browser), query_id, text,
+                                      kUnhandledCode, kUnhandledMessage));
+    callback->Failure(kUnhandledCode, kUnhandledMessage);
+  }
+  return true;
+}
+
+void PeerClient::OnQueryCanceled(CefRefPtr<CefBrowser> browser,
+                                 CefRefPtr<CefFrame> /* frame */,
+                                 int64 query_id) {
+  printer_->Print(QueryCanceledEvent(BrowserId(browser), query_id));
+}
+
+void PeerClient::SendToRenderer(CefRefPtr<CefBrowser> browser,
+                                CefRefPtr<CefProcessMessage> message) {
+  if (!browser)
+    return;
+  // Report before sending: the message is consumed by the send.
+  printer_->Print(SentEvent(BrowserId(browser), message->GetName().ToString(),
+                            message->GetArgumentList()));
+  browser->SendProcessMessage(PID_RENDERER, message);
+}
+
+void PeerClient::AfterFirstLoad(CefRefPtr<CefBrowser> browser) {
+  for (const RelayLogLine& line : options_.relay_logs) {
+    CefRefPtr<CefProcessMessage> message =
+        CefProcessMessage::Create(messages::kAddLogAppender);
+    CefRefPtr<CefListValue> args = message->GetArgumentList();
+    args->SetString(messages::kAddLogAppenderLevelSlot, line.level);
+    args->SetString(messages::kAddLogAppenderLineSlot, line.text);
+    SendToRenderer(browser, message);
+  }
+  for (const OutgoingMessage& outgoing : options_.messages) {
+    CefRefPtr<CefProcessMessage> message =
+        CefProcessMessage::Create(outgoing.name);
+    if (outgoing.has_text)
+      message->GetArgumentList()->SetString(0, outgoing.text);
+    SendToRenderer(browser, message);
+  }
+  CefRefPtr<CefBrowserHost> host = browser->GetHost();
+  for (const ClickPoint& point : options_.clicks) {
+    if (!host)
+      break;
+    CefMouseEvent event;
+    event.x = point.x;
+    event.y = point.y;
+    host->SendMouseClickEvent(event, MBT_LEFT, false, 1);
+    host->SendMouseClickEvent(event, MBT_LEFT, true, 1);
+  }
+  if (options_.exit_after_load_ms >= 0)
+    PostDelayed(options_.exit_after_load_ms, [this] { Finish(0); });
+}
+
+void PeerClient::CloseAll() {
+  // The renderer is asked to exit when its browser closes; the others now.
+  const int renderer = browser_ ? CefRuntimeGetRendererProcessId(browser_) : 0;
+  if (browser_) {
+    if (CefRefPtr<CefBrowserHost> host = browser_->GetHost())
+      host->CloseBrowser(true);
+  }
+  for (const auto& process : processes_) {
+    if (process.first != renderer)
+      CefRuntimeRequestSubprocessExit(process.first, 0);
+  }
+}
+
+void PeerClient::QuitWhenDone() {
+  if (!finishing_ || quit_posted_ || browser_ || browser_requested_ ||
+      !processes_.empty()) {
+    return;
+  }
+  quit_posted_ = true;
+  CefQuitMessageLoop();
+}
+
+void PeerClient::PostDelayed(int64 delay_ms, std::function<void()> task) {
+  CefRefPtr<PeerClient> self(this);
+  CefPostDelayedTask(TID_UI, new FunctionTask([self, task] { task(); }),
+                     delay_ms);
+}
+
+}  // namespace peer

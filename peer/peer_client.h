@@ -1,0 +1,133 @@
+// peer::PeerClient: the browser-process side of qor-peer. It starts the GPU
+// and utility processes and one browser, answers every
+// "GetQORConfiguration" with "SetQORConfiguration", runs the browser side of
+// the message router, accepts the renderer's events, quit requests,
+// security updates and focus reports, and reports all of it through the
+// EventPrinter. It ends the run (closing the browser and every sub-process,
+// then quitting the message loop) on "quit", after --exit-after-load, or at
+// the time limit.
+#ifndef QOR_PEER_PEER_CLIENT_H_
+#define QOR_PEER_PEER_CLIENT_H_
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "include/cef_client.h"
+#include "include/cef_runtime_browser.h"
+#include "include/wrapper/cef_message_router.h"
+#include "peer/event_printer.h"
+#include "peer/peer_options.h"
+
+namespace peer {
+
+class PeerClient : public CefClient,
+                   public CefDisplayHandler,
+                   public CefLifeSpanHandler,
+                   public CefLoadHandler,
+                   public CefRuntimeProcessObserver,
+                   public CefMessageRouterBrowserSide::Handler {
+ public:
+  // |configuration| is the JSON text sent in every "SetQORConfiguration".
+  PeerClient(const PeerOptions& options,
+             const std::string& configuration,
+             EventPrinter* printer);
+
+  // Starts the GPU and utility processes, the browser for |url| and the time
+  // limit. Must run on the browser's main thread after CefInitialize.
+  bool Start(const std::string& url);
+
+  // The status the peer exits with (valid once the message loop returned).
+  int exit_status() const { return exit_status_; }
+
+  // Ends the run with |status| unless it is ending already.
+  void Finish(int status);
+
+  // CefClient:
+  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
+  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
+  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
+                                CefProcessId source_process,
+                                CefRefPtr<CefProcessMessage> message) override;
+
+  // CefDisplayHandler:
+  bool OnConsoleMessage(CefRefPtr<CefBrowser> browser,
+                        cef_log_severity_t level,
+                        const CefString& message,
+                        const CefString& source,
+                        int line) override;
+
+  // CefLifeSpanHandler:
+  void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
+  void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
+
+  // CefLoadHandler:
+  void OnLoadEnd(CefRefPtr<CefBrowser> browser,
+                 CefRefPtr<CefFrame> frame,
+                 int httpStatusCode) override;
+
+  // CefRuntimeProcessObserver:
+  void OnSubprocessLaunched(int process_id,
+                            const CefString& process_type,
+                            int pid) override;
+  void OnSubprocessReady(int process_id,
+                         const CefString& process_type,
+                         int pid,
+                         const std::vector<CefString>& argv) override;
+  void OnSubprocessExited(int process_id,
+                          const CefString& process_type,
+                          int pid,
+                          int exit_status) override;
+  void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
+                                 cef_termination_status_t status,
+                                 int exit_status) override;
+
+  // CefMessageRouterBrowserSide::Handler:
+  bool OnQuery(CefRefPtr<CefBrowser> browser,
+               CefRefPtr<CefFrame> frame,
+               int64 query_id,
+               const CefString& request,
+               bool persistent,
+               CefRefPtr<Callback> callback) override;
+  void OnQueryCanceled(CefRefPtr<CefBrowser> browser,
+                       CefRefPtr<CefFrame> frame,
+                       int64 query_id) override;
+
+ private:
+  ~PeerClient() override;
+
+  // Sends |message| to the renderer of |browser| and reports it.
+  void SendToRenderer(CefRefPtr<CefBrowser> browser,
+                      CefRefPtr<CefProcessMessage> message);
+  // What follows the first load of the main frame: relayed log lines, clicks
+  // and the exit timer.
+  void AfterFirstLoad(CefRefPtr<CefBrowser> browser);
+  // Closes the browser and asks every other sub-process to exit.
+  void CloseAll();
+  // Quits the message loop once the browser is closed and every sub-process
+  // has ended.
+  void QuitWhenDone();
+  // Runs |task| on the main thread after |delay_ms|, while this client lives.
+  void PostDelayed(int64 delay_ms, std::function<void()> task);
+
+  const PeerOptions options_;
+  const std::string configuration_;
+  EventPrinter* printer_;
+  CefRefPtr<CefMessageRouterBrowserSide> router_;
+  CefRefPtr<CefBrowser> browser_;
+  // Running sub-processes by runtime process id, with their type.
+  std::map<int, std::string> processes_;
+  bool browser_requested_ = false;
+  bool loaded_ = false;
+  bool finishing_ = false;
+  bool quit_posted_ = false;
+  int exit_status_ = 0;
+
+  IMPLEMENT_REFCOUNTING(PeerClient);
+  DISALLOW_COPY_AND_ASSIGN(PeerClient);
+};
+
+}  // namespace peer
+
+#endif  // QOR_PEER_PEER_CLIENT_H_

@@ -1,0 +1,87 @@
+// qor-peer: a reference browser process for qor-helper. Checks its options,
+// the configuration, the page and the helper before any process starts,
+// then runs the browser side until the page quits, --exit-after-load ends
+// the run or the time limit is reached.
+#include <iostream>
+#include <string>
+
+#include "include/cef_app.h"
+#include "include/cef_runtime_browser.h"
+#include "peer/event_printer.h"
+#include "peer/peer_client.h"
+#include "peer/peer_events.h"
+#include "peer/peer_options.h"
+
+namespace {
+
+// The browser process needs an application object; the peer adds nothing.
+class PeerApp : public CefApp {
+ private:
+  IMPLEMENT_REFCOUNTING(PeerApp);
+};
+
+int Run(int argc, char* argv[]) {
+  const peer::ParsedCommandLine parsed = peer::ParsePeerCommandLine(argc, argv);
+  if (!parsed.run) {
+    (parsed.exit_status == 0 ? std::cout : std::cerr) << parsed.message;
+    return parsed.exit_status;
+  }
+  const peer::PeerOptions& options = parsed.options;
+  peer::EventPrinter printer(std::cout, std::cerr, options.jsonl);
+
+  std::string error;
+  std::string configuration;
+  std::string url;
+  std::string helper;
+  if ((!options.log_file.empty() &&
+       !printer.OpenLogFile(options.log_file, &error)) ||
+      !peer::LoadConfigurationText(options.config_file, &configuration,
+                                   &error) ||
+      !peer::ResolvePageUrl(options.url, &url, &error) ||
+      !peer::ResolveHelperPath(options.helper_path, peer::ExecutableDirectory(),
+                               &helper, &error)) {
+    printer.Error(error);
+    return peer::kUsageErrorStatus;
+  }
+
+  CefSettings settings;
+  settings.browser_subprocess_path = helper;
+  settings.no_sandbox = true;
+  settings.windowless_rendering_enabled = true;
+  // The peer's own options are not the runtime's switches.
+  settings.command_line_args_disabled = true;
+  if (!options.log_file.empty())
+    settings.log_file = options.log_file;
+
+  CefMainArgs main_args(argc, argv);
+  if (!CefInitialize(main_args, settings, new PeerApp(), nullptr)) {
+    printer.Error("the browser process cannot start");
+    printer.Print(peer::PeerExitEvent(1));
+    return 1;
+  }
+
+  CefRefPtr<peer::PeerClient> client =
+      new peer::PeerClient(options, configuration, &printer);
+  client->Start(url);
+  CefRunMessageLoop();
+  const int status = client->exit_status();
+  CefRuntimeRemoveProcessObserver(client);
+  client = nullptr;
+  CefShutdown();
+
+  printer.Print(peer::PeerExitEvent(status));
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "qor-peer: " << e.what() << std::endl;
+  } catch (...) {
+    std::cerr << "qor-peer: unexpected failure" << std::endl;
+  }
+  return 1;
+}

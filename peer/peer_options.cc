@@ -1,0 +1,308 @@
+#include "peer/peer_options.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include <json/json.h>
+#include <CLI/CLI.hpp>
+#include <boost/algorithm/string/case_conv.hpp>
+#include <boost/algorithm/string/classification.hpp>
+#include <boost/algorithm/string/split.hpp>
+#include <boost/algorithm/string/trim.hpp>
+#include <boost/filesystem.hpp>
+
+namespace peer {
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+constexpr char kDescription[] =
+    "qor-peer: a reference browser process for qor-helper. It starts a "
+    "renderer, a GPU and a utility process with the helper, loads one page, "
+    "answers every \"GetQORConfiguration\" with the configuration, answers "
+    "cefQuery calls and prints what the renderers send.";
+
+constexpr char kFooter[] =
+    "Output: with --jsonl one JSON object per line on stdout (kinds "
+    "\"subprocess\", \"received\", \"sent\", \"console\", \"load\", "
+    "\"query\", \"exit\" and last \"peer-exit\"); otherwise a readable log of "
+    "the same events. Secret configuration values are shown as "
+    "\"[redacted]\".\n"
+    "Clicks: the runtime lays every body element with an id out as a "
+    "full-width block 20 px high, stacked from y = 0; --click 5,25 clicks "
+    "the second such element and focuses it, a click below them all takes "
+    "focus away.\n"
+    "Exit status: the quit code of the page's \"quit\" (0 unless an INT), 0 "
+    "after --exit-after-load, 124 when --timeout ends the run, 2 for bad "
+    "options, an unreadable configuration, a missing page or helper, 1 when "
+    "the browser cannot start.";
+
+struct CurlUrlDeleter {
+  void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+};
+using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
+
+}  // namespace
+
+bool ParseRelayLog(const std::string& spec,
+                   RelayLogLine* line,
+                   std::string* error) {
+  const size_t colon = spec.find(':');
+  if (colon == std::string::npos) {
+    *error = "--relay-log needs LEVEL:TEXT, got \"" + spec + "\"";
+    return false;
+  }
+  std::string level = boost::algorithm::trim_copy(spec.substr(0, colon));
+  if (level.empty()) {
+    *error = "--relay-log needs a level before the colon: \"" + spec + "\"";
+    return false;
+  }
+  line->level = boost::algorithm::to_lower_copy(level);
+  line->text = spec.substr(colon + 1);
+  return true;
+}
+
+bool ParseOutgoingMessage(const std::string& spec,
+                          OutgoingMessage* message,
+                          std::string* error) {
+  const size_t colon = spec.find(':');
+  message->name = spec.substr(0, colon);
+  message->has_text = colon != std::string::npos;
+  message->text = message->has_text ? spec.substr(colon + 1) : std::string();
+  if (message->name.empty()) {
+    *error = "--send needs NAME or NAME:TEXT, got \"" + spec + "\"";
+    return false;
+  }
+  return true;
+}
+
+bool ParseClickPoint(const std::string& spec,
+                     ClickPoint* point,
+                     std::string* error) {
+  std::vector<std::string> parts;
+  boost::algorithm::split(parts, spec, boost::algorithm::is_any_of(","));
+  if (parts.size() == 2) {
+    try {
+      size_t used_x = 0;
+      size_t used_y = 0;
+      const std::string x = boost::algorithm::trim_copy(parts[0]);
+      const std::string y = boost::algorithm::trim_copy(parts[1]);
+      point->x = std::stoi(x, &used_x);
+      point->y = std::stoi(y, &used_y);
+      if (used_x == x.size() && used_y == y.size())
+        return true;
+    } catch (const std::exception&) {
+      // Reported below.
+    }
+  }
+  *error = "--click needs X,Y (two integers), got \"" + spec + "\"";
+  return false;
+}
+
+ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
+  ParsedCommandLine result;
+  PeerOptions& options = result.options;
+  std::vector<std::string> relay_logs;
+  std::vector<std::string> clicks;
+  std::vector<std::string> sends;
+
+  CLI::App app(kDescription, "qor-peer");
+  app.footer(kFooter);
+  app.add_option("--url", options.url,
+                 "Page to load: a URL, or a plain path of an HTML file")
+      ->required();
+  app.add_option("--config", options.config_file,
+                 "JSON file sent in every \"SetQORConfiguration\" "
+                 "(default: {})");
+  app.add_option("--helper", options.helper_path,
+                 "Helper executable (default: qor-helper beside qor-peer)");
+  app.add_option("--timeout", options.timeout_seconds,
+                 "Seconds before everything is closed and the exit status "
+                 "is 124")
+      ->default_val(30)
+      ->check(CLI::PositiveNumber);
+  app.add_option("--relay-log", relay_logs,
+                 "LEVEL:TEXT sent as \"AddLogAppender\" after the page has "
+                 "loaded (repeatable)")
+      ->allow_extra_args(false);
+  app.add_option("--exit-after-load", options.exit_after_load_ms,
+                 "Milliseconds to wait after the main frame has loaded; then "
+                 "close everything and exit 0")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--click", clicks,
+                 "X,Y: left-click there after the page has loaded, in the "
+                 "order given (repeatable)")
+      ->allow_extra_args(false);
+  app.add_option("--send", sends,
+                 "NAME or NAME:TEXT: after the page has loaded, send the "
+                 "process message NAME to the renderer, with TEXT as its one "
+                 "STRING slot (repeatable; for trying the renderer's "
+                 "handling)")
+      ->allow_extra_args(false);
+  app.add_option("--log-file", options.log_file,
+                 "Also append the readable log to this file");
+  app.add_flag("--jsonl", options.jsonl, "One JSON object per line on stdout");
+  app.add_flag("--query-echo", options.query_echo,
+               "Answer every cefQuery with its request text (else failure "
+               "404 \"unhandled\")");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = app.exit(e, out, err);
+    result.run = false;
+    result.exit_status = status == 0 ? 0 : kUsageErrorStatus;
+    result.message = out.str() + err.str();
+    return result;
+  }
+
+  for (const std::string& spec : relay_logs) {
+    RelayLogLine line;
+    std::string error;
+    if (!ParseRelayLog(spec, &line, &error)) {
+      result.exit_status = kUsageErrorStatus;
+      result.message = "qor-peer: " + error + "\n";
+      return result;
+    }
+    options.relay_logs.push_back(line);
+  }
+  for (const std::string& spec : clicks) {
+    ClickPoint point;
+    std::string error;
+    if (!ParseClickPoint(spec, &point, &error)) {
+      result.exit_status = kUsageErrorStatus;
+      result.message = "qor-peer: " + error + "\n";
+      return result;
+    }
+    options.clicks.push_back(point);
+  }
+  for (const std::string& spec : sends) {
+    OutgoingMessage message;
+    std::string error;
+    if (!ParseOutgoingMessage(spec, &message, &error)) {
+      result.exit_status = kUsageErrorStatus;
+      result.message = "qor-peer: " + error + "\n";
+      return result;
+    }
+    options.messages.push_back(message);
+  }
+  result.run = true;
+  return result;
+}
+
+bool LoadConfigurationText(const std::string& path,
+                           std::string* text,
+                           std::string* error) {
+  if (path.empty()) {
+    *text = "{}";
+    return true;
+  }
+  boost::system::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    *error = "configuration file \"" + path +
+             "\" does not exist or is not a "
+             "regular file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string data;
+  if (in)
+    data.assign(std::istreambuf_iterator<char>(in), {});
+  if (!in.is_open() || in.bad()) {
+    *error = "cannot read configuration file \"" + path + "\"";
+    return false;
+  }
+
+  Json::CharReaderBuilder builder;
+  builder["allowComments"] = false;
+  builder["failIfExtra"] = true;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value ignored;
+  std::string errors;
+  if (!reader->parse(data.data(), data.data() + data.size(), &ignored,
+                     &errors)) {
+    // Only the position is reported: the parser's message can quote the
+    // text, and the configuration may hold secrets.
+    std::string where = errors.substr(0, errors.find('\n'));
+    boost::algorithm::trim_left_if(where, boost::algorithm::is_any_of("* "));
+    *error = "configuration file \"" + path + "\" is not valid JSON" +
+             (where.empty() ? std::string() : " (" + where + ")");
+    return false;
+  }
+  *text = data;
+  return true;
+}
+
+bool ResolvePageUrl(const std::string& url_or_path,
+                    std::string* url,
+                    std::string* error) {
+  if (url_or_path.empty()) {
+    *error = "--url is empty";
+    return false;
+  }
+  CurlUrl handle(curl_url());
+  if (!handle) {
+    *error = "out of memory";
+    return false;
+  }
+  if (curl_url_set(handle.get(), CURLUPART_URL, url_or_path.c_str(),
+                   CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    *url = url_or_path;
+    return true;
+  }
+
+  boost::system::error_code ec;
+  const fs::path path = fs::absolute(url_or_path, fs::current_path(ec));
+  if (ec || !fs::is_regular_file(path, ec)) {
+    *error = "page \"" + url_or_path + "\" is neither a URL nor a file";
+    return false;
+  }
+  const std::string native = path.lexically_normal().string();
+  CurlUrl file_url(curl_url());
+  char* text = nullptr;
+  if (!file_url ||
+      curl_url_set(file_url.get(), CURLUPART_SCHEME, "file", 0) != CURLUE_OK ||
+      curl_url_set(file_url.get(), CURLUPART_PATH, native.c_str(),
+                   CURLU_URLENCODE) != CURLUE_OK ||
+      curl_url_get(file_url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK) {
+    *error = "cannot make a file: URL of \"" + native + "\"";
+    return false;
+  }
+  *url = text;
+  curl_free(text);
+  return true;
+}
+
+bool ResolveHelperPath(const std::string& helper_path,
+                       const std::string& peer_directory,
+                       std::string* resolved,
+                       std::string* error) {
+  fs::path path = helper_path.empty() ? fs::path(peer_directory) / "qor-helper"
+                                      : fs::path(helper_path);
+  boost::system::error_code ec;
+  path = fs::absolute(path, fs::current_path(ec));
+  if (!fs::is_regular_file(path, ec) || access(path.c_str(), X_OK) != 0) {
+    *error = "helper \"" + path.string() + "\" is not an executable file";
+    return false;
+  }
+  *resolved = path.lexically_normal().string();
+  return true;
+}
+
+std::string ExecutableDirectory() {
+  boost::system::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec)
+    return std::string();
+  return self.parent_path().string();
+}
+
+}  // namespace peer

@@ -1,0 +1,108 @@
+// Command-line options of qor-peer and the checks that run before any
+// process starts: option parsing (CLI11), the configuration file (must be
+// JSON), the page location (URL or plain path) and the helper executable.
+#ifndef QOR_PEER_PEER_OPTIONS_H_
+#define QOR_PEER_PEER_OPTIONS_H_
+
+#include <string>
+#include <vector>
+
+namespace peer {
+
+// Exit status for bad options, an unreadable configuration or a missing page.
+inline constexpr int kUsageErrorStatus = 2;
+// Exit status when the time limit ends the run.
+inline constexpr int kTimeoutStatus = 124;
+
+// Roles of the sub-processes the peer starts besides the renderer.
+inline constexpr char kGpuProcessType[] = "gpu-process";
+inline constexpr char kUtilityProcessType[] = "utility";
+
+// A process message sent to the renderer after the page has loaded: NAME
+// with no argument, or NAME:TEXT with TEXT as its one STRING slot.
+struct OutgoingMessage {
+  std::string name;
+  bool has_text = false;
+  std::string text;
+};
+
+// A log line to relay into the page ("AddLogAppender").
+struct RelayLogLine {
+  std::string level;  // lower case
+  std::string text;
+};
+
+// A left-button click at view coordinates, sent after the page has loaded.
+struct ClickPoint {
+  int x = 0;
+  int y = 0;
+};
+
+struct PeerOptions {
+  std::string url;          // as given: URL or plain path
+  std::string config_file;  // empty: the configuration is "{}"
+  std::string helper_path;  // empty: qor-helper beside the peer
+  double timeout_seconds = 30;
+  std::vector<RelayLogLine> relay_logs;
+  int exit_after_load_ms = -1;  // < 0: stay until quit or timeout
+  std::string log_file;
+  bool jsonl = false;
+  bool query_echo = false;
+  std::vector<ClickPoint> clicks;
+  std::vector<OutgoingMessage> messages;
+};
+
+// What the command line asks for.
+struct ParsedCommandLine {
+  bool run = false;     // false: print |message| and exit with |exit_status|
+  int exit_status = 0;  // 0 for --help, kUsageErrorStatus for bad options
+  std::string message;  // help text or the error, ready to print
+  PeerOptions options;
+};
+
+ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv);
+
+// Splits "LEVEL:TEXT" at the first colon; the level is lower-cased and
+// must not be empty. Returns false with |error| set otherwise.
+bool ParseRelayLog(const std::string& spec,
+                   RelayLogLine* line,
+                   std::string* error);
+
+// Parses "NAME" or "NAME:TEXT" (split at the first colon); the name must
+// not be empty.
+bool ParseOutgoingMessage(const std::string& spec,
+                          OutgoingMessage* message,
+                          std::string* error);
+
+// Parses "X,Y" (two integers).
+bool ParseClickPoint(const std::string& spec,
+                     ClickPoint* point,
+                     std::string* error);
+
+// Reads the configuration text: "{}" for an empty |path|; otherwise the
+// file's content, which must be one JSON document. On failure returns false
+// and a message that names the file but never shows its content.
+bool LoadConfigurationText(const std::string& path,
+                           std::string* text,
+                           std::string* error);
+
+// The URL to load for |url_or_path|: a URL stays as it is; anything else is
+// a file path, made absolute and turned into a file: URL. A path that does
+// not name a readable file is an error.
+bool ResolvePageUrl(const std::string& url_or_path,
+                    std::string* url,
+                    std::string* error);
+
+// |helper_path| when given, else "qor-helper" in |peer_directory|; the result
+// must be an executable file.
+bool ResolveHelperPath(const std::string& helper_path,
+                       const std::string& peer_directory,
+                       std::string* resolved,
+                       std::string* error);
+
+// Directory of the running executable ("" when it cannot be found).
+std::string ExecutableDirectory();
+
+}  // namespace peer
+
+#endif  // QOR_PEER_PEER_OPTIONS_H_

@@ -1,0 +1,223 @@
+// Option parsing and the checks qor-peer makes before any process starts.
+#include "peer/peer_options.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <boost/filesystem.hpp>
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+peer::ParsedCommandLine Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "qor-peer");
+  std::vector<const char*> argv;
+  for (const std::string& arg : args)
+    argv.push_back(arg.c_str());
+  return peer::ParsePeerCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+class TempDir {
+ public:
+  TempDir()
+      : path_(fs::temp_directory_path() /
+              fs::unique_path("qor-peer-test-%%%%-%%%%")) {
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    boost::system::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string Write(const std::string& name, const std::string& content) {
+    const fs::path file = path_ / name;
+    std::ofstream(file.string(), std::ios::binary) << content;
+    return file.string();
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+TEST(PeerOptionsTest, DefaultsAndEveryOption) {
+  const auto defaults = Parse({"--url", "page.html"});
+  ASSERT_TRUE(defaults.run) << defaults.message;
+  EXPECT_EQ(defaults.options.url, "page.html");
+  EXPECT_EQ(defaults.options.timeout_seconds, 30);
+  EXPECT_EQ(defaults.options.exit_after_load_ms, -1);
+  EXPECT_FALSE(defaults.options.jsonl);
+  EXPECT_FALSE(defaults.options.query_echo);
+  EXPECT_TRUE(defaults.options.config_file.empty());
+  EXPECT_TRUE(defaults.options.helper_path.empty());
+
+  const auto all = Parse({"--url",
+                          "http://localhost/x",
+                          "--config",
+                          "c.json",
+                          "--helper",
+                          "/bin/h",
+                          "--timeout",
+                          "1.5",
+                          "--relay-log",
+                          "INFO:hello: world",
+                          "--relay-log",
+                          "Warn:second",
+                          "--exit-after-load",
+                          "200",
+                          "--log-file",
+                          "peer.log",
+                          "--jsonl",
+                          "--query-echo",
+                          "--click",
+                          "5,25",
+                          "--click",
+                          "0, 500",
+                          "--send",
+                          "quit",
+                          "--send",
+                          "setqorconfiguration:{\"a\":1}"});
+  ASSERT_TRUE(all.run) << all.message;
+  const peer::PeerOptions& o = all.options;
+  EXPECT_EQ(o.config_file, "c.json");
+  EXPECT_EQ(o.helper_path, "/bin/h");
+  EXPECT_EQ(o.timeout_seconds, 1.5);
+  ASSERT_EQ(o.relay_logs.size(), 2u);
+  EXPECT_EQ(o.relay_logs[0].level, "info");
+  EXPECT_EQ(o.relay_logs[0].text, "hello: world");
+  EXPECT_EQ(o.relay_logs[1].level, "warn");
+  EXPECT_EQ(o.relay_logs[1].text, "second");
+  EXPECT_EQ(o.exit_after_load_ms, 200);
+  EXPECT_EQ(o.log_file, "peer.log");
+  EXPECT_TRUE(o.jsonl);
+  EXPECT_TRUE(o.query_echo);
+  ASSERT_EQ(o.clicks.size(), 2u);
+  EXPECT_EQ(o.clicks[0].x, 5);
+  EXPECT_EQ(o.clicks[0].y, 25);
+  EXPECT_EQ(o.clicks[1].y, 500);
+  ASSERT_EQ(o.messages.size(), 2u);
+  EXPECT_EQ(o.messages[0].name, "quit");
+  EXPECT_FALSE(o.messages[0].has_text);
+  EXPECT_EQ(o.messages[1].name, "setqorconfiguration");
+  EXPECT_TRUE(o.messages[1].has_text);
+  EXPECT_EQ(o.messages[1].text, "{\"a\":1}");
+}
+
+TEST(PeerOptionsTest, HelpAndBadOptions) {
+  const auto help = Parse({"--help"});
+  EXPECT_FALSE(help.run);
+  EXPECT_EQ(help.exit_status, 0);
+  for (const char* option : {"--url", "--config", "--helper", "--timeout",
+                             "--relay-log", "--exit-after-load", "--log-file",
+                             "--jsonl", "--query-echo", "--click", "--send"}) {
+    EXPECT_NE(help.message.find(option), std::string::npos) << option;
+  }
+
+  const std::vector<std::vector<std::string>> bad = {
+      {},                                          // --url is required
+      {"--url", "p", "--timeout", "0"},            // not positive
+      {"--url", "p", "--timeout", "soon"},         // not a number
+      {"--url", "p", "--exit-after-load", "-1"},   // negative
+      {"--url", "p", "--relay-log", "no colon"},   // LEVEL:TEXT
+      {"--url", "p", "--relay-log", ":no level"},  // empty level
+      {"--url", "p", "--click", "5"},              // X,Y
+      {"--url", "p", "--click", "a,b"},            //
+      {"--url", "p", "--click", "1,2,3"},          //
+      {"--url", "p", "--send", ":text"},           // empty name
+      {"--url", "p", "--no-such-option"},          //
+  };
+  for (const auto& args : bad) {
+    const auto parsed = Parse(args);
+    std::string joined;
+    for (const auto& arg : args)
+      joined += arg + " ";
+    EXPECT_FALSE(parsed.run) << joined;
+    EXPECT_EQ(parsed.exit_status, peer::kUsageErrorStatus) << joined;
+    EXPECT_FALSE(parsed.message.empty()) << joined;
+  }
+}
+
+TEST(PeerOptionsTest, ConfigurationFileMustBeJson) {
+  TempDir dir;
+  std::string text;
+  std::string error;
+
+  EXPECT_TRUE(peer::LoadConfigurationText("", &text, &error));
+  EXPECT_EQ(text, "{}");
+
+  const std::string good = "{\"secret\": \"s3\", \"a\": [1, 2]}\n";
+  EXPECT_TRUE(
+      peer::LoadConfigurationText(dir.Write("good.json", good), &text, &error));
+  EXPECT_EQ(text, good);  // sent exactly as written
+
+  struct Bad {
+    const char* name;
+    const char* content;  // nullptr: the file does not exist
+  };
+  for (const Bad& bad :
+       {Bad{"missing.json", nullptr}, Bad{"empty.json", ""},
+        Bad{"broken.json", "{\"secret\": hunter2}"},
+        Bad{"extra.json", "{} {\"secret\": \"hunter2\"}"},
+        Bad{"comment.json", "{\"secret\": \"hunter2\"} // note"}}) {
+    SCOPED_TRACE(bad.name);
+    const std::string path = bad.content ? dir.Write(bad.name, bad.content)
+                                         : (dir.path() / bad.name).string();
+    error.clear();
+    EXPECT_FALSE(peer::LoadConfigurationText(path, &text, &error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(peer::LoadConfigurationText(dir.path().string(), &text, &error));
+}
+
+TEST(PeerOptionsTest, PageIsAUrlOrAnExistingFile) {
+  TempDir dir;
+  const std::string page = dir.Write("a page#1.html", "<html></html>");
+  std::string url;
+  std::string error;
+
+  EXPECT_TRUE(
+      peer::ResolvePageUrl("http://localhost:8080/x?y=1", &url, &error));
+  EXPECT_EQ(url, "http://localhost:8080/x?y=1");
+  EXPECT_TRUE(peer::ResolvePageUrl("file:///tmp/x.html", &url, &error));
+  EXPECT_EQ(url, "file:///tmp/x.html");
+
+  EXPECT_TRUE(peer::ResolvePageUrl(page, &url, &error)) << error;
+  EXPECT_EQ(url, "file://" + dir.path().string() + "/a%20page%231.html");
+
+  // Relative paths are taken from the current directory.
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir.path());
+  EXPECT_TRUE(peer::ResolvePageUrl("a page#1.html", &url, &error)) << error;
+  fs::current_path(cwd);
+  EXPECT_EQ(url, "file://" + dir.path().string() + "/a%20page%231.html");
+
+  for (const char* missing : {"", "no-such-page.html", "/no/such/page.html"}) {
+    EXPECT_FALSE(peer::ResolvePageUrl(missing, &url, &error)) << missing;
+  }
+  EXPECT_FALSE(peer::ResolvePageUrl(dir.path().string(), &url, &error));
+}
+
+TEST(PeerOptionsTest, HelperMustBeExecutable) {
+  TempDir dir;
+  const std::string helper = dir.Write("qor-helper", "#!/bin/sh\n");
+  std::string resolved;
+  std::string error;
+  EXPECT_FALSE(
+      peer::ResolveHelperPath("", dir.path().string(), &resolved, &error));
+  fs::permissions(helper, fs::owner_all);
+  EXPECT_TRUE(
+      peer::ResolveHelperPath("", dir.path().string(), &resolved, &error))
+      << error;
+  EXPECT_EQ(resolved, helper);
+  EXPECT_TRUE(peer::ResolveHelperPath(helper, "/nowhere", &resolved, &error));
+  EXPECT_FALSE(peer::ResolveHelperPath((dir.path() / "other").string(), "",
+                                       &resolved, &error));
+  EXPECT_FALSE(peer::ExecutableDirectory().empty());
+}
+
+}  // namespace
