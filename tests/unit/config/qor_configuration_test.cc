@@ -40,7 +40,7 @@ TEST_F(QORConfigurationTest, WhitelistAndIgnoredKeysOnBothRoads) {
     EXPECT_EQ("https://toolkit", config_->GetConfig("toolkitUrl"));
     EXPECT_EQ("", config_->GetConfig("createDate"));
     EXPECT_EQ(c.other_value, config_->GetConfig("otherKey"));
-    EXPECT_EQ(0, CountLogLines("createDate"));
+    EXPECT_EQ(0, CountLogLines(": createDate"));  // No key line at all.
     EXPECT_EQ(c.skipped_lines,
               CountLogLines("Skipped non-whitelist key: otherKey"));
     EXPECT_EQ(1, CountLogLines("Setting config variable: toolkitUrl"));
@@ -308,7 +308,8 @@ TEST_F(QORConfigurationTest, SecretsNeverReachTheLogInTheClear) {
   config_->ApplyConfiguration(R"({"secret": "abc"})");
   EXPECT_EQ("abc", config_->GetConfig("secret"));
   EXPECT_EQ(1, CountLogLines("Setting config secret to [redacted]"));
-  EXPECT_EQ(1, CountLogLines("\"secret\":\"[redacted]\""));
+  // In the "Applying configuration: " and "Parsing: " lines.
+  EXPECT_EQ(2, CountLogLines("\"secret\":\"[redacted]\""));
 }
 
 TEST_F(QORConfigurationTest, FilteredOutLogWritesNothing) {

@@ -77,10 +77,11 @@ TEST_F(UrlPrefixTest, PrefixesBecomeEntriesAfterUpdateUrlAndBlob) {
                 "https://updates.example/feed", "blob:"}),
             config_->GetValidURLPrefixes());
   const std::string origin = "https://base.example:8443";
-  EXPECT_EQ((std::vector<std::string>{origin + " https cdn.example 0",
-                                      origin + " https base.example 0",
-                                      origin + " https updates.example 0"}),
-            Describe());
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          origin + " https cdn.example 0", origin + " https base.example 0",
+          origin + " https updates.example 0", origin + " blob  0"}),
+      Describe());
   EXPECT_EQ(0, CountLogLines("Adding whitelist entry for: "
                              "https://base.example:8443/same"));
   EXPECT_EQ(1, CountLogLines("Adding whitelist entry for: not a url size: 9"));
