@@ -1,0 +1,64 @@
+// Runs build/bin/qor-peer for integration tests and gives access to what it
+// printed: every stdout line parsed as JSON (run it with --jsonl), stderr,
+// the exit status, and finders for the events tests look for.
+//
+//   qor_test::PeerRun run = qor_test::RunPeer(
+//       {"--jsonl", "--exit-after-load", "200", "--url", page});
+//   EXPECT_EQ(run.exit_status, 0);
+//   for (const Json::Value& e : run.Received("GetQORConfiguration")) ...
+#ifndef QOR_TESTS_INTEGRATION_SUPPORT_PEER_RUNNER_H_
+#define QOR_TESTS_INTEGRATION_SUPPORT_PEER_RUNNER_H_
+
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+namespace qor_test {
+
+struct PeerRun {
+  // Exit status of qor-peer; 128 + N when signal N ended it; -1 when it
+  // could not be started.
+  int exit_status = -1;
+  // True when the run exceeded the runner's own time limit and was killed.
+  bool timed_out = false;
+  std::vector<std::string> lines;   // stdout, one entry per line
+  std::vector<Json::Value> events;  // lines that parsed as JSON objects
+  std::string stderr_text;
+
+  // Events of one kind ("subprocess", "received", "sent", "console",
+  // "load", "query", "exit", "peer-exit"), in output order.
+  std::vector<Json::Value> Events(const std::string& kind) const;
+  // "received" / "sent" events of the message |name|.
+  std::vector<Json::Value> Received(const std::string& name) const;
+  std::vector<Json::Value> Sent(const std::string& name) const;
+  // Console messages, in order.
+  std::vector<std::string> ConsoleMessages() const;
+  // Index in |events| of the first event matching kind (and message name
+  // when given), or -1.
+  int IndexOf(const std::string& kind, const std::string& name = "") const;
+
+  // Everything printed, for failure messages.
+  std::string Transcript() const;
+};
+
+// Path of qor-peer in the build tree.
+std::string PeerPath();
+// Source directory of the repository (for test pages).
+std::string SourcePath(const std::string& relative);
+
+// Runs qor-peer with |args|; kills it after |limit_seconds| (then
+// timed_out is set). Waits for it to end.
+PeerRun RunPeer(const std::vector<std::string>& args, int limit_seconds = 90);
+
+// Runs any program the same way (stdout lines parsed as JSON when they are).
+PeerRun RunProgram(const std::string& program,
+                   const std::vector<std::string>& args,
+                   int limit_seconds = 90);
+
+// Slot |index| of a "received"/"sent" event: {"type":..., "value":...}.
+const Json::Value& Slot(const Json::Value& message_event, unsigned index);
+
+}  // namespace qor_test
+
+#endif  // QOR_TESTS_INTEGRATION_SUPPORT_PEER_RUNNER_H_
