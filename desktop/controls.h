@@ -53,15 +53,25 @@ class ViewController {
 
   const std::string& nibName() const { return nib_name_; }
   const std::string& nibBundle() const { return bundle_; }
-  View* view() const { return view_.get(); }
-  void setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+  View* view() const { return view_; }
+  // Takes |view| as the controller's own.
+  void setView(std::unique_ptr<View> view) {
+    owned_view_ = std::move(view);
+    view_ = owned_view_.get();
+  }
+  // Uses |view|, which lives in a view tree that owns it.
+  void setView(View* view) {
+    owned_view_.reset();
+    view_ = view;
+  }
   // Called once the view is loaded.
   virtual void awakeFromNib() {}
 
  private:
   std::string nib_name_;
   std::string bundle_;
-  std::unique_ptr<View> view_;
+  std::unique_ptr<View> owned_view_;
+  View* view_ = nullptr;
 };
 
 }  // namespace desktop

@@ -1,0 +1,296 @@
+// Test doubles for the UI classes: a browser host that records every call,
+// a browser and frames that record commands, and the browser window and
+// root window the delegate and the view work on.
+
+#ifndef QOR_TESTS_UNIT_UI_UI_FAKES_H_
+#define QOR_TESTS_UNIT_UI_UI_FAKES_H_
+
+#include <string>
+#include <vector>
+
+#include "desktop/text_input_context.h"
+#include "include/cef_browser.h"
+#include "include/cef_client.h"
+#include "include/cef_drag_data.h"
+#include "ui/browser_window.h"
+#include "ui/root_window_mac.h"
+
+namespace ui_test {
+
+// One call the browser host received.
+struct HostCall {
+  std::string name;
+  CefMouseEvent mouse;
+  int button = -1;
+  bool flag = false;  // mouseUp, mouseLeave, setFocus, force_close
+  int click_count = 0;
+  int delta_x = 0;
+  int delta_y = 0;
+  CefKeyEvent key;
+  uint32_t ops = 0;
+  int x = 0;
+  int y = 0;
+  CefRefPtr<CefDragData> drag_data;
+};
+
+inline HostCall Call(const std::string& name) {
+  HostCall c;
+  c.name = name;
+  return c;
+}
+
+class FakeTextInputContext : public desktop::TextInputContext {
+ public:
+  bool handleEvent(const desktop::Event& event) override {
+    handled.push_back(event);
+    return true;
+  }
+  std::vector<desktop::Event> handled;
+};
+
+class FakeBrowserHost : public CefBrowserHost {
+ public:
+  std::vector<HostCall> calls;
+  FakeTextInputContext* input_context = nullptr;
+
+  // Calls called |name|.
+  std::vector<HostCall> Named(const std::string& name) const {
+    std::vector<HostCall> out;
+    for (const auto& c : calls) {
+      if (c.name == name)
+        out.push_back(c);
+    }
+    return out;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (const auto& c : calls)
+      out.push_back(c.name);
+    return out;
+  }
+
+  CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
+  void CloseBrowser(bool force_close) override {
+    HostCall c = Call("CloseBrowser");
+    c.flag = force_close;
+    calls.push_back(c);
+  }
+  bool TryCloseBrowser() override { return Record("TryCloseBrowser"), true; }
+  void SetFocus(bool focus) override {
+    HostCall c = Call("SetFocus");
+    c.flag = focus;
+    calls.push_back(c);
+  }
+  CefRefPtr<CefClient> GetClient() override { return nullptr; }
+  void WasResized() override { Record("WasResized"); }
+  void WasHidden(bool) override { Record("WasHidden"); }
+  void NotifyScreenInfoChanged() override { Record("NotifyScreenInfoChanged"); }
+  void Invalidate(PaintElementType type) override {
+    HostCall c = Call("Invalidate");
+    c.button = type;
+    calls.push_back(c);
+  }
+  void SendKeyEvent(const CefKeyEvent& event) override {
+    HostCall c = Call("SendKeyEvent");
+    c.key = event;
+    calls.push_back(c);
+  }
+  void SendMouseClickEvent(const CefMouseEvent& event,
+                           MouseButtonType type,
+                           bool mouseUp,
+                           int clickCount) override {
+    HostCall c = Call("SendMouseClickEvent");
+    c.mouse = event;
+    c.button = type;
+    c.flag = mouseUp;
+    c.click_count = clickCount;
+    calls.push_back(c);
+  }
+  void SendMouseMoveEvent(const CefMouseEvent& event,
+                          bool mouseLeave) override {
+    HostCall c = Call("SendMouseMoveEvent");
+    c.mouse = event;
+    c.flag = mouseLeave;
+    calls.push_back(c);
+  }
+  void SendMouseWheelEvent(const CefMouseEvent& event,
+                           int deltaX,
+                           int deltaY) override {
+    HostCall c = Call("SendMouseWheelEvent");
+    c.mouse = event;
+    c.delta_x = deltaX;
+    c.delta_y = deltaY;
+    calls.push_back(c);
+  }
+  void SendFocusEvent(bool setFocus) override {
+    HostCall c = Call("SendFocusEvent");
+    c.flag = setFocus;
+    calls.push_back(c);
+  }
+  void SendCaptureLostEvent() override { Record("SendCaptureLostEvent"); }
+  void DragTargetDragEnter(CefRefPtr<CefDragData> drag_data,
+                           const CefMouseEvent& event,
+                           DragOperationsMask allowed_ops) override {
+    HostCall c = Call("DragTargetDragEnter");
+    c.drag_data = drag_data;
+    c.mouse = event;
+    c.ops = allowed_ops;
+    calls.push_back(c);
+  }
+  void DragTargetDragOver(const CefMouseEvent& event,
+                          DragOperationsMask allowed_ops) override {
+    HostCall c = Call("DragTargetDragOver");
+    c.mouse = event;
+    c.ops = allowed_ops;
+    calls.push_back(c);
+  }
+  void DragTargetDragLeave() override { Record("DragTargetDragLeave"); }
+  void DragTargetDrop(const CefMouseEvent& event) override {
+    HostCall c = Call("DragTargetDrop");
+    c.mouse = event;
+    calls.push_back(c);
+  }
+  void DragSourceEndedAt(int x, int y, DragOperationsMask op) override {
+    HostCall c = Call("DragSourceEndedAt");
+    c.x = x;
+    c.y = y;
+    c.ops = op;
+    calls.push_back(c);
+  }
+  void DragSourceSystemDragEnded() override {
+    Record("DragSourceSystemDragEnded");
+  }
+  CefTextInputContext GetNSTextInputContext() override { return input_context; }
+  void HandleKeyEventBeforeTextInputClient(CefEventHandle) override {
+    Record("HandleKeyEventBeforeTextInputClient");
+  }
+  void HandleKeyEventAfterTextInputClient(CefEventHandle) override {
+    Record("HandleKeyEventAfterTextInputClient");
+  }
+
+ private:
+  void Record(const std::string& name) { calls.push_back(Call(name)); }
+
+  IMPLEMENT_REFCOUNTING(FakeBrowserHost);
+};
+
+class FakeFrame : public CefFrame {
+ public:
+  std::vector<std::string> commands;
+  std::vector<std::string> loaded_urls;
+
+  bool IsValid() override { return true; }
+  void Undo() override { commands.push_back("Undo"); }
+  void Redo() override { commands.push_back("Redo"); }
+  void Cut() override { commands.push_back("Cut"); }
+  void Copy() override { commands.push_back("Copy"); }
+  void Paste() override { commands.push_back("Paste"); }
+  void Delete() override { commands.push_back("Delete"); }
+  void SelectAll() override { commands.push_back("SelectAll"); }
+  void ViewSource() override {}
+  void LoadRequest(CefRefPtr<CefRequest>) override {}
+  void LoadURL(const CefString& url) override {
+    loaded_urls.push_back(url.ToString());
+  }
+  void LoadString(const CefString&, const CefString&) override {}
+  void ExecuteJavaScript(const CefString&, const CefString&, int) override {}
+  bool IsMain() override { return true; }
+  bool IsFocused() override { return true; }
+  CefString GetName() override { return CefString(); }
+  int64 GetIdentifier() override { return 1; }
+  CefRefPtr<CefFrame> GetParent() override { return nullptr; }
+  CefString GetURL() override { return CefString(); }
+  CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
+  CefRefPtr<CefV8Context> GetV8Context() override { return nullptr; }
+
+ private:
+  IMPLEMENT_REFCOUNTING(FakeFrame);
+};
+
+class FakeBrowser : public CefBrowser {
+ public:
+  CefRefPtr<FakeBrowserHost> host = new FakeBrowserHost();
+  CefRefPtr<FakeFrame> main_frame = new FakeFrame();
+  CefRefPtr<FakeFrame> focused_frame;  // null: no frame has focus
+  std::vector<std::string> navigation;
+
+  CefRefPtr<CefBrowserHost> GetHost() override { return host.get(); }
+  bool CanGoBack() override { return true; }
+  void GoBack() override { navigation.push_back("GoBack"); }
+  bool CanGoForward() override { return true; }
+  void GoForward() override { navigation.push_back("GoForward"); }
+  bool IsLoading() override { return false; }
+  void Reload() override { navigation.push_back("Reload"); }
+  void ReloadIgnoreCache() override {}
+  void StopLoad() override { navigation.push_back("StopLoad"); }
+  int GetIdentifier() override { return 1; }
+  bool IsSame(CefRefPtr<CefBrowser> that) override {
+    return that.get() == this;
+  }
+  bool IsPopup() override { return false; }
+  bool HasDocument() override { return true; }
+  CefRefPtr<CefFrame> GetMainFrame() override { return main_frame.get(); }
+  CefRefPtr<CefFrame> GetFocusedFrame() override { return focused_frame.get(); }
+  CefRefPtr<CefFrame> GetFrame(int64) override { return nullptr; }
+  CefRefPtr<CefFrame> GetFrame(const CefString&) override { return nullptr; }
+  size_t GetFrameCount() override { return 1; }
+  void GetFrameIdentifiers(std::vector<int64>& ids) override {
+    ids.assign(1, 1);
+  }
+  void GetFrameNames(std::vector<CefString>& names) override { names.clear(); }
+  bool SendProcessMessage(CefProcessId, CefRefPtr<CefProcessMessage>) override {
+    return false;
+  }
+
+ private:
+  IMPLEMENT_REFCOUNTING(FakeBrowser);
+};
+
+class FakeBrowserWindow : public client::BrowserWindow {
+ public:
+  CefRefPtr<CefBrowser> browser;
+  bool closing = false;
+  std::vector<std::string> calls;
+
+  CefRefPtr<CefBrowser> GetBrowser() const override { return browser; }
+  bool IsClosing() const override { return closing; }
+  void SetFocus(bool focus) override {
+    calls.push_back(focus ? "SetFocus(true)" : "SetFocus(false)");
+  }
+  void Hide() override { calls.push_back("Hide"); }
+  void Show() override { calls.push_back("Show"); }
+};
+
+class FakeRootWindow : public client::RootWindowMac,
+                       public client::RootWindowMac::Delegate {
+ public:
+  FakeBrowserWindow* browser_window_ptr = nullptr;
+  desktop::Window* window_ptr = nullptr;
+  bool window_destroyed = false;
+  bool browser_destroyed = false;
+  int destroyed_reports = 0;
+
+  CefRefPtr<CefBrowser> GetBrowser() const override {
+    return browser_window_ptr ? browser_window_ptr->browser : nullptr;
+  }
+  client::BrowserWindow* browser_window() const override {
+    return browser_window_ptr;
+  }
+  client::RootWindowMac::Delegate* delegate() const override {
+    return const_cast<FakeRootWindow*>(this);
+  }
+  desktop::Window* window() const override { return window_ptr; }
+  void ClearWindow() override { window_ptr = nullptr; }
+  void SetWindowDestroyed() override { window_destroyed = true; }
+  bool IsWindowDestroyed() const override { return window_destroyed; }
+  bool IsBrowserDestroyed() const override { return browser_destroyed; }
+
+  void OnRootWindowDestroyed(client::RootWindowMac* root) override {
+    if (root == this)
+      ++destroyed_reports;
+  }
+};
+
+}  // namespace ui_test
+
+#endif  // QOR_TESTS_UNIT_UI_UI_FAKES_H_
