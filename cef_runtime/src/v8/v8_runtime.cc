@@ -63,13 +63,27 @@ V8Runtime::V8Runtime() {
   intercepted->SetInternalFieldCount(1);
   InstallInterceptorHandlers(intercepted);
   intercepted_template_.Reset(isolate_, intercepted);
+
+  // Every context's global object answers to `window` and `self`, also while
+  // extensions install.
+  v8::Local<v8::ObjectTemplate> global = v8::ObjectTemplate::New(isolate_);
+  for (const char* name : {"window", "self"}) {
+    global->SetAccessor(
+        v8::String::NewFromUtf8(isolate_, name).ToLocalChecked(),
+        [](v8::Local<v8::String>,
+           const v8::PropertyCallbackInfo<v8::Value>& info) {
+          info.GetReturnValue().Set(info.This());
+        },
+        nullptr, v8::Local<v8::Value>(), v8::DEFAULT, v8::ReadOnly);
+  }
+  global_template_.Reset(isolate_, global);
 }
 
 v8::Local<v8::Context> V8Runtime::NewContext(
     const std::vector<const char*>& names) {
   std::vector<const char*> list = names;
   v8::ExtensionConfiguration config(static_cast<int>(list.size()), list.data());
-  return v8::Context::New(isolate_, &config);
+  return v8::Context::New(isolate_, &config, global_template_.Get(isolate_));
 }
 
 ContextState* V8Runtime::CreateContext(CefRefPtr<CefBrowser> browser,

@@ -89,6 +89,7 @@ class V8Runtime {
   v8::Global<v8::Private> object_key_;
   v8::Global<v8::ObjectTemplate> plain_template_;
   v8::Global<v8::ObjectTemplate> intercepted_template_;
+  v8::Global<v8::ObjectTemplate> global_template_;
   std::vector<std::unique_ptr<ContextState>> contexts_;
   int64 next_context_id_ = 1;
 };

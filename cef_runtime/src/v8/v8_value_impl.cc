@@ -116,6 +116,26 @@ CefRefPtr<V8ValueImpl> V8ValueImpl::WrapScoped(v8::Isolate* isolate,
                                                v8::Local<v8::Value> value) {
   if (value.IsEmpty() || value->IsUndefined())
     return new V8ValueImpl(Kind::kUndefined);
+  if (value->IsObject()) {
+    if (value->IsDate()) {
+      CefRefPtr<V8ValueImpl> result = new V8ValueImpl(Kind::kDate);
+      result->double_ = value.As<v8::Date>()->ValueOf();
+      return result;
+    }
+    CefRefPtr<V8ValueImpl> result = new V8ValueImpl(Kind::kObject);
+    result->object_kind_ = value->IsFunction() ? ObjectKind::kFunction
+                           : value->IsArray()  ? ObjectKind::kArray
+                                               : ObjectKind::kPlain;
+    result->context_ = state;
+    result->scoped_ = true;
+    result->local_ = value;
+    return result;
+  }
+  if (value->IsString()) {
+    CefRefPtr<V8ValueImpl> result = new V8ValueImpl(Kind::kString);
+    result->string_ = FromV8String(isolate, value);
+    return result;
+  }
   if (value->IsNull())
     return new V8ValueImpl(Kind::kNull);
   if (value->IsBoolean()) {
@@ -136,26 +156,6 @@ CefRefPtr<V8ValueImpl> V8ValueImpl::WrapScoped(v8::Isolate* isolate,
   if (value->IsNumber()) {
     CefRefPtr<V8ValueImpl> result = new V8ValueImpl(Kind::kDouble);
     result->double_ = value.As<v8::Number>()->Value();
-    return result;
-  }
-  if (value->IsString()) {
-    CefRefPtr<V8ValueImpl> result = new V8ValueImpl(Kind::kString);
-    result->string_ = FromV8String(isolate, value);
-    return result;
-  }
-  if (value->IsDate()) {
-    CefRefPtr<V8ValueImpl> result = new V8ValueImpl(Kind::kDate);
-    result->double_ = value.As<v8::Date>()->ValueOf();
-    return result;
-  }
-  if (value->IsObject()) {
-    CefRefPtr<V8ValueImpl> result = new V8ValueImpl(Kind::kObject);
-    result->object_kind_ = value->IsFunction() ? ObjectKind::kFunction
-                           : value->IsArray()  ? ObjectKind::kArray
-                                               : ObjectKind::kPlain;
-    result->context_ = state;
-    result->scoped_ = true;
-    result->local_ = value;
     return result;
   }
   // Symbols, big integers and the like have no counterpart: undefined.
@@ -480,8 +480,8 @@ bool V8ValueImpl::DeleteValue(int index) {
 CefRefPtr<CefV8Value> V8ValueImpl::GetValue(const CefString& key) {
   OBJECT_OP_BEGIN(nullptr);
   v8::Local<v8::Value> value;
-  if (!object->Get(context, ToV8String(isolate, key)).ToLocal(&value) ||
-      HandleCaught(isolate, try_catch)) {
+  if (!object->Get(context, ToV8String(isolate, key)).ToLocal(&value)) {
+    HandleCaught(isolate, try_catch);
     return nullptr;
   }
   return Wrap(isolate, context_, value);
@@ -492,8 +492,8 @@ CefRefPtr<CefV8Value> V8ValueImpl::GetValue(int index) {
     return nullptr;
   OBJECT_OP_BEGIN(nullptr);
   v8::Local<v8::Value> value;
-  if (!object->Get(context, static_cast<uint32_t>(index)).ToLocal(&value) ||
-      HandleCaught(isolate, try_catch)) {
+  if (!object->Get(context, static_cast<uint32_t>(index)).ToLocal(&value)) {
+    HandleCaught(isolate, try_catch);
     return nullptr;
   }
   return Wrap(isolate, context_, value);
@@ -628,27 +628,21 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(
   v8::HandleScope handle_scope(isolate);
 
   // The context to run in: the one given, else the current one, else the
-  // function's own.
+  // function's own. The state (for wrapping an object result) is looked up
+  // only when needed.
   ContextState* state = nullptr;
+  v8::Local<v8::Context> v8_context;
   if (context) {
     state = static_cast<V8ContextImpl*>(context.get())->state();
     if (!state || !state->valid())
       return nullptr;
-  }
-  v8::Local<v8::Context> v8_context;
-  if (state) {
     v8_context = state->Local(isolate);
   } else if (isolate->InContext()) {
     v8_context = isolate->GetCurrentContext();
-    state = ContextState::From(v8_context);
-  }
-  if (v8_context.IsEmpty()) {
+  } else {
     state = context_;
     v8_context = context_->Local(isolate);
   }
-  if (!state)
-    state = context_;
-  v8::Context::Scope context_scope(v8_context);
 
   v8::Local<v8::Value> receiver;
   if (object && object->IsObject() && object->IsValid())
@@ -675,6 +669,11 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(
       try_catch.HasCaught()) {
     HandleCaught(isolate, try_catch);
     return nullptr;
+  }
+  if (!state && result->IsObject()) {
+    state = ContextState::From(v8_context);
+    if (!state)
+      state = context_;
   }
   return Wrap(isolate, state, result);
 }

@@ -155,7 +155,23 @@ class V8ValueImpl : public CefV8Value {
   v8::Local<v8::Value> local_;
   CefRefPtr<CefV8Exception> exception_;
 
-  IMPLEMENT_REFCOUNTING(V8ValueImpl);
+  // Reference counting without atomics: V8 values belong to the renderer's
+  // main thread (as in the framework, using them on another thread is an
+  // error), so the count is a plain integer.
+ public:
+  void AddRef() const override { ++ref_count_; }
+  bool Release() const override {
+    if (--ref_count_ == 0) {
+      delete this;
+      return true;
+    }
+    return false;
+  }
+  bool HasOneRef() const override { return ref_count_ == 1; }
+  bool HasAtLeastOneRef() const override { return ref_count_ >= 1; }
+
+ private:
+  mutable int ref_count_ = 0;
 };
 
 // Conversions between CefString and V8 strings.

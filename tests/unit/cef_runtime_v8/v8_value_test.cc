@@ -1,0 +1,471 @@
+// CefV8Value on V8: typing, conversions, properties, accessors, functions
+// and their errors, validity after the context is released.
+#include <cmath>
+#include <limits>
+
+#include "include/cef_v8.h"
+#include "tests/unit/cef_runtime_v8/test_support.h"
+
+namespace cef_runtime_v8_test {
+namespace {
+
+struct TypingCase {
+  const char* script;
+  bool is_undefined, is_null, is_bool, is_int, is_uint, is_double, is_date,
+      is_string, is_object, is_array, is_function;
+};
+
+// Values made by script, typed as the framework types them: IsInt is a
+// signed 32-bit integral number, IsUInt an unsigned one, IsDouble any number.
+const TypingCase kTypingCases[] = {
+    // script            und   null  bool  int    uint   dbl    date   str obj
+    // arr fn
+    {"undefined", true, false, false, false, false, false, false, false, false,
+     false, false},
+    {"null", false, true, false, false, false, false, false, false, false,
+     false, false},
+    {"true", false, false, true, false, false, false, false, false, false,
+     false, false},
+    {"0", false, false, false, true, true, true, false, false, false, false,
+     false},
+    {"-5", false, false, false, true, false, true, false, false, false, false,
+     false},
+    {"2147483647", false, false, false, true, true, true, false, false, false,
+     false, false},
+    {"2147483648", false, false, false, false, true, true, false, false, false,
+     false, false},
+    {"4294967295", false, false, false, false, true, true, false, false, false,
+     false, false},
+    {"4294967296", false, false, false, false, false, true, false, false, false,
+     false, false},
+    {"-2147483649", false, false, false, false, false, true, false, false,
+     false, false, false},
+    {"2.5", false, false, false, false, false, true, false, false, false, false,
+     false},
+    {"-0", false, false, false, false, false, true, false, false, false, false,
+     false},
+    {"NaN", false, false, false, false, false, true, false, false, false, false,
+     false},
+    {"'text'", false, false, false, false, false, false, false, true, false,
+     false, false},
+    {"new Date(0)", false, false, false, false, false, false, true, false,
+     false, false, false},
+    {"({a: 1})", false, false, false, false, false, false, false, false, true,
+     false, false},
+    {"[1, 2]", false, false, false, false, false, false, false, false, true,
+     true, false},
+    {"(function f() {})", false, false, false, false, false, false, false,
+     false, true, false, true},
+};
+
+class V8ValueTest : public ContextTest {};
+
+TEST_F(V8ValueTest, ScriptValuesAreTypedLikeTheFramework) {
+  for (const TypingCase& c : kTypingCases) {
+    SCOPED_TRACE(c.script);
+    CefRefPtr<CefV8Value> v = Eval(c.script);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(c.is_undefined, v->IsUndefined());
+    EXPECT_EQ(c.is_null, v->IsNull());
+    EXPECT_EQ(c.is_bool, v->IsBool());
+    EXPECT_EQ(c.is_int, v->IsInt());
+    EXPECT_EQ(c.is_uint, v->IsUInt());
+    EXPECT_EQ(c.is_double, v->IsDouble());
+    EXPECT_EQ(c.is_date, v->IsDate());
+    EXPECT_EQ(c.is_string, v->IsString());
+    EXPECT_EQ(c.is_object, v->IsObject());
+    EXPECT_EQ(c.is_array, v->IsArray());
+    EXPECT_EQ(c.is_function, v->IsFunction());
+  }
+}
+
+TEST_F(V8ValueTest, CreatedValuesKeepTheirTypeAndValue) {
+  EXPECT_TRUE(CefV8Value::CreateUndefined()->IsUndefined());
+  EXPECT_TRUE(CefV8Value::CreateNull()->IsNull());
+  EXPECT_TRUE(CefV8Value::CreateBool(true)->GetBoolValue());
+  CefRefPtr<CefV8Value> i = CefV8Value::CreateInt(-5);
+  EXPECT_TRUE(i->IsInt());
+  EXPECT_FALSE(i->IsUInt());
+  EXPECT_TRUE(i->IsDouble());
+  EXPECT_EQ(-5, i->GetIntValue());
+  EXPECT_EQ(-5.0, i->GetDoubleValue());
+  CefRefPtr<CefV8Value> u = CefV8Value::CreateUInt(4000000000u);
+  EXPECT_FALSE(u->IsInt());
+  EXPECT_TRUE(u->IsUInt());
+  EXPECT_EQ(4000000000u, u->GetUIntValue());
+  CefRefPtr<CefV8Value> d = CefV8Value::CreateDouble(12.432);
+  EXPECT_FALSE(d->IsInt());
+  EXPECT_DOUBLE_EQ(12.432, d->GetDoubleValue());
+  EXPECT_TRUE(CefV8Value::CreateDouble(7.0)->IsInt());
+  EXPECT_EQ(
+      "h\xC3\xA9llo",
+      CefV8Value::CreateString("h\xC3\xA9llo")->GetStringValue().ToString());
+  // Getters of another type give the empty value.
+  EXPECT_EQ(0, CefV8Value::CreateString("5")->GetIntValue());
+  EXPECT_FALSE(CefV8Value::CreateInt(1)->GetBoolValue());
+}
+
+TEST_F(V8ValueTest, ValuesRoundTripThroughScript) {
+  CefRefPtr<CefV8Value> global = context_->GetGlobal();
+  CefTime time;
+  time.year = 2012;
+  time.month = 1;
+  time.day_of_month = 1;
+  time.hour = 10;
+  struct {
+    const char* name;
+    CefRefPtr<CefV8Value> value;
+    const char* check;
+  } cases[] = {
+      {"i", CefV8Value::CreateInt(-5), "i === -5"},
+      {"u", CefV8Value::CreateUInt(4000000000u), "u === 4000000000"},
+      {"d", CefV8Value::CreateDouble(2.5), "d === 2.5"},
+      {"b", CefV8Value::CreateBool(true), "b === true"},
+      {"n", CefV8Value::CreateNull(), "n === null"},
+      {"s", CefV8Value::CreateString("a'b\"c\n\xE2\x82\xAC"),
+       "s === 'a\\'b\"c\\n\\u20ac'"},
+      {"t", CefV8Value::CreateDate(time),
+       "t instanceof Date && t.toISOString() === '2012-01-01T10:00:00.000Z'"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(global->SetValue(c.name, c.value, V8_PROPERTY_ATTRIBUTE_NONE));
+    CefRefPtr<CefV8Value> ok = Eval(c.check);
+    EXPECT_TRUE(ok && ok->GetBoolValue());
+  }
+  CefRefPtr<CefV8Value> back = global->GetValue("t");
+  ASSERT_TRUE(back && back->IsDate());
+  CefTime read = back->GetDateValue();
+  EXPECT_EQ(2012, read.year);
+  EXPECT_EQ(10, read.hour);
+}
+
+TEST_F(V8ValueTest, ObjectPropertiesByKeyAndIndex) {
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  ASSERT_TRUE(object && object->IsObject() && object->IsUserCreated());
+  EXPECT_FALSE(object->HasValue("a"));
+  EXPECT_TRUE(object->SetValue("a", CefV8Value::CreateInt(1),
+                               V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_TRUE(object->SetValue("hidden", CefV8Value::CreateInt(2),
+                               V8_PROPERTY_ATTRIBUTE_DONTENUM));
+  EXPECT_TRUE(object->SetValue("fixed", CefV8Value::CreateInt(3),
+                               V8_PROPERTY_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(object->SetValue(0, CefV8Value::CreateString("zero")));
+  EXPECT_TRUE(object->HasValue("a"));
+  EXPECT_TRUE(object->HasValue(0));
+  EXPECT_EQ(1, object->GetValue("a")->GetIntValue());
+  EXPECT_EQ("zero", object->GetValue(0)->GetStringValue().ToString());
+  EXPECT_TRUE(object->GetValue("missing")->IsUndefined());
+
+  std::vector<CefString> keys;
+  ASSERT_TRUE(object->GetKeys(keys));
+  std::vector<std::string> names;
+  for (auto& key : keys)
+    names.push_back(key.ToString());
+  EXPECT_EQ((std::vector<std::string>{"0", "a", "fixed"}), names);
+
+  context_->GetGlobal()->SetValue("o", object, V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_EQ(3, Eval("o.fixed = 9; o.fixed")->GetIntValue());
+  EXPECT_TRUE(object->DeleteValue("a"));
+  EXPECT_FALSE(object->HasValue("a"));
+  EXPECT_TRUE(object->DeleteValue(0));
+  EXPECT_FALSE(object->HasValue(0));
+  // Object members on a value that is not an object fail.
+  CefRefPtr<CefV8Value> number = CefV8Value::CreateInt(1);
+  EXPECT_FALSE(number->SetValue("a", number, V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_FALSE(number->GetValue("a"));
+  EXPECT_FALSE(number->HasValue("a"));
+}
+
+TEST_F(V8ValueTest, ArraysHaveLengthAndElements) {
+  CefRefPtr<CefV8Value> array = CefV8Value::CreateArray(2);
+  ASSERT_TRUE(array && array->IsArray());
+  EXPECT_EQ(2, array->GetArrayLength());
+  EXPECT_TRUE(array->SetValue(3, CefV8Value::CreateBool(true)));
+  EXPECT_EQ(4, array->GetArrayLength());
+  EXPECT_TRUE(array->GetValue(3)->GetBoolValue());
+  EXPECT_TRUE(array->GetValue(0)->IsUndefined());
+  EXPECT_FALSE(array->SetValue(-1, CefV8Value::CreateBool(true)));
+  EXPECT_EQ(0, CefV8Value::CreateArray(-3)->GetArrayLength());
+  EXPECT_EQ(3, Eval("[1, [2, 'x'], {}]")->GetArrayLength());
+}
+
+class CountingAccessor : public CefV8Accessor {
+ public:
+  bool Get(const CefString& name,
+           const CefRefPtr<CefV8Value> /*object*/,
+           CefRefPtr<CefV8Value>& retval,
+           CefString& exception) override {
+    ++gets;
+    if (name == "broken") {
+      exception = "no such thing";
+      return true;
+    }
+    retval = stored ? stored : CefV8Value::CreateString(name);
+    return true;
+  }
+  bool Set(const CefString& name,
+           const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> value,
+           CefString& exception) override {
+    ++sets;
+    if (name == "broken") {
+      exception = "read only";
+      return true;
+    }
+    stored = value;
+    return true;
+  }
+  int gets = 0;
+  int sets = 0;
+  CefRefPtr<CefV8Value> stored;
+  IMPLEMENT_REFCOUNTING(CountingAccessor);
+};
+
+TEST_F(V8ValueTest, AccessorPropertiesCallTheAccessor) {
+  CefRefPtr<CountingAccessor> accessor = new CountingAccessor();
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor);
+  ASSERT_TRUE(object->SetValue("name", V8_ACCESS_CONTROL_DEFAULT,
+                               V8_PROPERTY_ATTRIBUTE_NONE));
+  ASSERT_TRUE(object->SetValue("broken", V8_ACCESS_CONTROL_ALL_CAN_READ,
+                               V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_EQ("name", object->GetValue("name")->GetStringValue().ToString());
+  // SetValue on an accessor property goes to the accessor's Set.
+  EXPECT_TRUE(object->SetValue("name", CefV8Value::CreateInt(42),
+                               V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_EQ(1, accessor->sets);
+  EXPECT_EQ(42, object->GetValue("name")->GetIntValue());
+
+  context_->GetGlobal()->SetValue("acc", object, V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_EQ(7, Eval("acc.name = 7; acc.name")->GetIntValue());
+  CefRefPtr<CefV8Value> message = Eval(
+      "(function() { try { return acc.broken; } catch (e) {"
+      " return e instanceof Error ? e.message : 'not an Error'; } })()");
+  EXPECT_EQ("no such thing", message->GetStringValue().ToString());
+  // An exception seen from native code is stored on the object.
+  EXPECT_FALSE(object->GetValue("broken"));
+  ASSERT_TRUE(object->HasException());
+  EXPECT_EQ("Uncaught Error: no such thing",
+            object->GetException()->GetMessage().ToString());
+  EXPECT_TRUE(object->ClearException());
+  EXPECT_FALSE(object->HasException());
+  // Without an accessor there is nothing to declare.
+  EXPECT_FALSE(CefV8Value::CreateObject(nullptr)->SetValue(
+      "x", V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE));
+}
+
+class MapInterceptor : public CefV8Interceptor {
+ public:
+  bool Get(const CefString& name,
+           const CefRefPtr<CefV8Value> /*object*/,
+           CefRefPtr<CefV8Value>& retval,
+           CefString& /*exception*/) override {
+    if (name != "magic")
+      return false;
+    retval = CefV8Value::CreateInt(99);
+    return true;
+  }
+  bool Get(int index,
+           const CefRefPtr<CefV8Value> /*object*/,
+           CefRefPtr<CefV8Value>& retval,
+           CefString& /*exception*/) override {
+    retval = CefV8Value::CreateInt(index * 10);
+    return true;
+  }
+  bool Set(const CefString& name,
+           const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> /*value*/,
+           CefString& exception) override {
+    if (name == "locked") {
+      exception = "locked";
+      return true;
+    }
+    return false;
+  }
+  bool Set(int /*index*/,
+           const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> /*value*/,
+           CefString& /*exception*/) override {
+    return false;
+  }
+  IMPLEMENT_REFCOUNTING(MapInterceptor);
+};
+
+TEST_F(V8ValueTest, InterceptorSeesNamedAndIndexedAccess) {
+  CefRefPtr<CefV8Value> object =
+      CefV8Value::CreateObject(nullptr, new MapInterceptor());
+  ASSERT_TRUE(object);
+  context_->GetGlobal()->SetValue("ic", object, V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_EQ(99, Eval("ic.magic")->GetIntValue());
+  EXPECT_EQ(30, Eval("ic[3]")->GetIntValue());
+  EXPECT_EQ(5, Eval("ic.plain = 5; ic.plain")->GetIntValue());
+  EXPECT_EQ("locked", Eval("(function() { try { ic.locked = 1; } catch (e) {"
+                           " return e.message; } })()")
+                          ->GetStringValue()
+                          .ToString());
+}
+
+TEST_F(V8ValueTest, FunctionsCallTheirHandler) {
+  CefRefPtr<RecordingHandler> handler = new RecordingHandler(
+      [](const CefString&, const CefV8ValueList& arguments,
+         CefRefPtr<CefV8Value>& retval, CefString& exception) {
+        if (arguments.size() == 1 && arguments[0]->IsString() &&
+            arguments[0]->GetStringValue() == "fail") {
+          exception = "handler refused";
+          return true;
+        }
+        retval = CefV8Value::CreateInt(static_cast<int>(arguments.size()));
+        return true;
+      });
+  CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction("fn", handler);
+  ASSERT_TRUE(function && function->IsFunction() && function->IsUserCreated());
+  EXPECT_EQ("fn", function->GetFunctionName().ToString());
+  EXPECT_EQ(handler.get(), function->GetFunctionHandler().get());
+
+  // Called from script, with `this` and the arguments.
+  context_->GetGlobal()->SetValue("fn", function, V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_EQ(3, Eval("fn(1, 'two', {three: 3})")->GetIntValue());
+  ASSERT_EQ(3u, handler->last_arguments.size());
+  EXPECT_EQ(1, handler->last_arguments[0]->GetIntValue());
+  EXPECT_EQ("two", handler->last_arguments[1]->GetStringValue().ToString());
+  // An argument kept by the handler stays usable after the call.
+  EXPECT_EQ(3, handler->last_arguments[2]->GetValue("three")->GetIntValue());
+  EXPECT_TRUE(handler->last_object->IsObject());
+
+  // The handler's exception text becomes an Error with that message.
+  CefRefPtr<CefV8Value> caught = Eval(
+      "(function() { try { fn('fail'); return 'no throw'; } catch (e) {"
+      " return (e instanceof Error) + ':' + e.message; } })()");
+  EXPECT_EQ("true:handler refused", caught->GetStringValue().ToString());
+
+  // Called from native code.
+  CefV8ValueList arguments = {CefV8Value::CreateInt(1),
+                              CefV8Value::CreateInt(2)};
+  CefRefPtr<CefV8Value> result = function->ExecuteFunction(nullptr, arguments);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(2, result->GetIntValue());
+  result = function->ExecuteFunctionWithContext(
+      context_, nullptr, {CefV8Value::CreateString("fail")});
+  EXPECT_FALSE(result);
+  ASSERT_TRUE(function->HasException());
+  EXPECT_EQ("Uncaught Error: handler refused",
+            function->GetException()->GetMessage().ToString());
+}
+
+TEST_F(V8ValueTest, ExecuteFunctionReportsScriptErrors) {
+  CefRefPtr<CefV8Value> thrower = Eval(
+      "(function(a) { if (a) throw new TypeError('bad ' + a);"
+      " return this.tag; })");
+  ASSERT_TRUE(thrower->IsFunction());
+  CefRefPtr<CefV8Value> receiver = CefV8Value::CreateObject(nullptr);
+  receiver->SetValue("tag", CefV8Value::CreateString("me"),
+                     V8_PROPERTY_ATTRIBUTE_NONE);
+  CefRefPtr<CefV8Value> result = thrower->ExecuteFunction(receiver, {});
+  ASSERT_TRUE(result);
+  EXPECT_EQ("me", result->GetStringValue().ToString());
+  EXPECT_FALSE(thrower->HasException());
+
+  EXPECT_FALSE(
+      thrower->ExecuteFunction(nullptr, {CefV8Value::CreateString("input")}));
+  ASSERT_TRUE(thrower->HasException());
+  CefRefPtr<CefV8Exception> exception = thrower->GetException();
+  EXPECT_EQ("Uncaught TypeError: bad input",
+            exception->GetMessage().ToString());
+  EXPECT_EQ("test.js", exception->GetScriptResourceName().ToString());
+  EXPECT_EQ(1, exception->GetLineNumber());
+
+  // With rethrow on, the error reaches the calling script instead.
+  CefRefPtr<RecordingHandler> relay = new RecordingHandler(
+      [thrower](const CefString&, const CefV8ValueList&,
+                CefRefPtr<CefV8Value>& retval, CefString&) {
+        thrower->SetRethrowExceptions(true);
+        thrower->ClearException();
+        retval = thrower->ExecuteFunction(nullptr,
+                                          {CefV8Value::CreateString("deep")});
+        thrower->SetRethrowExceptions(false);
+        return true;
+      });
+  context_->GetGlobal()->SetValue("relay",
+                                  CefV8Value::CreateFunction("relay", relay),
+                                  V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_EQ("bad deep", Eval("(function() { try { relay(); } catch (e) {"
+                             " return e.message; } })()")
+                            ->GetStringValue()
+                            .ToString());
+  EXPECT_FALSE(thrower->HasException());
+  // Not a function: nothing to call.
+  EXPECT_FALSE(CefV8Value::CreateInt(1)->ExecuteFunction(nullptr, {}));
+}
+
+TEST_F(V8ValueTest, IsSameComparesIdentityAndValue) {
+  CefRefPtr<CefV8Value> object = Eval("window.shared = {}; shared");
+  CefRefPtr<CefV8Value> again = context_->GetGlobal()->GetValue("shared");
+  EXPECT_TRUE(object->IsSame(again));
+  EXPECT_FALSE(object->IsSame(Eval("({})")));
+  EXPECT_TRUE(CefV8Value::CreateInt(3)->IsSame(CefV8Value::CreateDouble(3)));
+  EXPECT_FALSE(CefV8Value::CreateInt(3)->IsSame(CefV8Value::CreateString("3")));
+  EXPECT_TRUE(CefV8Value::CreateNull()->IsSame(CefV8Value::CreateNull()));
+}
+
+class Tag : public CefBaseRefCounted {
+ public:
+  IMPLEMENT_REFCOUNTING(Tag);
+};
+
+TEST_F(V8ValueTest, UserDataOnlyOnUserCreatedObjects) {
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<Tag> tag = new Tag();
+  EXPECT_TRUE(object->SetUserData(tag.get()));
+  EXPECT_EQ(tag.get(), object->GetUserData().get());
+  CefRefPtr<CefV8Value> script_object = Eval("({})");
+  EXPECT_FALSE(script_object->IsUserCreated());
+  EXPECT_FALSE(script_object->SetUserData(tag.get()));
+  EXPECT_FALSE(script_object->GetUserData());
+}
+
+TEST_F(V8ValueTest, ValuesTurnInvalidWhenTheirContextIsReleased) {
+  CefRefPtr<CefV8Value> object = Eval("({a: 1})");
+  CefRefPtr<CefV8Value> array = CefV8Value::CreateArray(1);
+  CefRefPtr<CefV8Value> function =
+      CefV8Value::CreateFunction("f", new RecordingHandler());
+  CefRefPtr<CefV8Value> number = Eval("5");
+  CefRefPtr<CefV8Value> text = Eval("'t'");
+  CefRefPtr<CefV8Context> old_context = context_;
+  EXPECT_TRUE(object->IsValid());
+  ASSERT_TRUE(context_->Exit());
+  host_->ReleaseContext(frame_);
+  context_ = nullptr;
+
+  EXPECT_FALSE(old_context->IsValid());
+  EXPECT_FALSE(old_context->GetFrame());
+  EXPECT_FALSE(old_context->Enter());
+  EXPECT_FALSE(object->IsValid());
+  EXPECT_FALSE(array->IsValid());
+  EXPECT_FALSE(function->IsValid());
+  EXPECT_FALSE(object->GetValue("a"));
+  EXPECT_FALSE(function->ExecuteFunction(nullptr, {}));
+  EXPECT_EQ(0, array->GetArrayLength());
+  // Primitive values do not depend on a context.
+  EXPECT_TRUE(number->IsValid());
+  EXPECT_EQ(5, number->GetIntValue());
+  EXPECT_EQ("t", text->GetStringValue().ToString());
+  // Objects cannot be made without a context.
+  EXPECT_FALSE(CefV8Value::CreateObject(nullptr));
+  EXPECT_FALSE(CefV8Value::CreateArray(1));
+  EXPECT_FALSE(CefV8Value::CreateFunction("f", new RecordingHandler()));
+  EXPECT_FALSE(frame_->GetV8Context());
+}
+
+TEST_F(V8ValueTest, WrappersAreCountedAndFreed) {
+  const size_t before = cef_runtime::testing::LiveV8ValueCount();
+  {
+    CefRefPtr<CefV8Value> a = CefV8Value::CreateInt(1);
+    CefRefPtr<CefV8Value> b = Eval("({x: 1})");
+    CefRefPtr<CefV8Value> c = b->GetValue("x");
+    EXPECT_EQ(before + 3, cef_runtime::testing::LiveV8ValueCount());
+  }
+  EXPECT_EQ(before, cef_runtime::testing::LiveV8ValueCount());
+}
+
+}  // namespace
+}  // namespace cef_runtime_v8_test
