@@ -46,8 +46,15 @@ bool CefInitialize(const CefMainArgs& args,
 }
 
 void CefShutdown() {
-  if (BrowserProcess::Get() && !OnMainThread("CefShutdown"))
+  BrowserProcess* process = BrowserProcess::Get();
+  if (process && !OnMainThread("CefShutdown"))
     return;
+  if (process && process->loop()->in_callback()) {
+    // The loop and everything it serves would be destroyed under the
+    // running callback; shut down once the loop has returned.
+    LOG(ERROR) << "CefShutdown called from inside the message loop; ignored";
+    return;
+  }
   BrowserProcess::Shutdown();
 }
 

@@ -233,6 +233,7 @@ int BrowserProcess::LaunchSubprocess(const std::string& process_type) {
     return 0;
   const int pid = static_cast<int>(host->pid());
   const int fd = host->channel()->fd();
+  host->set_watched_fd(fd);
   processes_[id] = std::move(host);
   loop_->Watch(fd, [this, id](short) { OnChannelEvent(id); });
 
@@ -270,8 +271,10 @@ bool BrowserProcess::SendToProcess(int process_id,
   if (host->channel()->Send(envelope))
     return true;
   if (!host->channel()->is_open()) {
-    // The peer is gone; let the loop notice and report it.
-    loop_->PostTask([this, process_id]() { OnChannelEvent(process_id); });
+    // The peer is gone. Stop watching the closed descriptor now (its number
+    // may be reused at once) and report the end from the loop.
+    StopWatching(host);
+    loop_->PostTask([this, process_id]() { OnDisconnected(process_id); });
   }
   return false;
 }
@@ -294,7 +297,6 @@ void BrowserProcess::OnChannelEvent(int process_id) {
     return;
   ipc::Channel* channel = host->channel();
   std::vector<ipc::Envelope> envelopes;
-  const int fd = channel->fd();
   bool open = channel->ReadAvailable(&envelopes);
   for (const ipc::Envelope& e : envelopes) {
     // A handler may have shut the runtime down or dropped the process.
@@ -308,9 +310,15 @@ void BrowserProcess::OnChannelEvent(int process_id) {
   if (!host)
     return;
   if (!open || !host->channel()->is_open()) {
-    if (fd >= 0)
-      loop_->Unwatch(fd);
+    StopWatching(host);
     OnDisconnected(process_id);
+  }
+}
+
+void BrowserProcess::StopWatching(SubprocessHost* host) {
+  if (host->watched_fd() >= 0) {
+    loop_->Unwatch(host->watched_fd());
+    host->set_watched_fd(-1);
   }
 }
 
@@ -432,8 +440,10 @@ bool BrowserProcess::RequestWhitelist(CefRefPtr<BrowserImpl> browser) {
 
 void BrowserProcess::OnDisconnected(int process_id) {
   SubprocessHost* host = FindProcess(process_id);
-  if (!host)
+  if (!host || host->disconnected())
     return;
+  host->set_disconnected();
+  StopWatching(host);
   host->channel()->Close();
   whitelist_waiters_.erase(process_id);
   WaitForExit(process_id);

@@ -61,6 +61,7 @@ class BrowserProcess {
   CefRefPtr<CefCommandLine> BuildChildCommandLine(
       const std::string& process_type);
   void OnChannelEvent(int process_id);
+  void StopWatching(SubprocessHost* host);
   void Dispatch(int process_id, const ipc::Envelope& envelope);
   void HandleHello(SubprocessHost* host, const ipc::Envelope& envelope);
   void HandleWhitelist(int process_id, const ipc::Envelope& envelope);

@@ -101,6 +101,7 @@ void MessageLoop::RunOnce(int timeout_ms) {
   for (const auto& w : watches_)
     fds.push_back(pollfd{w.first, POLLIN, 0});
   int r = poll(fds.data(), fds.size(), wait);
+  ++callback_depth_;
   if (r > 0) {
     if (fds[0].revents)
       DrainWakePipe();
@@ -119,6 +120,7 @@ void MessageLoop::RunOnce(int timeout_ms) {
     CollectDueTasks(&ready);
   for (auto& task : ready)
     task();
+  --callback_depth_;
 }
 
 void MessageLoop::Run() {

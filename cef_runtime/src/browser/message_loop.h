@@ -39,6 +39,8 @@ class MessageLoop : public TaskRunner {
   void PostTask(std::function<void()> task, int64_t delay_ms = 0);
   bool PostTask(CefRefPtr<CefTask> task, int64_t delay_ms) override;
   bool RunsTasksOnCurrentThread() const override;
+  // True while a callback or task of this loop runs.
+  bool in_callback() const { return callback_depth_ > 0; }
 
   // Runs until Quit(); a Quit() before Run() makes that Run() return at once.
   void Run();
@@ -69,6 +71,7 @@ class MessageLoop : public TaskRunner {
   int wake_write_ = -1;
   std::map<int, FdCallback> watches_;
   bool quit_ = false;
+  int callback_depth_ = 0;
 
   std::mutex lock_;  // guards timers_ and sequence_
   std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>> timers_;

@@ -40,6 +40,12 @@ class SubprocessHost {
     ready_ = true;
   }
 
+  // The descriptor the main loop watches for this channel (-1: none).
+  int watched_fd() const { return watched_fd_; }
+  void set_watched_fd(int fd) { watched_fd_ = fd; }
+  bool disconnected() const { return disconnected_; }
+  void set_disconnected() { disconnected_ = true; }
+
   // Reaps the child without blocking. Returns true once it has ended
   // (exit_status() is then valid).
   bool TryReap();
@@ -62,6 +68,8 @@ class SubprocessHost {
   std::string process_type_;
   pid_t pid_;
   std::unique_ptr<ipc::Channel> channel_;
+  int watched_fd_ = -1;
+  bool disconnected_ = false;
   bool ready_ = false;
   std::vector<std::string> argv_;
   bool exited_ = false;

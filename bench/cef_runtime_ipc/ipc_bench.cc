@@ -1,0 +1,358 @@
+// Benchmarks of the runtime's inter-process path, each beside its baseline
+// in the same run:
+// - a message round trip between two processes over a raw socket pair
+//   (baseline), over the runtime's channel (frames + envelope codec), and
+//   as a process message browser -> renderer -> browser through the whole
+//   runtime (target: at most 2x the raw round trip);
+// - renderer start, from exec of the helper to the first OnContextCreated
+//   of a blank page, beside a bare process that initialises V8 and creates
+//   one context (target: at most 1.3x), with the idle renderer's resident
+//   memory (target: under 40 MiB).
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "benchmark/benchmark.h"
+#include "include/cef_app.h"
+#include "include/cef_client.h"
+#include "include/cef_runtime_browser.h"
+#include "ipc/channel.h"
+#include "ipc/codec.h"
+#include "tests/integration/cef_runtime/test_protocol.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char kHelper[] = QOR_BIN_DIR "/cef_runtime_test_helper";
+const char kBareV8[] = QOR_BINARY_DIR "/bench/v8_bare_context";
+const char kBlankPage[] =
+    "file://" QOR_SOURCE_DIR "/tests/integration/cef_runtime/pages/blank.html";
+
+// A message like the ones the system sends: a name and a few slots.
+cef_runtime::ipc::Envelope SampleMessage() {
+  cef_runtime::ipc::Envelope e;
+  e.kind = cef_runtime::ipc::EnvelopeKind::kProcessMessage;
+  e.browser_id = 1;
+  e.name = test_protocol::kEcho;
+  e.args = CefListValue::Create();
+  e.args->SetString(0, "ComputerDetailsRequest");
+  e.args->SetInt(1, 42);
+  e.args->SetBool(2, true);
+  e.args->SetString(3, std::string(60, 'p'));
+  return e;
+}
+
+std::string SampleFrame() {
+  std::string payload;
+  cef_runtime::ipc::EncodeEnvelope(SampleMessage(), &payload);
+  std::string frame;
+  uint32_t n = static_cast<uint32_t>(payload.size());
+  for (int i = 0; i < 4; ++i)
+    frame.push_back(static_cast<char>((n >> (8 * i)) & 0xff));
+  return frame + payload;
+}
+
+void ReportLatencies(benchmark::State& state, std::vector<double>* us) {
+  if (us->empty())
+    return;
+  std::sort(us->begin(), us->end());
+  auto pct = [&](double p) {
+    return (*us)[std::min(us->size() - 1,
+                          static_cast<size_t>(p * (us->size() - 1)))];
+  };
+  state.counters["msgs_per_s"] = benchmark::Counter(
+      static_cast<double>(us->size()), benchmark::Counter::kIsRate);
+  state.counters["p50_us"] = pct(0.50);
+  state.counters["p90_us"] = pct(0.90);
+  state.counters["p99_us"] = pct(0.99);
+}
+
+bool ReadFully(int fd, char* buf, size_t n) {
+  while (n > 0) {
+    ssize_t r = read(fd, buf, n);
+    if (r <= 0)
+      return false;
+    buf += r;
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+// Baseline: the same bytes as one framed message, echoed by a child process
+// with plain blocking reads and writes.
+void BM_RawSocketPairRoundTrip(benchmark::State& state) {
+  const std::string frame = SampleFrame();
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
+    state.SkipWithError("socketpair");
+    return;
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    std::vector<char> buf(frame.size());
+    while (ReadFully(fds[1], buf.data(), buf.size())) {
+      if (write(fds[1], buf.data(), buf.size()) !=
+          static_cast<ssize_t>(buf.size()))
+        break;
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::vector<char> buf(frame.size());
+  std::vector<double> us;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    if (write(fds[0], frame.data(), frame.size()) !=
+            static_cast<ssize_t>(frame.size()) ||
+        !ReadFully(fds[0], buf.data(), buf.size())) {
+      state.SkipWithError("echo failed");
+      break;
+    }
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start)
+                     .count());
+  }
+  close(fds[0]);
+  waitpid(child, nullptr, 0);
+  state.SetLabel(std::to_string(frame.size()) + " bytes");
+  ReportLatencies(state, &us);
+}
+BENCHMARK(BM_RawSocketPairRoundTrip)->UseRealTime();
+
+// The runtime's channel: envelope encoded, framed, decoded on both sides.
+void BM_ChannelRoundTrip(benchmark::State& state) {
+  std::unique_ptr<cef_runtime::ipc::Channel> parent, child_end;
+  if (!cef_runtime::ipc::Channel::CreatePair(&parent, &child_end)) {
+    state.SkipWithError("channel pair");
+    return;
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    parent.reset();
+    std::vector<cef_runtime::ipc::Envelope> in;
+    for (;;) {
+      child_end->WaitReadable(-1);
+      in.clear();
+      bool open = child_end->ReadAvailable(&in);
+      for (auto& e : in)
+        child_end->Send(e);
+      if (!open)
+        _exit(0);
+    }
+  }
+  child_end.reset();
+  const cef_runtime::ipc::Envelope message = SampleMessage();
+  std::vector<cef_runtime::ipc::Envelope> in;
+  std::vector<double> us;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    parent->Send(message);
+    in.clear();
+    while (in.empty() && parent->is_open()) {
+      parent->WaitReadable(-1);
+      parent->ReadAvailable(&in);
+    }
+    if (in.empty()) {
+      state.SkipWithError("echo failed");
+      break;
+    }
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start)
+                     .count());
+  }
+  parent.reset();
+  waitpid(child, nullptr, 0);
+  ReportLatencies(state, &us);
+}
+BENCHMARK(BM_ChannelRoundTrip)->UseRealTime();
+
+// ---- the whole runtime ------------------------------------------------------
+
+class BenchClient : public CefClient {
+ public:
+  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> /*browser*/,
+                                CefProcessId /*source*/,
+                                CefRefPtr<CefProcessMessage> message) override {
+    const std::string name = message->GetName().ToString();
+    if (name == test_protocol::kEchoReply)
+      ++replies;
+    else if (name == test_protocol::kContextCreated)
+      ++contexts;
+    return true;
+  }
+  int replies = 0;
+  int contexts = 0;
+  IMPLEMENT_REFCOUNTING(BenchClient);
+};
+
+class ExitRecorder : public CefRuntimeProcessObserver {
+ public:
+  void OnSubprocessExited(int, const CefString&, int, int) override {
+    ++exited;
+  }
+  int exited = 0;
+  IMPLEMENT_REFCOUNTING(ExitRecorder);
+};
+
+bool g_runtime_up = false;
+CefRefPtr<ExitRecorder> g_exits;
+
+bool EnsureRuntime() {
+  if (g_runtime_up)
+    return true;
+  static char arg0[] = "cef_runtime_ipc_bench";
+  static char* argv[] = {arg0, nullptr};
+  CefSettings settings;
+  settings.browser_subprocess_path = kHelper;
+  settings.log_severity = LOGSEVERITY_ERROR;
+  g_runtime_up =
+      CefInitialize(CefMainArgs(1, argv), settings, nullptr, nullptr);
+  if (g_runtime_up) {
+    g_exits = new ExitRecorder();
+    CefRuntimeAddProcessObserver(g_exits.get());
+  }
+  return g_runtime_up;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeout_s = 30) {
+  auto deadline = Clock::now() + std::chrono::seconds(timeout_s);
+  while (!done()) {
+    if (Clock::now() > deadline)
+      return false;
+    CefDoMessageLoopWork();
+  }
+  return true;
+}
+
+CefRefPtr<CefBrowser> OpenBlank(CefRefPtr<BenchClient> client) {
+  CefWindowInfo window;
+  window.SetAsWindowless(nullptr);
+  return CefRuntimeCreateBrowserSync(window, client.get(), kBlankPage,
+                                     CefBrowserSettings());
+}
+
+void CloseAndWait(CefRefPtr<CefBrowser> browser) {
+  const int before = g_exits->exited;
+  browser->GetHost()->CloseBrowser(true);
+  PumpUntil([&]() { return g_exits->exited > before; });
+}
+
+void BM_ProcessMessageRoundTrip(benchmark::State& state) {
+  if (!EnsureRuntime()) {
+    state.SkipWithError("CefInitialize failed");
+    return;
+  }
+  CefRefPtr<BenchClient> client = new BenchClient();
+  CefRefPtr<CefBrowser> browser = OpenBlank(client);
+  if (!browser || !PumpUntil([&]() { return client->contexts > 0; })) {
+    state.SkipWithError("no renderer context (renderer role unavailable?)");
+    if (browser)
+      CloseAndWait(browser);
+    return;
+  }
+  const cef_runtime::ipc::Envelope sample = SampleMessage();
+  std::vector<double> us;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    CefRefPtr<CefProcessMessage> m =
+        CefProcessMessage::Create(test_protocol::kEcho);
+    CefRefPtr<CefListValue> args = m->GetArgumentList();
+    for (size_t i = 0; i < sample.args->GetSize(); ++i)
+      args->SetValue(i, sample.args->GetValue(i));
+    const int expected = client->replies + 1;
+    browser->SendProcessMessage(PID_RENDERER, m);
+    if (!PumpUntil([&]() { return client->replies >= expected; })) {
+      state.SkipWithError("no echo");
+      break;
+    }
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start)
+                     .count());
+  }
+  CloseAndWait(browser);
+  ReportLatencies(state, &us);
+}
+BENCHMARK(BM_ProcessMessageRoundTrip)->UseRealTime();
+
+// Baseline of renderer start: exec of a process that initialises V8 and
+// creates one context, until it has exited.
+void BM_BareV8ProcessStart(benchmark::State& state) {
+  for (auto _ : state) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      execl(kBareV8, kBareV8, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("bare V8 process failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_BareV8ProcessStart)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+double ResidentMiB(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, 6, "VmRSS:") == 0)
+      return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+// Renderer start: from launching the helper until its first
+// OnContextCreated of a blank page reached the browser.
+void BM_RendererStart(benchmark::State& state) {
+  if (!EnsureRuntime()) {
+    state.SkipWithError("CefInitialize failed");
+    return;
+  }
+  double rss_mib = 0;
+  for (auto _ : state) {
+    CefRefPtr<BenchClient> client = new BenchClient();
+    CefRefPtr<CefBrowser> browser = OpenBlank(client);
+    if (!browser || !PumpUntil([&]() { return client->contexts > 0; })) {
+      state.SkipWithError("no renderer context (renderer role unavailable?)");
+      if (browser)
+        CloseAndWait(browser);
+      break;
+    }
+    state.PauseTiming();
+    // Idle: let the page settle before measuring its memory.
+    auto settle = Clock::now() + std::chrono::milliseconds(200);
+    PumpUntil([&]() { return Clock::now() > settle; });
+    rss_mib = std::max(rss_mib, ResidentMiB(CefRuntimeGetSubprocessPid(
+                                    CefRuntimeGetRendererProcessId(browser))));
+    CloseAndWait(browser);
+    state.ResumeTiming();
+  }
+  state.counters["idle_renderer_rss_MiB"] = rss_mib;
+}
+BENCHMARK(BM_RendererStart)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The helper is this benchmark's own sub-process executable only through
+  // CefInitialize; without --type this returns at once.
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  if (g_runtime_up) {
+    g_exits = nullptr;
+    CefShutdown();
+  }
+  benchmark::Shutdown();
+  return 0;
+}

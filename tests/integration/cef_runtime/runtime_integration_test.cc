@@ -1,0 +1,528 @@
+// The runtime between real processes: this test program is the browser
+// process, cef_runtime_test_helper is started for every sub-process.
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "include/cef_app.h"
+#include "include/cef_client.h"
+#include "include/cef_runtime_browser.h"
+#include "include/wrapper/cef_message_router.h"
+#include "tests/integration/cef_runtime/test_protocol.h"
+
+// The renderer role exists once the runtime has its renderer entry point;
+// until then renderers only start, report and exit.
+#if __has_include("cef_runtime/src/renderer/renderer_main.h")
+#define HAVE_RENDERER 1
+#else
+#define HAVE_RENDERER 0
+#endif
+
+namespace {
+
+const char kHelper[] = QOR_BIN_DIR "/cef_runtime_test_helper";
+const char kPages[] = QOR_SOURCE_DIR "/tests/integration/cef_runtime/pages/";
+
+std::string PageUrl(const std::string& name) {
+  return std::string("file://") + kPages + name;
+}
+
+// Records what the runtime reports about sub-processes.
+class ProcessRecorder : public CefRuntimeProcessObserver {
+ public:
+  struct Info {
+    std::string type;
+    int pid = 0;
+    bool ready = false;
+    std::vector<std::string> argv;
+    bool exited = false;
+    int exit_status = -1;
+  };
+
+  void OnSubprocessLaunched(int id, const CefString& type, int pid) override {
+    procs[id].type = type;
+    procs[id].pid = pid;
+  }
+  void OnSubprocessReady(int id,
+                         const CefString& /*type*/,
+                         int /*pid*/,
+                         const std::vector<CefString>& argv) override {
+    procs[id].ready = true;
+    for (const CefString& a : argv)
+      procs[id].argv.push_back(a.ToString());
+  }
+  void OnSubprocessExited(int id,
+                          const CefString& /*type*/,
+                          int /*pid*/,
+                          int exit_status) override {
+    procs[id].exited = true;
+    procs[id].exit_status = exit_status;
+  }
+  void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
+                                 cef_termination_status_t status,
+                                 int /*exit_status*/) override {
+    terminations.push_back(std::make_pair(browser->GetIdentifier(), status));
+  }
+
+  std::map<int, Info> procs;
+  std::vector<std::pair<int, cef_termination_status_t>> terminations;
+
+  IMPLEMENT_REFCOUNTING(ProcessRecorder);
+};
+
+// Client that records everything the browser's renderer reports.
+class RecordingClient : public CefClient,
+                        public CefDisplayHandler,
+                        public CefLifeSpanHandler,
+                        public CefLoadHandler {
+ public:
+  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
+  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
+  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+
+  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
+                                CefProcessId source,
+                                CefRefPtr<CefProcessMessage> message) override {
+    EXPECT_EQ(PID_RENDERER, source);
+    if (router && router->OnProcessMessageReceived(browser, source, message))
+      return true;
+    messages.push_back(message);
+    return true;
+  }
+  bool OnConsoleMessage(CefRefPtr<CefBrowser> /*browser*/,
+                        cef_log_severity_t /*level*/,
+                        const CefString& message,
+                        const CefString& /*source*/,
+                        int /*line*/) override {
+    console.push_back(message.ToString());
+    return true;
+  }
+  void OnAfterCreated(CefRefPtr<CefBrowser> /*browser*/) override {
+    ++after_created;
+  }
+  void OnBeforeClose(CefRefPtr<CefBrowser> browser) override {
+    ++before_close;
+    if (router)
+      router->OnBeforeClose(browser);
+  }
+  void OnLoadEnd(CefRefPtr<CefBrowser> /*browser*/,
+                 CefRefPtr<CefFrame> frame,
+                 int status) override {
+    if (frame->IsMain())
+      main_load_status = status;
+    ++load_ends;
+  }
+
+  size_t CountMessages(const std::string& name) const {
+    return std::count_if(messages.begin(), messages.end(),
+                         [&](const CefRefPtr<CefProcessMessage>& m) {
+                           return m->GetName().ToString() == name;
+                         });
+  }
+
+  CefRefPtr<CefMessageRouterBrowserSide> router;
+  std::vector<CefRefPtr<CefProcessMessage>> messages;
+  std::vector<std::string> console;
+  int after_created = 0;
+  int before_close = 0;
+  int load_ends = 0;
+  int main_load_status = -1000;
+
+  IMPLEMENT_REFCOUNTING(RecordingClient);
+};
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static char arg0[] = "cef_runtime_integration_tests";
+    static char arg1[] = "--test-browser-switch=on";
+    static char* argv[] = {arg0, arg1, nullptr};
+    CefSettings settings;
+    settings.browser_subprocess_path = kHelper;
+    settings.log_severity = LOGSEVERITY_WARNING;
+    ASSERT_TRUE(
+        CefInitialize(CefMainArgs(2, argv), settings, nullptr, nullptr));
+    initialized_ = true;
+    recorder_ = new ProcessRecorder();
+    CefRuntimeAddProcessObserver(recorder_.get());
+  }
+  void TearDown() override {
+    if (initialized_)
+      CefShutdown();
+  }
+
+  // Runs the browser loop until `done` holds or a generous timeout passes.
+  bool RunUntil(const std::function<bool()>& done, int timeout_s = 60) {
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline)
+        return false;
+      CefDoMessageLoopWork();
+      usleep(500);
+    }
+    return true;
+  }
+
+  bool Ready(int id) { return recorder_->procs[id].ready; }
+  bool Exited(int id) { return recorder_->procs[id].exited; }
+
+  CefRefPtr<CefBrowser> CreateBrowser(CefRefPtr<RecordingClient> client,
+                                      const std::string& url) {
+    CefWindowInfo window;
+    window.SetAsWindowless(nullptr);
+    return CefRuntimeCreateBrowserSync(window, client.get(), url,
+                                       CefBrowserSettings());
+  }
+
+  bool initialized_ = false;
+  CefRefPtr<ProcessRecorder> recorder_;
+};
+
+bool Contains(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+TEST(RuntimeHelperTest, WithoutTypeTheHelperReturnsMinusOne) {
+  std::string command = std::string(kHelper) + " --some-switch";
+  int status = system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(255, WEXITSTATUS(status));
+}
+
+TEST(RuntimeHelperTest, WithTypeButNoChannelTheHelperFails) {
+  std::string command = std::string(kHelper) +
+                        " --type=utility --rt-channel-fd=nonsense 2>/dev/null";
+  int status = system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(0, WEXITSTATUS(status));
+}
+
+TEST_F(RuntimeTest, EverySubprocessExitsWithTheStatusAsked) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("frames.html"));
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(1, client->after_created);
+  const int renderer = CefRuntimeGetRendererProcessId(browser);
+  const int gpu = CefRuntimeLaunchSubprocess("gpu-process");
+  const int utility = CefRuntimeLaunchSubprocess("utility");
+  ASSERT_NE(0, renderer);
+  ASSERT_NE(0, gpu);
+  ASSERT_NE(0, utility);
+  ASSERT_TRUE(RunUntil(
+      [&]() { return Ready(renderer) && Ready(gpu) && Ready(utility); }));
+
+  const struct {
+    int id;
+    const char* type;
+    int status;
+  } expected[] = {{renderer, "renderer", 5},
+                  {gpu, "gpu-process", 6},
+                  {utility, "utility", 7}};
+  for (const auto& e : expected) {
+    const ProcessRecorder::Info& info = recorder_->procs[e.id];
+    EXPECT_EQ(e.type, info.type);
+    EXPECT_GT(info.pid, 0);
+    // The final command line: the role, the browser's own switch and what
+    // the helper's application added.
+    EXPECT_TRUE(Contains(info.argv, std::string("--type=") + e.type)) << e.type;
+    EXPECT_TRUE(Contains(info.argv, "--test-browser-switch=on")) << e.type;
+    EXPECT_TRUE(Contains(info.argv, std::string("--") +
+                                        test_protocol::kMarkerSwitch + "=" +
+                                        test_protocol::kMarkerValue))
+        << e.type;
+    EXPECT_EQ(kHelper, info.argv[0]);
+  }
+  for (const auto& e : expected)
+    EXPECT_TRUE(CefRuntimeRequestSubprocessExit(e.id, e.status));
+  ASSERT_TRUE(RunUntil(
+      [&]() { return Exited(renderer) && Exited(gpu) && Exited(utility); }));
+  for (const auto& e : expected)
+    EXPECT_EQ(e.status, recorder_->procs[e.id].exit_status) << e.type;
+  // The renderer left as asked: the browser closes without a termination.
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  EXPECT_TRUE(recorder_->terminations.empty());
+}
+
+TEST_F(RuntimeTest, ShutdownEndsEverySubprocessWithStatusZero) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("blank.html"));
+  ASSERT_TRUE(browser);
+  const int gpu = CefRuntimeLaunchSubprocess("gpu-process");
+  const int utility = CefRuntimeLaunchSubprocess("utility");
+  const int renderer = CefRuntimeGetRendererProcessId(browser);
+  ASSERT_TRUE(RunUntil(
+      [&]() { return Ready(renderer) && Ready(gpu) && Ready(utility); }));
+  CefRefPtr<ProcessRecorder> recorder = recorder_;
+  CefShutdown();
+  initialized_ = false;
+  for (int id : {renderer, gpu, utility}) {
+    EXPECT_TRUE(recorder->procs[id].exited) << id;
+    EXPECT_EQ(0, recorder->procs[id].exit_status) << id;
+  }
+  EXPECT_EQ(1, client->before_close);
+}
+
+TEST_F(RuntimeTest, KilledRendererIsReportedAndItsBrowserClosed) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("blank.html"));
+  const int renderer = CefRuntimeGetRendererProcessId(browser);
+  ASSERT_TRUE(RunUntil([&]() { return Ready(renderer); }));
+  ASSERT_EQ(0, kill(CefRuntimeGetSubprocessPid(renderer), SIGKILL));
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  EXPECT_EQ(128 + SIGKILL, recorder_->procs[renderer].exit_status);
+  ASSERT_EQ(1u, recorder_->terminations.size());
+  EXPECT_EQ(browser->GetIdentifier(), recorder_->terminations[0].first);
+  EXPECT_EQ(TS_PROCESS_WAS_KILLED, recorder_->terminations[0].second);
+  EXPECT_FALSE(browser->GetMainFrame()->IsValid());
+  EXPECT_FALSE(browser->SendProcessMessage(
+      PID_RENDERER, CefProcessMessage::Create(test_protocol::kEcho)));
+}
+
+TEST_F(RuntimeTest, MalformedFrameClosesOneChannelWhileOthersContinue) {
+  const int victim = CefRuntimeLaunchSubprocess("utility");
+  const int bystander = CefRuntimeLaunchSubprocess("utility");
+  ASSERT_TRUE(RunUntil([&]() { return Ready(victim) && Ready(bystander); }));
+  ASSERT_TRUE(CefRuntimeSendRawFrame(victim, std::string("\x01\x02\xff", 3)));
+  ASSERT_TRUE(RunUntil([&]() { return Exited(victim); }));
+  // The victim closed its channel and ended as a process whose browser is
+  // gone; it neither crashed nor hung.
+  EXPECT_EQ(1, recorder_->procs[victim].exit_status);
+  EXPECT_FALSE(Exited(bystander));
+  EXPECT_TRUE(CefRuntimeRequestSubprocessExit(bystander, 9));
+  ASSERT_TRUE(RunUntil([&]() { return Exited(bystander); }));
+  EXPECT_EQ(9, recorder_->procs[bystander].exit_status);
+}
+
+TEST_F(RuntimeTest, HostCallsAreRecordedInOrder) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("blank.html"));
+  CefRefPtr<CefBrowserHost> host = browser->GetHost();
+  host->SendFocusEvent(true);
+  host->SendMouseClickEvent(CefMouseEvent(10, 25, EVENTFLAG_SHIFT_DOWN),
+                            MBT_LEFT, false, 1);
+  host->SendMouseWheelEvent(CefMouseEvent(1, 2, 0), 0, -120);
+  CefKeyEvent key;
+  key.type = KEYEVENT_CHAR;
+  key.character = 'a';
+  host->SendKeyEvent(key);
+  host->DragTargetDragLeave();
+  host->DragSourceEndedAt(4, 5, DRAG_OPERATION_COPY);
+  host->HandleKeyEventBeforeTextInputClient(nullptr);
+  std::vector<CefRuntimeHostCall> calls = CefRuntimeGetHostCalls(browser);
+  std::vector<std::string> kinds;
+  for (const auto& c : calls)
+    kinds.push_back(c.kind.ToString());
+  EXPECT_EQ(
+      (std::vector<std::string>{"focus", "mouse_click", "mouse_wheel", "key",
+                                "drag_leave", "drag_source_ended", "ime"}),
+      kinds);
+  ASSERT_EQ(7u, calls.size());
+  EXPECT_EQ(25, calls[1].params->GetInt("y"));
+  EXPECT_EQ(EVENTFLAG_SHIFT_DOWN, calls[1].params->GetInt("modifiers"));
+  EXPECT_FALSE(calls[1].params->GetBool("mouse_up"));
+  EXPECT_EQ(-120, calls[2].params->GetInt("delta_y"));
+  EXPECT_EQ('a', calls[3].params->GetInt("character"));
+  EXPECT_EQ(DRAG_OPERATION_COPY, calls[5].params->GetInt("operation"));
+  browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+}
+
+// The browser process dies: its sub-processes notice and exit promptly with
+// a non-zero status. The test is the sub-reaper of the dying browser's
+// children so that it can collect their statuses.
+TEST(RuntimeOrphanTest, SubprocessesExitWhenTheBrowserDies) {
+  ASSERT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
+  int report[2];
+  ASSERT_EQ(0, pipe(report));
+  pid_t browser = fork();
+  ASSERT_GE(browser, 0);
+  if (browser == 0) {
+    close(report[0]);
+    static char arg0[] = "dying-browser";
+    static char* argv[] = {arg0, nullptr};
+    CefSettings settings;
+    settings.browser_subprocess_path = kHelper;
+    if (!CefInitialize(CefMainArgs(1, argv), settings, nullptr, nullptr))
+      _exit(2);
+    CefRefPtr<ProcessRecorder> recorder = new ProcessRecorder();
+    CefRuntimeAddProcessObserver(recorder.get());
+    CefRefPtr<RecordingClient> client = new RecordingClient();
+    CefWindowInfo window;
+    CefRefPtr<CefBrowser> b = CefRuntimeCreateBrowserSync(
+        window, client.get(), PageUrl("blank.html"), CefBrowserSettings());
+    int ids[] = {CefRuntimeGetRendererProcessId(b),
+                 CefRuntimeLaunchSubprocess("gpu-process"),
+                 CefRuntimeLaunchSubprocess("utility")};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(recorder->procs[ids[0]].ready && recorder->procs[ids[1]].ready &&
+             recorder->procs[ids[2]].ready)) {
+      CefDoMessageLoopWork();
+      usleep(500);
+    }
+    for (int id : ids) {
+      int pid = CefRuntimeGetSubprocessPid(id);
+      if (write(report[1], &pid, sizeof(pid)) != sizeof(pid))
+        _exit(3);
+    }
+    // Dies without shutting anything down.
+    kill(getpid(), SIGKILL);
+    _exit(4);
+  }
+  close(report[1]);
+  std::vector<pid_t> children;
+  int pid = 0;
+  while (read(report[0], &pid, sizeof(pid)) == sizeof(pid))
+    children.push_back(pid);
+  close(report[0]);
+  int status = 0;
+  ASSERT_EQ(browser, waitpid(browser, &status, 0));
+  ASSERT_EQ(3u, children.size());
+
+  std::map<pid_t, int> statuses;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (statuses.size() < children.size() &&
+         std::chrono::steady_clock::now() < deadline) {
+    for (pid_t child : children) {
+      if (statuses.count(child) || child <= 0)
+        continue;
+      if (waitpid(child, &status, WNOHANG) == child)
+        statuses[child] = status;
+    }
+    usleep(1000);
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  ASSERT_EQ(children.size(), statuses.size());
+  for (const auto& s : statuses) {
+    ASSERT_TRUE(WIFEXITED(s.second)) << s.first;
+    EXPECT_NE(0, WEXITSTATUS(s.second)) << s.first;
+  }
+}
+
+#if HAVE_RENDERER
+
+class QueryHandler : public CefMessageRouterBrowserSide::Handler {
+ public:
+  bool OnQuery(CefRefPtr<CefBrowser> /*browser*/,
+               CefRefPtr<CefFrame> /*frame*/,
+               int64 /*query_id*/,
+               const CefString& request,
+               bool /*persistent*/,
+               CefRefPtr<Callback> callback) override {
+    if (request.ToString() != "ping")
+      return false;
+    callback->Success("pong");
+    return true;
+  }
+};
+
+TEST_F(RuntimeTest, ThreeFramesGiveThreeContexts) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("frames.html"));
+  ASSERT_TRUE(RunUntil([&]() {
+    return client->CountMessages(test_protocol::kContextCreated) >= 3 &&
+           client->main_load_status != -1000;
+  }));
+  EXPECT_EQ(3u, client->CountMessages(test_protocol::kContextCreated));
+  int mains = 0;
+  for (const auto& m : client->messages) {
+    if (m->GetName().ToString() == test_protocol::kContextCreated &&
+        m->GetArgumentList()->GetBool(1)) {
+      ++mains;
+    }
+  }
+  EXPECT_EQ(1, mains);
+  EXPECT_EQ(200, client->main_load_status);
+  browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+}
+
+TEST_F(RuntimeTest, MessageRoundTripKeepsSlotTypes) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("blank.html"));
+  ASSERT_TRUE(RunUntil([&]() {
+    return client->CountMessages(test_protocol::kContextCreated) >= 1;
+  }));
+  CefRefPtr<CefProcessMessage> m =
+      CefProcessMessage::Create(test_protocol::kEcho);
+  CefRefPtr<CefListValue> args = m->GetArgumentList();
+  args->SetNull(0);
+  args->SetBool(1, true);
+  args->SetInt(2, -42);
+  args->SetDouble(3, 2.5);
+  args->SetString(4, u8"caf\u00e9");
+  const char bytes[] = {1, 2, 3};
+  args->SetBinary(5, CefBinaryValue::Create(bytes, sizeof(bytes)));
+  CefRefPtr<CefDictionaryValue> dict = CefDictionaryValue::Create();
+  dict->SetInt("n", 1);
+  args->SetDictionary(6, dict);
+  CefRefPtr<CefListValue> list = CefListValue::Create();
+  list->SetString(0, "x");
+  list->SetBool(1, false);
+  args->SetList(7, list);
+  CefRefPtr<CefListValue> expected = args->Copy();
+  ASSERT_TRUE(browser->SendProcessMessage(PID_RENDERER, m));
+  ASSERT_TRUE(RunUntil(
+      [&]() { return client->CountMessages(test_protocol::kEchoReply) == 1; }));
+  CefRefPtr<CefListValue> got;
+  for (const auto& r : client->messages) {
+    if (r->GetName().ToString() == test_protocol::kEchoReply)
+      got = r->GetArgumentList();
+  }
+  ASSERT_TRUE(got);
+  ASSERT_EQ(expected->GetSize(), got->GetSize());
+  for (size_t i = 0; i < expected->GetSize(); ++i)
+    EXPECT_EQ(expected->GetType(i), got->GetType(i)) << i;
+  EXPECT_TRUE(expected->IsEqual(got));
+  browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+}
+
+TEST_F(RuntimeTest, CefQueryResolvesThroughABrowserSideHandler) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  client->router =
+      CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
+  QueryHandler handler;
+  client->router->AddHandler(&handler, false);
+  CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("query.html"));
+  ASSERT_TRUE(RunUntil([&]() { return client->console.size() >= 2; }));
+  EXPECT_TRUE(Contains(client->console, "query-success:pong"));
+  EXPECT_TRUE(Contains(client->console, "query2-failure:-1"));
+  EXPECT_EQ(0, client->router->GetPendingCount(browser, nullptr));
+  browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  client->router->RemoveHandler(&handler);
+}
+
+TEST_F(RuntimeTest, MalformedFrameToOneRendererLeavesTheOtherWorking) {
+  CefRefPtr<RecordingClient> a = new RecordingClient();
+  CefRefPtr<RecordingClient> b = new RecordingClient();
+  CefRefPtr<CefBrowser> ba = CreateBrowser(a, PageUrl("blank.html"));
+  CefRefPtr<CefBrowser> bb = CreateBrowser(b, PageUrl("blank.html"));
+  ASSERT_TRUE(RunUntil([&]() {
+    return a->CountMessages(test_protocol::kContextCreated) >= 1 &&
+           b->CountMessages(test_protocol::kContextCreated) >= 1;
+  }));
+  ASSERT_TRUE(CefRuntimeSendRawFrame(CefRuntimeGetRendererProcessId(ba),
+                                     std::string(16, '\x07')));
+  ASSERT_TRUE(RunUntil([&]() { return a->before_close == 1; }));
+  ASSERT_TRUE(bb->SendProcessMessage(
+      PID_RENDERER, CefProcessMessage::Create(test_protocol::kEcho)));
+  ASSERT_TRUE(RunUntil(
+      [&]() { return b->CountMessages(test_protocol::kEchoReply) == 1; }));
+  EXPECT_EQ(0, b->before_close);
+}
+
+#endif  // HAVE_RENDERER
+
+}  // namespace

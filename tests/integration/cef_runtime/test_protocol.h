@@ -1,0 +1,21 @@
+// Names shared by the runtime integration tests and their test helper.
+#ifndef TESTS_INTEGRATION_CEF_RUNTIME_TEST_PROTOCOL_H_
+#define TESTS_INTEGRATION_CEF_RUNTIME_TEST_PROTOCOL_H_
+
+namespace test_protocol {
+
+// Switch the helper's application adds in OnBeforeCommandLineProcessing.
+constexpr char kMarkerSwitch[] = "test-helper-marker";
+constexpr char kMarkerValue[] = "seen";
+
+// renderer -> browser: [0] STRING frame URL, [1] BOOL is main frame.
+constexpr char kContextCreated[] = "test.context_created";
+// browser -> renderer: any arguments; answered by kEchoReply with the same.
+constexpr char kEcho[] = "test.echo";
+constexpr char kEchoReply[] = "test.echo_reply";
+// browser -> renderer: the renderer aborts.
+constexpr char kCrash[] = "test.crash";
+
+}  // namespace test_protocol
+
+#endif  // TESTS_INTEGRATION_CEF_RUNTIME_TEST_PROTOCOL_H_
