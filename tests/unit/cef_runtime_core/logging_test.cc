@@ -1,0 +1,140 @@
+// The runtime's diagnostic log: destination, line format and severity filter.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/logging_setup.h"
+#include "include/base/cef_logging.h"
+#include "include/cef_command_line.h"
+
+namespace {
+
+std::string TempLog(const char* tag) {
+  return ::testing::TempDir() + "cef_log_" + tag + "_" +
+         std::to_string(getpid()) + ".log";
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(file, line))
+    lines.push_back(line);
+  return lines;
+}
+
+CefRefPtr<CefCommandLine> Switches(const std::string& file,
+                                   const char* severity) {
+  CefRefPtr<CefCommandLine> cl = CefCommandLine::CreateCommandLine();
+  cl->SetProgram("prog");
+  cl->AppendSwitchWithValue("log-file", file);
+  if (severity)
+    cl->AppendSwitchWithValue("log-severity", severity);
+  return cl;
+}
+
+// Writes one message of each severity; returns how many reached the file.
+size_t LinesWrittenAt(const char* severity) {
+  std::string path = TempLog(severity ? severity : "default");
+  std::remove(path.c_str());
+  cef_runtime::InitLoggingFromCommandLine(Switches(path, severity));
+  LOG(INFO) << "info";
+  LOG(WARNING) << "warning";
+  LOG(ERROR) << "error";
+  VLOG(1) << "verbose";
+  size_t count = ReadLines(path).size();
+  std::remove(path.c_str());
+  cef_runtime::InitLogging(cef_runtime::LoggingSettings());
+  return count;
+}
+
+TEST(LoggingTest, SeverityFilter) {
+  struct Case {
+    const char* severity;
+    size_t lines;
+  };
+  const Case cases[] = {
+      {nullptr, 3}, {"verbose", 4}, {"info", 3},  {"warning", 2},
+      {"error", 1}, {"disable", 0}, {"bogus", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.severity ? c.severity : "(none)");
+    EXPECT_EQ(c.lines, LinesWrittenAt(c.severity));
+  }
+}
+
+TEST(LoggingTest, LineCarriesTimePidSeverityAndLocation) {
+  std::string path = TempLog("format");
+  std::remove(path.c_str());
+  cef_runtime::InitLoggingFromCommandLine(Switches(path, "info"));
+  EXPECT_EQ(cef::logging::LOGGING_INFO, cef_get_min_log_severity());
+  int line = __LINE__ + 1;
+  LOG(ERROR) << "Failed to read config file " << 42;
+  LOG_IF(WARNING, false) << "not written";
+  LOG_IF(WARNING, true) << "written";
+  std::vector<std::string> lines = ReadLines(path);
+  ASSERT_EQ(2u, lines.size());
+  std::regex pattern("\\[" + std::to_string(getpid()) +
+                     ":[0-9]+:[0-9]{4}/[0-9]{6}\\.[0-9]{3}:ERROR:"
+                     "logging_test\\.cc\\(" +
+                     std::to_string(line) +
+                     "\\)\\] Failed to read config file 42");
+  EXPECT_TRUE(std::regex_match(lines[0], pattern)) << lines[0];
+  EXPECT_NE(std::string::npos, lines[1].find(":WARNING:"));
+  std::remove(path.c_str());
+}
+
+TEST(LoggingTest, StreamOperandsAreNotEvaluatedWhenFiltered) {
+  cef_runtime::LoggingSettings settings;
+  settings.severity = LOGSEVERITY_ERROR;
+  cef_runtime::InitLogging(settings);
+  int evaluations = 0;
+  auto count = [&evaluations] { return ++evaluations; };
+  LOG(INFO) << count();
+  DLOG(ERROR) << count();
+  DCHECK(count() > 100) << count();
+  EXPECT_EQ(DCHECK_IS_ON() ? 2 : 0, evaluations);
+  cef_runtime::InitLogging(cef_runtime::LoggingSettings());
+}
+
+TEST(LoggingTest, UnwritableFileFallsBackToStderr) {
+  cef_runtime::LoggingSettings settings;
+  settings.log_file = "/nonexistent-dir/sub/log.txt";
+  cef_runtime::InitLogging(settings);
+  testing::internal::CaptureStderr();
+  LOG(WARNING) << "still visible";
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, err.find("still visible"));
+  cef_runtime::InitLogging(cef_runtime::LoggingSettings());
+}
+
+TEST(LoggingDeathTest, FatalAndFailedCheckAbortAfterWriting) {
+  EXPECT_DEATH(LOG(FATAL) << "fatal message", "FATAL.*fatal message");
+  int value = 1;
+  EXPECT_DEATH(CHECK(value == 2) << "extra", "Check failed: value == 2. extra");
+  CHECK(value == 1) << "passes";
+  // FATAL aborts even when logging is disabled.
+  cef_runtime::LoggingSettings settings;
+  settings.severity = LOGSEVERITY_DISABLE;
+  cef_runtime::InitLogging(settings);
+  EXPECT_DEATH(LOG(FATAL) << "x", "");
+}
+
+TEST(LoggingTest, SeveritySwitchValues) {
+  for (const char* name : {"verbose", "info", "warning", "error", "disable"}) {
+    cef_log_severity_t severity = LOGSEVERITY_DEFAULT;
+    ASSERT_TRUE(cef_runtime::ParseLogSeverity(name, &severity));
+    EXPECT_EQ(name, cef_runtime::LogSeveritySwitchValue(severity));
+  }
+  cef_log_severity_t severity = LOGSEVERITY_DEFAULT;
+  EXPECT_FALSE(cef_runtime::ParseLogSeverity("INFO ", &severity));
+  EXPECT_EQ("", cef_runtime::LogSeveritySwitchValue(LOGSEVERITY_DEFAULT));
+}
+
+}  // namespace

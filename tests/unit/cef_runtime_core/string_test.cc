@@ -1,0 +1,97 @@
+// CefString: UTF-8 <-> UTF-16 conversion, ill-formed input, the C structure.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "include/internal/cef_string.h"
+
+namespace {
+
+TEST(CefStringTest, Utf8RoundTrips) {
+  const char* const texts[] = {
+      "",
+      "plain ascii",
+      "caf\xC3\xA9",             // U+00E9
+      "\xE2\x82\xAC 5",          // U+20AC
+      "\xF0\x9F\x98\x80 smile",  // U+1F600 (a surrogate pair in UTF-16)
+      "\xF4\x8F\xBF\xBF",        // U+10FFFF
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    CefString s(text);
+    EXPECT_EQ(std::string(text), s.ToString());
+  }
+  CefString with_nul(std::string("a\0b", 3));
+  EXPECT_EQ(3u, with_nul.length());
+  EXPECT_EQ(std::string("a\0b", 3), with_nul.ToString());
+}
+
+TEST(CefStringTest, SurrogatePairsAndLoneSurrogates) {
+  CefString smile("\xF0\x9F\x98\x80");
+  ASSERT_EQ(2u, smile.length());
+  EXPECT_EQ(0xD83D, smile.c_str()[0]);
+  EXPECT_EQ(0xDE00, smile.c_str()[1]);
+
+  const char16_t lone_high[] = {u'a', 0xD800, u'b', 0};
+  EXPECT_EQ(
+      "a\xEF\xBF\xBD"
+      "b",
+      CefString(lone_high).ToString());
+  const char16_t lone_low[] = {0xDC00, 0};
+  EXPECT_EQ("\xEF\xBF\xBD", CefString(lone_low).ToString());
+  const char16_t high_at_end[] = {u'x', 0xDBFF, 0};
+  EXPECT_EQ("x\xEF\xBF\xBD", CefString(high_at_end).ToString());
+}
+
+TEST(CefStringTest, IllFormedUtf8BecomesReplacement) {
+  const std::string kFFFD = "\xEF\xBF\xBD";
+  struct Case {
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"\xFF", kFFFD},
+      {"a\x80"
+       "b",
+       "a" + kFFFD + "b"},
+      {"\xC3", kFFFD},              // truncated two-byte sequence
+      {"\xE2\x82", kFFFD},          // truncated three-byte sequence
+      {"\xC0\xAF", kFFFD + kFFFD},  // overlong lead byte
+      {"\xED\xA0\x80", kFFFD},      // encoded surrogate
+      {"\xF5\x80\x80\x80", kFFFD + kFFFD + kFFFD + kFFFD},
+      {"\xE2\x82x", kFFFD + "x"},
+  };
+  for (const Case& c : cases) {
+    CefString s;
+    EXPECT_FALSE(s.FromString(c.input));
+    EXPECT_EQ(c.expected, s.ToString()) << "input bytes: " << c.input.size();
+  }
+  CefString good;
+  EXPECT_TRUE(good.FromString("ok"));
+}
+
+TEST(CefStringTest, ComparisonAndEmptiness) {
+  CefString a("a");
+  CefString b("b");
+  EXPECT_TRUE(a < b);
+  EXPECT_TRUE(a != b);
+  EXPECT_EQ(CefString("a"), a);
+  EXPECT_TRUE(CefString().empty());
+  EXPECT_TRUE(CefString(static_cast<const char*>(nullptr)).empty());
+  std::string converted = a;
+  EXPECT_EQ("a", converted);
+}
+
+TEST(CefStringTest, CStructureOwnsACopy) {
+  cef_string_t raw = {};
+  CefString("text").CopyTo(&raw);
+  EXPECT_EQ(4u, raw.length);
+  EXPECT_NE(nullptr, raw.dtor);
+  EXPECT_EQ("text", CefString(&raw).ToString());
+  cef_string_clear(&raw);
+  EXPECT_EQ(nullptr, raw.str);
+  EXPECT_EQ(0u, raw.length);
+  EXPECT_TRUE(CefString(&raw).empty());
+}
+
+}  // namespace
