@@ -116,37 +116,59 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
   app.footer(kFooter);
   app.add_option("--url", options.url,
                  "Page to load: a URL, or a plain path of an HTML file")
-      ->required();
+      ->required()
+      ->type_name("URL|PATH");
   app.add_option("--config", options.config_file,
                  "JSON file sent in every \"SetQORConfiguration\" "
-                 "(default: {})");
+                 "(default: {})")
+      ->type_name("FILE");
   app.add_option("--helper", options.helper_path,
-                 "Helper executable (default: qor-helper beside qor-peer)");
+                 "Helper executable (default: qor-helper beside qor-peer)")
+      ->type_name("PATH");
   app.add_option("--timeout", options.timeout_seconds,
                  "Seconds before everything is closed and the exit status "
                  "is 124")
       ->default_val(30)
-      ->check(CLI::PositiveNumber);
+      ->type_name("SECONDS")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            try {
+              size_t used = 0;
+              const double seconds = std::stod(text, &used);
+              if (used == text.size() && seconds > 0 && seconds < 1e7)
+                return std::string();
+            } catch (const std::exception&) {
+              // Reported below.
+            }
+            return "must be a positive number of seconds, got \"" + text + "\"";
+          },
+          "", "positive seconds"));
   app.add_option("--relay-log", relay_logs,
                  "LEVEL:TEXT sent as \"AddLogAppender\" after the page has "
                  "loaded (repeatable)")
+      ->type_name("LEVEL:TEXT")
       ->allow_extra_args(false);
   app.add_option("--exit-after-load", options.exit_after_load_ms,
                  "Milliseconds to wait after the main frame has loaded; then "
                  "close everything and exit 0")
-      ->check(CLI::NonNegativeNumber);
+      ->type_name("MS")
+      ->check(CLI::Range(0, 24 * 3600 * 1000));
   app.add_option("--click", clicks,
                  "X,Y: left-click there after the page has loaded, in the "
                  "order given (repeatable)")
+      ->type_name("X,Y")
       ->allow_extra_args(false);
   app.add_option("--send", sends,
                  "NAME or NAME:TEXT: after the page has loaded, send the "
                  "process message NAME to the renderer, with TEXT as its one "
                  "STRING slot (repeatable; for trying the renderer's "
                  "handling)")
+      ->type_name("NAME[:TEXT]")
       ->allow_extra_args(false);
   app.add_option("--log-file", options.log_file,
-                 "Also append the readable log to this file");
+                 "Also append the readable log (and the runtime's log) to "
+                 "this file")
+      ->type_name("FILE");
   app.add_flag("--jsonl", options.jsonl, "One JSON object per line on stdout");
   app.add_flag("--query-echo", options.query_echo,
                "Answer every cefQuery with its request text (else failure "
