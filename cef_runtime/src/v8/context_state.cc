@@ -1,8 +1,40 @@
 #include "v8/context_state.h"
 
+#include <vector>
+
 namespace cef_runtime {
 
+namespace {
+
+std::vector<CefRefPtr<CefBaseRefCounted>>& DeferredReferences() {
+  static auto* deferred = new std::vector<CefRefPtr<CefBaseRefCounted>>();
+  return *deferred;
+}
+
+}  // namespace
+
+int NativeCallScope::depth_ = 0;
+
+NativeCallScope::~NativeCallScope() {
+  if (--depth_ == 0 && !DeferredReferences().empty()) {
+    std::vector<CefRefPtr<CefBaseRefCounted>> released;
+    released.swap(DeferredReferences());
+  }
+}
+
+// static
+void NativeCallScope::Defer(CefRefPtr<CefBaseRefCounted> reference) {
+  if (reference)
+    DeferredReferences().push_back(reference);
+}
+
 void ObjectData::DropReferences() {
+  if (NativeCallScope::active()) {
+    NativeCallScope::Defer(accessor.get());
+    NativeCallScope::Defer(interceptor.get());
+    NativeCallScope::Defer(user_data.get());
+    NativeCallScope::Defer(function.handler.get());
+  }
   accessor = nullptr;
   interceptor = nullptr;
   user_data = nullptr;
@@ -36,6 +68,7 @@ void ContextState::Attach(v8::Isolate* isolate,
                           v8::Local<v8::Context> context) {
   context->SetAlignedPointerInEmbedderData(kEmbedderDataIndex, this);
   handle_.Reset(isolate, context);
+  global_.Reset(isolate, context->Global());
 }
 
 void ContextState::Release(v8::Isolate* isolate) {
@@ -54,6 +87,10 @@ void ContextState::Release(v8::Isolate* isolate) {
     context->SetAlignedPointerInEmbedderData(kEmbedderDataIndex, nullptr);
     handle_.Reset();
   }
+  global_.Reset();
+  if (NativeCallScope::active())
+    NativeCallScope::Defer(global_wrapper.get());
+  global_wrapper = nullptr;
   browser_ = nullptr;
   frame_ = nullptr;
 }

@@ -21,6 +21,9 @@ class ContextState;
 struct FunctionTarget {
   CefRefPtr<CefV8Handler> handler;
   CefString name;
+  // The context the function was made in; null for extension functions,
+  // which serve every context.
+  ContextState* context = nullptr;
 };
 
 // Native data of an object or function made through CefV8Value. Owned by its
@@ -39,8 +42,26 @@ struct ObjectData {
   ObjectData* prev = nullptr;
   ObjectData* next = nullptr;
 
-  // Drops every CEF reference (handlers, accessors, user data).
+  // Drops every CEF reference (handlers, accessors, user data). While a
+  // native call is running the references are released only after it.
   void DropReferences();
+};
+
+// Counts native calls in progress (script -> handler/accessor). Native code
+// reached from script holds no reference of its own on the handler it runs
+// in, so references dropped meanwhile wait until the outermost call ends.
+class NativeCallScope {
+ public:
+  NativeCallScope() { ++depth_; }
+  ~NativeCallScope();
+  NativeCallScope(const NativeCallScope&) = delete;
+  NativeCallScope& operator=(const NativeCallScope&) = delete;
+
+  static bool active() { return depth_ > 0; }
+  static void Defer(CefRefPtr<CefBaseRefCounted> reference);
+
+ private:
+  static int depth_;
 };
 
 class ContextState {
@@ -76,6 +97,11 @@ class ContextState {
   // Enter/Exit bookkeeping of CefV8Context::Enter/Exit.
   int enter_count = 0;
 
+  // A wrapper of the global object, reused as `this` of native calls made
+  // on the global object (the common case).
+  CefRefPtr<CefV8Value> global_wrapper;
+  bool IsGlobal(v8::Local<v8::Value> value) const { return global_ == value; }
+
   // Native data list.
   void Track(ObjectData* data);
   void Untrack(ObjectData* data);
@@ -86,6 +112,7 @@ class ContextState {
   CefRefPtr<CefBrowser> browser_;
   CefRefPtr<CefFrame> frame_;
   v8::Global<v8::Context> handle_;
+  v8::Global<v8::Object> global_;
   ObjectData* objects_ = nullptr;
 };
 

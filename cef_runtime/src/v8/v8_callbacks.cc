@@ -86,11 +86,15 @@ void FunctionCallback(const v8::FunctionCallbackInfo<v8::Value>& info) {
   if (!target || !target->handler)
     return;
   v8::Isolate* isolate = info.GetIsolate();
-  v8::Local<v8::Context> context = isolate->GetCurrentContext();
-  ContextState* state = ContextState::From(context);
+  ContextState* state = target->context;
+  if (!state)
+    state = ContextState::From(isolate->GetCurrentContext());
 
-  CefRefPtr<V8ValueImpl> self =
-      V8ValueImpl::WrapScoped(isolate, state, info.This());
+  CefRefPtr<V8ValueImpl> self;
+  if (state && state->global_wrapper && state->IsGlobal(info.This()))
+    self = static_cast<V8ValueImpl*>(state->global_wrapper.get());
+  else
+    self = V8ValueImpl::WrapScoped(isolate, state, info.This());
   CefV8ValueList* arguments = t_argument_pool.Acquire();
   const int argc = info.Length();
   arguments->reserve(argc);
@@ -100,10 +104,10 @@ void FunctionCallback(const v8::FunctionCallbackInfo<v8::Value>& info) {
   CefRefPtr<CefV8Value> retval;
   CefString exception;
   bool handled;
-  CefRefPtr<CefV8Handler> handler = target->handler;
+  NativeCallScope call_scope;
   try {
-    handled = handler->Execute(target->name, self.get(), *arguments, retval,
-                               exception);
+    handled = target->handler->Execute(target->name, self.get(), *arguments,
+                                       retval, exception);
   } catch (...) {
     handled = true;
     exception = DescribeEscapedException();
@@ -113,7 +117,8 @@ void FunctionCallback(const v8::FunctionCallbackInfo<v8::Value>& info) {
     if (!exception.empty()) {
       ThrowError(isolate, exception);
     } else if (retval && retval->IsValid()) {
-      info.GetReturnValue().Set(V8ValueImpl::ToV8(isolate, context, retval));
+      info.GetReturnValue().Set(
+          V8ValueImpl::ToV8(isolate, isolate->GetCurrentContext(), retval));
     }
   }
   retval = nullptr;
@@ -133,11 +138,11 @@ void AccessorGetterCallback(v8::Local<v8::Name> property,
       V8ValueImpl::WrapScoped(isolate, CurrentStateOf(isolate), info.This());
   CefRefPtr<CefV8Value> retval;
   CefString exception;
-  CefRefPtr<CefV8Accessor> accessor = data->accessor;
+  NativeCallScope call_scope;
   bool handled;
   try {
-    handled = accessor->Get(PropertyName(isolate, property), self.get(), retval,
-                            exception);
+    handled = data->accessor->Get(PropertyName(isolate, property), self.get(),
+                                  retval, exception);
   } catch (...) {
     handled = true;
     exception = DescribeEscapedException();
@@ -166,10 +171,10 @@ void AccessorSetterCallback(v8::Local<v8::Name> property,
   CefRefPtr<V8ValueImpl> new_value =
       V8ValueImpl::WrapScoped(isolate, state, value);
   CefString exception;
-  CefRefPtr<CefV8Accessor> accessor = data->accessor;
+  NativeCallScope call_scope;
   try {
-    accessor->Set(PropertyName(isolate, property), self.get(), new_value.get(),
-                  exception);
+    data->accessor->Set(PropertyName(isolate, property), self.get(),
+                        new_value.get(), exception);
   } catch (...) {
     exception = DescribeEscapedException();
   }
@@ -192,10 +197,10 @@ bool Intercept(const Info& info, Call call, CefRefPtr<CefV8Value>* retval) {
   CefRefPtr<V8ValueImpl> self =
       V8ValueImpl::WrapScoped(isolate, CurrentStateOf(isolate), info.This());
   CefString exception;
-  CefRefPtr<CefV8Interceptor> interceptor = data->interceptor;
+  NativeCallScope call_scope;
   bool handled;
   try {
-    handled = call(interceptor, self, &exception);
+    handled = call(data->interceptor, self, &exception);
   } catch (...) {
     handled = true;
     exception = DescribeEscapedException();

@@ -21,9 +21,13 @@ CefRefPtr<CefFrame> V8ContextImpl::GetFrame() {
 CefRefPtr<CefV8Value> V8ContextImpl::GetGlobal() {
   if (!IsValid())
     return nullptr;
-  v8::Isolate* isolate = V8Runtime::Get()->isolate();
-  v8::HandleScope scope(isolate);
-  return V8ValueImpl::Wrap(isolate, state_, state_->Local(isolate)->Global());
+  if (!state_->global_wrapper) {
+    v8::Isolate* isolate = V8Runtime::Get()->isolate();
+    v8::HandleScope scope(isolate);
+    state_->global_wrapper =
+        V8ValueImpl::Wrap(isolate, state_, state_->Local(isolate)->Global());
+  }
+  return state_->global_wrapper;
 }
 
 bool V8ContextImpl::Enter() {

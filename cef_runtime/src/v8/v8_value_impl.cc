@@ -46,6 +46,13 @@ bool FitsUInt32(double d) {
          std::trunc(d) == d && !(d == 0 && std::signbit(d));
 }
 
+// One undefined value serves every call that yields undefined.
+CefRefPtr<CefV8Value> SharedUndefined() {
+  thread_local CefRefPtr<CefV8Value> undefined =
+      new V8ValueImpl(V8ValueImpl::Kind::kUndefined);
+  return undefined;
+}
+
 }  // namespace
 
 size_t LiveV8ValueCount() {
@@ -637,9 +644,11 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(
     if (!state || !state->valid())
       return nullptr;
     v8_context = state->Local(isolate);
-  } else if (isolate->InContext()) {
+  } else if ((!object || !object->IsObject()) && isolate->InContext()) {
+    // The receiver defaults to the current context's global object.
     v8_context = isolate->GetCurrentContext();
   } else {
+    // With an explicit receiver the function runs in its own context.
     state = context_;
     v8_context = context_->Local(isolate);
   }
@@ -670,6 +679,8 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(
     HandleCaught(isolate, try_catch);
     return nullptr;
   }
+  if (result->IsUndefined())
+    return SharedUndefined();
   if (!state && result->IsObject()) {
     state = ContextState::From(v8_context);
     if (!state)
@@ -824,6 +835,7 @@ CefRefPtr<CefV8Value> CefV8Value::CreateFunction(
   auto* data = new cef_runtime::ObjectData();
   data->function.handler = handler;
   data->function.name = name;
+  data->function.context = state;
   v8::Local<v8::Function> function;
   if (!v8::Function::New(context, &cef_runtime::FunctionCallback,
                          v8::External::New(isolate, &data->function))
