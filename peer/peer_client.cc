@@ -60,8 +60,8 @@ bool PeerClient::Start(const std::string& url) {
   CefWindowInfo window_info;
   window_info.SetAsWindowless(nullptr);
   CefBrowserSettings browser_settings;
-  browser_requested_ = CefBrowserHost::CreateBrowser(window_info, this, url,
-                                                     browser_settings, nullptr);
+  browser_requested_ =
+      CefRuntimeCreateBrowser(window_info, this, url, browser_settings);
   if (!browser_requested_) {
     printer_->Error("cannot create the browser");
     Finish(1);
