@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "logging/log_macros.h"
+#include "logging/loggers.h"
 #include "update/update_configuration.h"
 
 const char FileDownloader::kUserAgentHeader[] =
@@ -13,7 +15,7 @@ const char FileDownloader::kUserAgentHeader[] =
 std::ofstream* FileDownloader::file_ = nullptr;
 std::string FileDownloader::buffer_;
 log4cxx::LoggerPtr FileDownloader::logger =
-    log4cxx::Logger::getLogger("com.qor.sb.FileDownloader");
+    qor::logging::GetLogger(qor::logging::kFileDownloader);
 
 FileDownloader::FileDownloader(std::string url, std::string outputPath)
     : mode(kModeFile),
@@ -50,7 +52,7 @@ bool FileDownloader::Download() {
     curl_global_cleanup();
     return false;
   }
-  LOG4CXX_DEBUG(logger, "Setting up curl request");
+  QOR_LOG_DEBUG(logger, "Setting up curl request");
 
   curl_slist* headers = curl_slist_append(nullptr, kUserAgentHeader);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
@@ -91,10 +93,10 @@ bool FileDownloader::Download() {
   }
 
   if (result != CURLE_OK) {
-    LOG4CXX_ERROR(logger, "Got CURL Error on file download: "
+    QOR_LOG_ERROR(logger, "Got CURL Error on file download: "
                               << curl_easy_strerror(result));
   } else {
-    LOG4CXX_ERROR(logger,
+    QOR_LOG_ERROR(logger,
                   "Could not write the downloaded file: " << outputPath);
   }
   curl_easy_cleanup(curl);

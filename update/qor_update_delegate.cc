@@ -8,6 +8,8 @@
 #include <boost/filesystem/path.hpp>
 
 #include "desktop/task.h"
+#include "logging/log_macros.h"
+#include "logging/loggers.h"
 #include "update/file_downloader.h"
 #include "update/update_configuration.h"
 #include "update/update_verifier.h"
@@ -21,7 +23,7 @@ const char kTerminationReasonKey[] = "terminationReason";
 namespace {
 
 log4cxx::LoggerPtr logger =
-    log4cxx::Logger::getLogger("com.qor.sb.QORUpdateMac");
+    qor::logging::GetLogger(qor::logging::kQORUpdateMac);
 
 constexpr char kDownloadTemplate[] = "/tmp/qorupdateXXXXXX";
 constexpr char kArchiveName[] = "QOROnlineAssessmentsUpdater.zip";
@@ -93,7 +95,7 @@ QORUpdateDelegate::~QORUpdateDelegate() {
 int QORUpdateDelegate::downloadUpdate(const std::string& url) {
   // The downloader's stream is process-wide: one transfer at a time.
   if (downloading_.exchange(true)) {
-    LOG4CXX_WARN(logger,
+    QOR_LOG_WARN(logger,
                  "An update download is already running; ignoring "
                  "the request for "
                      << url);
@@ -124,7 +126,7 @@ void QORUpdateDelegate::local_download(const std::string& url) {
   const std::string path =
       platform_.files->CreateUniqueFile(kDownloadTemplate, &error);
   if (path.empty()) {
-    LOG4CXX_ERROR(logger,
+    QOR_LOG_ERROR(logger,
                   "Error downloading update: " << url << " (" << error << ")");
     downloading_ = false;
     return;
@@ -142,9 +144,9 @@ void QORUpdateDelegate::local_download(const std::string& url) {
   }
   if (downloaded) {
     PostToMain([this]() { downloadDidFinish(); });
-    LOG4CXX_DEBUG(logger, "Update file downloaded successfully");
+    QOR_LOG_DEBUG(logger, "Update file downloaded successfully");
   } else {
-    LOG4CXX_ERROR(logger, "Error downloading update: " << url);
+    QOR_LOG_ERROR(logger, "Error downloading update: " << url);
   }
   downloading_ = false;
 }
@@ -170,7 +172,7 @@ void QORUpdateDelegate::downloadDidFinish() {
   const std::string archive = ArchivePath();
   std::string error;
   if (!platform_.files->ReplaceItem(archive, downloadPath(), &error))
-    LOG4CXX_WARN(logger, "Moving the update to " << archive << ": " << error);
+    QOR_LOG_WARN(logger, "Moving the update to " << archive << ": " << error);
 
   platform_.system_log->Write(
       "Update has finished downloading. Showing dialog");
@@ -196,14 +198,14 @@ void QORUpdateDelegate::unzipFile(const std::string& archive_path) {
           desktop::Task::Launch(kRemoveTool, {"-rf", updates}, &error)) {
     remove->WaitUntilExit();
   } else {
-    LOG4CXX_ERROR(logger, error);
+    QOR_LOG_ERROR(logger, error);
   }
 
   system_log.Write("Unzipping " + archive_path + " to " + updates);
   auto unzip = desktop::Task::Launch(
       kUnzipTool, {"-o", "-q", "-d", updates, archive_path}, &error);
   if (!unzip) {
-    LOG4CXX_ERROR(logger, error);
+    QOR_LOG_ERROR(logger, error);
     FailUpdate(kUnpackFailedMessage, kUnpackFailedReason);
     return;
   }
@@ -221,7 +223,7 @@ void QORUpdateDelegate::unzipFile(const std::string& archive_path) {
                                update_configuration::kUpdatePublicKeySetting);
   UpdateVerifier verifier(public_key);
   if (!verifier.Verify(updates, &error)) {
-    LOG4CXX_ERROR(logger, "Update verification failed: " << error);
+    QOR_LOG_ERROR(logger, "Update verification failed: " << error);
     system_log.Write("Update verification failed: " + error);
     FailUpdate(kInstallFailedMessage, kInstallFailedReason);
     return;
@@ -229,7 +231,7 @@ void QORUpdateDelegate::unzipFile(const std::string& archive_path) {
 
   auto script = desktop::Task::Launch(InstallScriptPath(), {}, &error);
   if (!script) {
-    LOG4CXX_ERROR(logger, error);
+    QOR_LOG_ERROR(logger, error);
     FailUpdate(kInstallFailedMessage, kInstallFailedReason);
     return;
   }
@@ -254,7 +256,7 @@ void QORUpdateDelegate::showErrorDialog(const std::string& message) {
 }
 
 void QORUpdateDelegate::exit(const std::string& reason) {
-  LOG4CXX_DEBUG(logger, "Exit called for: " << reason);
+  QOR_LOG_DEBUG(logger, "Exit called for: " << reason);
   {
     std::lock_guard<std::mutex> guard(state_mutex_);
     exit_reason_ = reason;
@@ -384,7 +386,7 @@ void QORUpdateDelegate::StartReadiness(const std::string& path) {
   std::string error;
   // Not waited for: the readiness application outlives this process.
   if (!desktop::Task::Launch(path, {}, &error))
-    LOG4CXX_ERROR(logger,
+    QOR_LOG_ERROR(logger,
                   "Could not start the readiness application: " << error);
 }
 

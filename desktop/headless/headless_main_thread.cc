@@ -40,7 +40,8 @@ void HeadlessMainThread::RunSync(std::function<void()> task) {
   }
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> finished = done->get_future();
-  PostTask([task = std::move(task), done]() {
+  // The task is the promise's only owner, so dropping it unblocks the wait.
+  PostTask([task = std::move(task), done = std::move(done)]() {
     task();
     done->set_value();
   });
