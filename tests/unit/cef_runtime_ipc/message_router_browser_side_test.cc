@@ -1,0 +1,345 @@
+// Browser side of the message router against a fake browser that records
+// what would go to the renderer.
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "browser/message_loop.h"
+#include "gtest/gtest.h"
+#include "include/cef_browser.h"
+#include "include/cef_task.h"
+#include "include/wrapper/cef_message_router.h"
+
+namespace {
+
+class FakeFrame : public CefFrame {
+ public:
+  explicit FakeFrame(bool main) : main_(main) {}
+  bool IsValid() override { return true; }
+  void Undo() override {}
+  void Redo() override {}
+  void Cut() override {}
+  void Copy() override {}
+  void Paste() override {}
+  void Delete() override {}
+  void SelectAll() override {}
+  void ViewSource() override {}
+  void LoadRequest(CefRefPtr<CefRequest>) override {}
+  void LoadURL(const CefString&) override {}
+  void LoadString(const CefString&, const CefString&) override {}
+  void ExecuteJavaScript(const CefString&, const CefString&, int) override {}
+  bool IsMain() override { return main_; }
+  bool IsFocused() override { return main_; }
+  CefString GetName() override { return CefString(); }
+  int64 GetIdentifier() override { return main_ ? 1 : 2; }
+  CefRefPtr<CefFrame> GetParent() override { return nullptr; }
+  CefString GetURL() override { return CefString(); }
+  CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
+  CefRefPtr<CefV8Context> GetV8Context() override;
+
+ private:
+  bool main_;
+  IMPLEMENT_REFCOUNTING(FakeFrame);
+};
+
+}  // namespace
+
+#include "include/cef_v8.h"
+
+namespace {
+
+CefRefPtr<CefV8Context> FakeFrame::GetV8Context() {
+  return nullptr;
+}
+
+class FakeBrowser : public CefBrowser {
+ public:
+  explicit FakeBrowser(int id) : id_(id), main_(new FakeFrame(true)) {}
+  CefRefPtr<CefBrowserHost> GetHost() override { return nullptr; }
+  bool CanGoBack() override { return false; }
+  void GoBack() override {}
+  bool CanGoForward() override { return false; }
+  void GoForward() override {}
+  bool IsLoading() override { return false; }
+  void Reload() override {}
+  void ReloadIgnoreCache() override {}
+  void StopLoad() override {}
+  int GetIdentifier() override { return id_; }
+  bool IsSame(CefRefPtr<CefBrowser> that) override {
+    return that.get() == this;
+  }
+  bool IsPopup() override { return false; }
+  bool HasDocument() override { return true; }
+  CefRefPtr<CefFrame> GetMainFrame() override { return main_; }
+  CefRefPtr<CefFrame> GetFocusedFrame() override { return main_; }
+  CefRefPtr<CefFrame> GetFrame(int64) override { return main_; }
+  CefRefPtr<CefFrame> GetFrame(const CefString&) override { return main_; }
+  size_t GetFrameCount() override { return 1; }
+  void GetFrameIdentifiers(std::vector<int64>& ids) override {
+    ids.assign(1, 1);
+  }
+  void GetFrameNames(std::vector<CefString>& names) override {
+    names.assign(1, CefString());
+  }
+  bool SendProcessMessage(CefProcessId target,
+                          CefRefPtr<CefProcessMessage> message) override {
+    EXPECT_EQ(PID_RENDERER, target);
+    sent.push_back(message);
+    return true;
+  }
+
+  std::vector<CefRefPtr<CefProcessMessage>> sent;
+
+ private:
+  int id_;
+  CefRefPtr<FakeFrame> main_;
+  IMPLEMENT_REFCOUNTING(FakeBrowser);
+};
+
+// Takes queries whose request starts with its prefix; answers "now:" ones
+// at once and keeps the others' callbacks.
+class TestHandler : public CefMessageRouterBrowserSide::Handler {
+ public:
+  explicit TestHandler(const std::string& prefix) : prefix_(prefix) {}
+  bool OnQuery(CefRefPtr<CefBrowser>,
+               CefRefPtr<CefFrame> frame,
+               int64 query_id,
+               const CefString& request,
+               bool,
+               CefRefPtr<Callback> callback) override {
+    EXPECT_TRUE(frame);
+    const std::string r = request.ToString();
+    if (r.compare(0, prefix_.size(), prefix_) != 0)
+      return false;
+    if (r == prefix_ + "now")
+      callback->Success("answer:" + r);
+    else
+      held[query_id] = callback;
+    return true;
+  }
+  void OnQueryCanceled(CefRefPtr<CefBrowser>,
+                       CefRefPtr<CefFrame>,
+                       int64 query_id) override {
+    canceled.push_back(query_id);
+    held.erase(query_id);
+  }
+  std::map<int64, CefRefPtr<Callback>> held;
+  std::vector<int64> canceled;
+
+ private:
+  std::string prefix_;
+};
+
+class RouterTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    cef_runtime::SetTaskRunner(TID_UI, &loop_);
+    router_ = CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
+    ASSERT_TRUE(router_);
+    browser_ = new FakeBrowser(1);
+  }
+  void TearDown() override { cef_runtime::SetTaskRunner(TID_UI, nullptr); }
+
+  bool Query(CefRefPtr<FakeBrowser> browser,
+             int context,
+             int request,
+             const std::string& text,
+             bool persistent = false) {
+    CefRefPtr<CefProcessMessage> m = CefProcessMessage::Create("cefQueryMsg");
+    CefRefPtr<CefListValue> a = m->GetArgumentList();
+    a->SetInt(0, context);
+    a->SetInt(1, request);
+    a->SetString(2, text);
+    a->SetBool(3, persistent);
+    return router_->OnProcessMessageReceived(browser.get(), PID_RENDERER, m);
+  }
+
+  // Checks the answer at `index` of what went to the renderer.
+  void ExpectAnswer(size_t index,
+                    int context,
+                    int request,
+                    bool success,
+                    const std::string& response_or_empty,
+                    int error_code = 0) {
+    ASSERT_LT(index, browser_->sent.size());
+    CefRefPtr<CefProcessMessage> m = browser_->sent[index];
+    EXPECT_EQ("cefQueryMsg", m->GetName().ToString());
+    CefRefPtr<CefListValue> a = m->GetArgumentList();
+    EXPECT_EQ(context, a->GetInt(0));
+    EXPECT_EQ(request, a->GetInt(1));
+    EXPECT_EQ(success, a->GetBool(2));
+    if (success) {
+      EXPECT_EQ(VTYPE_STRING, a->GetType(3));
+      EXPECT_EQ(response_or_empty, a->GetString(3).ToString());
+    } else {
+      EXPECT_EQ(VTYPE_INT, a->GetType(3));
+      EXPECT_EQ(error_code, a->GetInt(3));
+      EXPECT_EQ(VTYPE_STRING, a->GetType(4));
+    }
+  }
+
+  cef_runtime::MessageLoop loop_;
+  CefRefPtr<CefMessageRouterBrowserSide> router_;
+  CefRefPtr<FakeBrowser> browser_;
+};
+
+TEST_F(RouterTest, HandlersAreAskedInOrderAndAnswersReachTheRenderer) {
+  TestHandler a("a:"), b("b:");
+  EXPECT_TRUE(router_->AddHandler(&a, false));
+  EXPECT_TRUE(router_->AddHandler(&b, false));
+  EXPECT_FALSE(router_->AddHandler(&a, true));
+  EXPECT_TRUE(Query(browser_, 4, 1, "b:now"));
+  ExpectAnswer(0, 4, 1, true, "answer:b:now");
+  EXPECT_TRUE(Query(browser_, 4, 2, "nobody"));
+  ExpectAnswer(1, 4, 2, false, "", -1);
+  EXPECT_EQ(0, router_->GetPendingCount(nullptr, nullptr));
+}
+
+TEST_F(RouterTest, HeldQueryIsPendingUntilAnswered) {
+  TestHandler a("a:");
+  router_->AddHandler(&a, false);
+  ASSERT_TRUE(Query(browser_, 1, 7, "a:later"));
+  EXPECT_EQ(1, router_->GetPendingCount(browser_.get(), nullptr));
+  EXPECT_EQ(1, router_->GetPendingCount(browser_.get(), &a));
+  EXPECT_TRUE(browser_->sent.empty());
+  ASSERT_EQ(1u, a.held.size());
+  CefRefPtr<CefMessageRouterBrowserSide::Callback> cb = a.held.begin()->second;
+  cb->Failure(42, "nope");
+  ExpectAnswer(0, 1, 7, false, "", 42);
+  EXPECT_EQ(0, router_->GetPendingCount(nullptr, nullptr));
+  // A finished query's callback does nothing more.
+  cb->Success("late");
+  EXPECT_EQ(1u, browser_->sent.size());
+}
+
+TEST_F(RouterTest, PersistentQueryAnswersManyTimesUntilFailure) {
+  TestHandler a("a:");
+  router_->AddHandler(&a, false);
+  ASSERT_TRUE(Query(browser_, 1, 3, "a:stream", true));
+  CefRefPtr<CefMessageRouterBrowserSide::Callback> cb = a.held.begin()->second;
+  cb->Success("one");
+  cb->Success("two");
+  EXPECT_EQ(1, router_->GetPendingCount(browser_.get(), nullptr));
+  cb->Failure(1, "done");
+  EXPECT_EQ(0, router_->GetPendingCount(browser_.get(), nullptr));
+  ASSERT_EQ(3u, browser_->sent.size());
+  ExpectAnswer(1, 1, 3, true, "two");
+  ExpectAnswer(2, 1, 3, false, "", 1);
+}
+
+TEST_F(RouterTest, CancellationPaths) {
+  struct Case {
+    const char* what;
+    std::function<void(RouterTest*, TestHandler*)> cancel;
+    bool renderer_told;
+  };
+  const Case cases[] = {
+      {"page cancels",
+       [](RouterTest* t, TestHandler*) {
+         CefRefPtr<CefProcessMessage> m =
+             CefProcessMessage::Create("cefQueryCancelMsg");
+         m->GetArgumentList()->SetInt(0, 1);
+         m->GetArgumentList()->SetInt(1, 9);
+         EXPECT_TRUE(t->router_->OnProcessMessageReceived(t->browser_.get(),
+                                                          PID_RENDERER, m));
+       },
+       false},
+      {"browser closes",
+       [](RouterTest* t, TestHandler*) {
+         t->router_->OnBeforeClose(t->browser_.get());
+       },
+       false},
+      {"renderer ends",
+       [](RouterTest* t, TestHandler*) {
+         t->router_->OnRenderProcessTerminated(t->browser_.get());
+       },
+       false},
+      {"main frame navigates",
+       [](RouterTest* t, TestHandler*) {
+         t->router_->OnBeforeBrowse(t->browser_.get(),
+                                    t->browser_->GetMainFrame());
+       },
+       false},
+      {"CancelPending",
+       [](RouterTest* t, TestHandler* h) {
+         t->router_->CancelPending(t->browser_.get(), h);
+       },
+       true},
+      {"handler removed",
+       [](RouterTest* t, TestHandler* h) {
+         EXPECT_TRUE(t->router_->RemoveHandler(h));
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    browser_->sent.clear();
+    TestHandler h("a:");
+    router_->AddHandler(&h, false);
+    ASSERT_TRUE(Query(browser_, 1, 9, "a:wait")) << c.what;
+    ASSERT_EQ(1, router_->GetPendingCount(nullptr, nullptr)) << c.what;
+    c.cancel(this, &h);
+    EXPECT_EQ(0, router_->GetPendingCount(nullptr, nullptr)) << c.what;
+    EXPECT_EQ(1u, h.canceled.size()) << c.what;
+    EXPECT_EQ(c.renderer_told ? 1u : 0u, browser_->sent.size()) << c.what;
+    if (c.renderer_told)
+      ExpectAnswer(0, 1, 9, false, "", -1);
+    router_->RemoveHandler(&h);
+  }
+}
+
+TEST_F(RouterTest, OtherBrowsersAndSubFrameNavigationsKeepTheirQueries) {
+  TestHandler h("a:");
+  router_->AddHandler(&h, false);
+  CefRefPtr<FakeBrowser> other = new FakeBrowser(2);
+  ASSERT_TRUE(Query(browser_, 1, 1, "a:x"));
+  ASSERT_TRUE(Query(other, 1, 1, "a:y"));
+  router_->OnBeforeBrowse(browser_.get(), new FakeFrame(false));
+  EXPECT_EQ(2, router_->GetPendingCount(nullptr, nullptr));
+  router_->OnBeforeClose(other.get());
+  EXPECT_EQ(1, router_->GetPendingCount(nullptr, nullptr));
+  EXPECT_EQ(1, router_->GetPendingCount(browser_.get(), &h));
+  router_->RemoveHandler(&h);
+}
+
+TEST_F(RouterTest, AnswersFromAnotherThreadArriveThroughTheMainLoop) {
+  TestHandler h("a:");
+  router_->AddHandler(&h, false);
+  ASSERT_TRUE(Query(browser_, 2, 5, "a:async"));
+  CefRefPtr<CefMessageRouterBrowserSide::Callback> cb = h.held.begin()->second;
+  std::thread worker([cb]() { cb->Success("from worker"); });
+  worker.join();
+  EXPECT_TRUE(browser_->sent.empty());
+  loop_.PostTask([this]() { loop_.Quit(); }, 10);
+  loop_.Run();
+  ExpectAnswer(0, 2, 5, true, "from worker");
+}
+
+TEST_F(RouterTest, ForeignMessagesAndBadConfigs) {
+  EXPECT_FALSE(router_->OnProcessMessageReceived(
+      browser_.get(), PID_RENDERER, CefProcessMessage::Create("other")));
+  CefMessageRouterConfig bad;
+  bad.js_query_function = "";
+  EXPECT_FALSE(CefMessageRouterBrowserSide::Create(bad));
+  CefMessageRouterConfig same;
+  same.js_cancel_function = same.js_query_function;
+  EXPECT_FALSE(CefMessageRouterBrowserSide::Create(same));
+  CefMessageRouterConfig custom;
+  custom.js_query_function = "ask";
+  custom.js_cancel_function = "askCancel";
+  CefRefPtr<CefMessageRouterBrowserSide> r =
+      CefMessageRouterBrowserSide::Create(custom);
+  TestHandler h("");
+  r->AddHandler(&h, true);
+  CefRefPtr<CefProcessMessage> m = CefProcessMessage::Create("askMsg");
+  m->GetArgumentList()->SetInt(0, 1);
+  m->GetArgumentList()->SetInt(1, 1);
+  m->GetArgumentList()->SetString(2, "now");
+  EXPECT_TRUE(r->OnProcessMessageReceived(browser_.get(), PID_RENDERER, m));
+  ASSERT_EQ(1u, browser_->sent.size());
+  EXPECT_EQ("askMsg", browser_->sent[0]->GetName().ToString());
+  r->RemoveHandler(&h);
+}
+
+}  // namespace
