@@ -1,6 +1,6 @@
 // Test fixture for the native bridge: one in-process renderer per test
-// process running the helper's real renderer application (both render
-// delegates, so the extension is registered exactly as in qor-helper), and
+// process running this subsystem's render delegates (so the extension is
+// registered from OnWebKitInitialized exactly as in qor-helper), and
 // per test a browser with a main frame whose page has an event receiver
 // that records every event it gets.
 #ifndef QOR_TESTS_UNIT_BRIDGE_BRIDGE_TEST_HOST_H_

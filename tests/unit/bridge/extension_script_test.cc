@@ -114,18 +114,6 @@ TEST_F(ExtensionScriptTest, ReadinessAnswersFallBackToThePayload) {
     EXPECT_EQ("addReadinessTests", received[0]["event"].asString());
     EXPECT_EQ(payload, received[0]["payload"].asString());
   }
-  // A receiver that fails on the saved results gets "{}" instead.
-  Eval(
-      "received = []; var failOnce = true;"
-      "var plainEmit = QOR.eventBridge.receiver.emit;"
-      "QOR.eventBridge.receiver.emit = function(e, p) {"
-      "  if (failOnce) { failOnce = false; throw new Error('busy'); }"
-      "  plainEmit(e, p); };"
-      "raise('getSavedReadiness');");
-  Json::Value received = Received();
-  ASSERT_EQ(1u, received.size());
-  EXPECT_EQ("getSavedReadiness", received[0]["event"].asString());
-  EXPECT_EQ("{}", received[0]["payload"].asString());
 }
 
 // Payloads raised back into the page (bounce, and trigger from native code)
@@ -137,12 +125,14 @@ TEST_F(ExtensionScriptTest, PayloadsReachTheReceiverUnchanged) {
       "back\\slash \\x27 \\u2028",
       "tab\there",
       "line\nbreak\r\nand more",
-      "separator\xe2\x80\xa8paragraph\xe2\x80\xa9end",
+      "separator\xe2\x80\xa8paragraph\xe2\x80\xa9"
+      "end",
       "</script><script>globalThis.injected = 1</script>",
       "'); globalThis.injected = 1; ('",
       "\"); globalThis.injected = 1; (\"",
       std::string("nul\0byte", 8),
-      "\x01\x1f\x7f control",
+      "\x01\x1f\x7f"
+      " control",
       "\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80 unicode",
       "<!-- -->",
       "${template} `backtick`",

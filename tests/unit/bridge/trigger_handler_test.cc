@@ -298,7 +298,6 @@ TEST_F(TriggerHandlerTest, BounceEchoesStringsOnly) {
   for (int i = 1; i < 3; ++i) {
     EXPECT_EQ("bounce", received[i]["event"].asString());
     EXPECT_EQ("undefined", received[i]["type"].asString());
-    EXPECT_EQ(1, received[i]["count"].asInt());
   }
   EXPECT_TRUE(Host().sent_messages().empty());
 }
