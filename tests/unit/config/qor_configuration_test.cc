@@ -351,3 +351,35 @@ TEST_F(QORConfigurationTest, ConstructionAttachesOneRelayBoundFromInstall) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shapes no configuration should have: the store either applies them or
+// raises its read error, and never crashes.
+TEST_F(QORConfigurationTest, HostileShapesNeverCrash) {
+  std::string deep_object;
+  for (int i = 0; i < 5000; ++i)
+    deep_object += "{\"config\":";
+  deep_object += "1" + std::string(5000, '}');
+  const std::string huge_value(4 * 1024 * 1024, 'x');
+  const std::string texts[] = {
+      std::string(100000, '['),
+      deep_object,
+      R"({"toolkitUrl": ")" + huge_value + R"("})",
+      std::string("{\"toolkitUrl\": \"a\0b\"}", 20),
+      "\xff\xfe{\"a\":1}",
+      R"({"config": {"baseUrl": [[[[[]]]]], "schoolName": {"a": {"b": 1}}}})",
+  };
+  for (const std::string& text : texts) {
+    for (bool enforced : {true, false}) {
+      try {
+        Apply(config_, text, enforced);
+      } catch (const std::runtime_error& error) {
+        EXPECT_STREQ("Failed to read config file", error.what());
+      }
+    }
+  }
+  EXPECT_EQ(huge_value, config_->GetConfig("toolkitUrl"));
+}
+
+}  // namespace
