@@ -12,6 +12,27 @@
 #include "include/cef_task.h"
 #include "include/wrapper/cef_message_router.h"
 
+// The renderer side defines the layout; both must agree slot for slot.
+#if __has_include("renderer/message_router_protocol.h")
+#include "renderer/message_router_protocol.h"
+#define CHECK_SAME_SLOT(name)                                          \
+  static_assert(                                                       \
+      cef_runtime::router::name == cef_runtime::router_protocol::name, \
+      "message router slot " #name " differs between sides")
+CHECK_SAME_SLOT(kQueryContextId);
+CHECK_SAME_SLOT(kQueryRequestId);
+CHECK_SAME_SLOT(kQueryRequest);
+CHECK_SAME_SLOT(kQueryPersistent);
+CHECK_SAME_SLOT(kCancelContextId);
+CHECK_SAME_SLOT(kCancelRequestId);
+CHECK_SAME_SLOT(kAnswerContextId);
+CHECK_SAME_SLOT(kAnswerRequestId);
+CHECK_SAME_SLOT(kAnswerSuccess);
+CHECK_SAME_SLOT(kAnswerResponse);
+CHECK_SAME_SLOT(kAnswerErrorMessage);
+#undef CHECK_SAME_SLOT
+#endif
+
 namespace cef_runtime {
 namespace {
 
