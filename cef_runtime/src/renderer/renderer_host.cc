@@ -142,11 +142,15 @@ void RendererHost::ReportUncaughtException(
     RendererFrame* frame,
     CefRefPtr<CefV8Exception> exception,
     CefRefPtr<CefV8StackTrace> stack_trace) {
-  if (!handler_ || !frame || !frame->context_state())
+  if (!frame || !frame->context_state())
     return;
-  CefRefPtr<CefV8Context> context = new V8ContextImpl(frame->context_state());
-  handler_->OnUncaughtException(frame->browser(), frame, context, exception,
-                                stack_trace);
+  if (handler_) {
+    CefRefPtr<CefV8Context> context = new V8ContextImpl(frame->context_state());
+    handler_->OnUncaughtException(frame->browser(), frame, context, exception,
+                                  stack_trace);
+  }
+  if (exception)
+    delegate_->OnScriptError(frame, exception);
 }
 
 bool RendererHost::DeliverProcessMessage(RendererBrowser* browser,

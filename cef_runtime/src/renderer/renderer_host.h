@@ -37,6 +37,9 @@ class RendererHost {
     // The context of `frame` is about to be released (after
     // OnContextReleased).
     virtual void OnContextGone(RendererFrame* /*frame*/) {}
+    // A script error reached the top of `frame` (after OnUncaughtException).
+    virtual void OnScriptError(RendererFrame* /*frame*/,
+                               CefRefPtr<CefV8Exception> /*exception*/) {}
   };
 
   RendererHost(CefRefPtr<CefApp> app, Delegate* delegate);
