@@ -23,12 +23,14 @@ void CheckPayload(const uint8_t* data, size_t size) {
   std::string again;
   if (!cef_runtime::ipc::EncodeEnvelope(e, &again))
     __builtin_trap();
+  // Values are compared through their encoding: it is bit-exact (NaN
+  // included) and does not depend on how containers order their keys.
   cef_runtime::ipc::Envelope e2;
+  std::string third;
   if (!cef_runtime::ipc::DecodeEnvelope(
           reinterpret_cast<const uint8_t*>(again.data()), again.size(), &e2,
           &error) ||
-      e2.name != e.name || e2.browser_id != e.browser_id || e2.kind != e.kind ||
-      !e2.args->IsEqual(e.args)) {
+      !cef_runtime::ipc::EncodeEnvelope(e2, &third) || third != again) {
     __builtin_trap();
   }
 }
