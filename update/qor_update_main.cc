@@ -8,8 +8,12 @@
 #include <iterator>
 #include <memory>
 
+#include <log4cxx/consoleappender.h>
+#include <log4cxx/logger.h>
+#include <log4cxx/patternlayout.h>
 #include <CLI/CLI.hpp>
 
+#include "config/qor_configuration.h"
 #include "desktop/background_threads.h"
 #include "desktop/file_manager.h"
 #include "desktop/headless/headless_main_thread.h"
@@ -40,6 +44,16 @@ class CountingAlertPresenter : public desktop::AlertPresenter {
   std::atomic<int> shown_{0};
 };
 
+// Log lines of the update go to standard error, from |level| up.
+void LogToStderr(const log4cxx::LevelPtr& level) {
+  auto layout =
+      std::make_shared<log4cxx::PatternLayout>(LOG4CXX_STR("%-5p %c - %m%n"));
+  auto appender = std::make_shared<log4cxx::ConsoleAppender>(
+      layout, log4cxx::ConsoleAppender::getSystemErr());
+  appender->setThreshold(level);
+  log4cxx::Logger::getRootLogger()->addAppender(appender);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +63,9 @@ int main(int argc, char** argv) {
   std::string url;
   std::string bundle;
   std::string public_key_file;
+  std::string config_file;
   bool yes = false;
+  bool verbose = false;
   cli.add_option("url", url, "URL of the update archive")->required();
   cli.add_option("--bundle", bundle,
                  "path of the installed application; the update is unpacked "
@@ -59,8 +75,26 @@ int main(int argc, char** argv) {
                  "PEM file with the Ed25519 key the archive must be signed "
                  "with (default: the installation setting updatePublicKey)")
       ->check(CLI::ExistingFile);
+  cli.add_option("--config", config_file,
+                 "configuration JSON to apply first (for example with "
+                 "config.httpsProxy, the proxy the download goes through)")
+      ->check(CLI::ExistingFile);
   cli.add_flag("-y,--yes", yes, "answer every dialog with its default button");
+  cli.add_flag("-v,--verbose", verbose, "show debug log lines");
   CLI11_PARSE(cli, argc, argv);
+
+  LogToStderr(verbose ? log4cxx::Level::getDebug() : log4cxx::Level::getWarn());
+  if (!config_file.empty()) {
+    std::ifstream in(config_file);
+    std::string text((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
+    try {
+      QORConfiguration::get()->ApplyConfiguration(text);
+    } catch (const std::exception& e) {
+      std::cerr << config_file << ": " << e.what() << std::endl;
+      return 2;
+    }
+  }
 
   QORUpdateDelegate::PublicKeySource key_source;
   if (!public_key_file.empty()) {

@@ -48,6 +48,19 @@ std::string PathOfTarget(const std::string& target) {
 
 }  // namespace
 
+void Gate::Open() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+  }
+  cv_.notify_all();
+}
+
+bool Gate::Wait(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return cv_.wait_for(lock, timeout, [this] { return open_; });
+}
+
 LocalHttpServer::LocalHttpServer(std::chrono::seconds lifetime)
     : deadline_(std::chrono::steady_clock::now() + lifetime) {
   listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -175,6 +188,10 @@ void LocalHttpServer::HandleConnection(int fd) {
   const size_t slice =
       response.slice_size ? response.slice_size : response.body.size();
   for (size_t offset = 0; offset < response.body.size(); offset += slice) {
+    if (offset > 0 && response.gate) {
+      response.gate->Wait(std::chrono::minutes(1));
+      response.gate.reset();
+    }
     if (offset > 0 && response.slice_pause.count() > 0)
       std::this_thread::sleep_for(response.slice_pause);
     const size_t size = std::min(slice, response.body.size() - offset);

@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,6 +19,20 @@
 #include <vector>
 
 namespace update_testing {
+
+// Holds a response after its first slice until the test opens it (or a minute
+// has passed), so a client is seen in the middle of a transfer.
+class Gate {
+ public:
+  void Open();
+  // True when opened before |timeout|.
+  bool Wait(std::chrono::milliseconds timeout);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool open_ = false;
+};
 
 struct HttpResponse {
   int status = 200;
@@ -29,7 +45,22 @@ struct HttpResponse {
   // Sends the body in slices of this size (0: at once) with a pause between.
   size_t slice_size = 0;
   std::chrono::milliseconds slice_pause{0};
+  // When set, the rest of the body waits for this after the first slice.
+  std::shared_ptr<Gate> gate;
 };
+
+inline HttpResponse MakeResponse(
+    int status,
+    std::string reason,
+    std::vector<std::pair<std::string, std::string>> headers,
+    std::string body) {
+  HttpResponse response;
+  response.status = status;
+  response.reason = std::move(reason);
+  response.headers = std::move(headers);
+  response.body = std::move(body);
+  return response;
+}
 
 struct HttpRequest {
   std::string method;

@@ -20,9 +20,9 @@
 namespace {
 
 namespace fs = boost::filesystem;
-using update_testing::HttpResponse;
 using update_testing::LocalHttpServer;
 using update_testing::LogCapture;
+using update_testing::MakeResponse;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path.string(), std::ios::binary);
@@ -62,7 +62,7 @@ class FileDownloaderTest : public ::testing::Test {
 
 TEST_F(FileDownloaderTest, StoresTheBodyAndSendsTheUserAgent) {
   const std::string body(100000, 'u');
-  server_.SetResponse("/update.zip", HttpResponse{200, "OK", {}, body});
+  server_.SetResponse("/update.zip", MakeResponse(200, "OK", {}, body));
   LogCapture log(FileDownloader::logger);
   FileDownloader downloader(server_.Url("/update.zip"), output_);
   EXPECT_EQ(downloader.mode, FileDownloader::kModeFile);
@@ -102,8 +102,8 @@ TEST_F(FileDownloaderTest, EmptyUrlFailsAtOnceLeavingAnEmptyFile) {
 TEST_F(FileDownloaderTest, RedirectIsNotFollowed) {
   server_.SetResponse(
       "/old.zip",
-      HttpResponse{302, "Found", {{"Location", "/new.zip"}}, "moved"});
-  server_.SetResponse("/new.zip", HttpResponse{200, "OK", {}, "new body"});
+      MakeResponse(302, "Found", {{"Location", "/new.zip"}}, "moved"));
+  server_.SetResponse("/new.zip", MakeResponse(200, "OK", {}, "new body"));
   FileDownloader downloader(server_.Url("/old.zip"), output_);
   EXPECT_TRUE(downloader.Download());
   EXPECT_EQ(ReadFile(output_), "moved");
@@ -113,8 +113,8 @@ TEST_F(FileDownloaderTest, RedirectIsNotFollowed) {
 TEST_F(FileDownloaderTest, ProxyIsUsedOnlyWhenConfigured) {
   LocalHttpServer proxy;
   ASSERT_TRUE(proxy.ok());
-  server_.SetResponse("/u.zip", HttpResponse{200, "OK", {}, "direct"});
-  proxy.SetResponse("/u.zip", HttpResponse{200, "OK", {}, "via proxy"});
+  server_.SetResponse("/u.zip", MakeResponse(200, "OK", {}, "direct"));
+  proxy.SetResponse("/u.zip", MakeResponse(200, "OK", {}, "via proxy"));
 
   FileDownloader direct(server_.Url("/u.zip"), output_);
   EXPECT_TRUE(direct.Download());
@@ -145,7 +145,7 @@ void PerformCopyOfHandle(void* handle) {
 TEST_F(FileDownloaderTest, HookSeesUrlHeadersProxyAndWriter) {
   LocalHttpServer proxy;
   ASSERT_TRUE(proxy.ok());
-  proxy.SetResponse("/u.zip", HttpResponse{200, "OK", {}, "body;"});
+  proxy.SetResponse("/u.zip", MakeResponse(200, "OK", {}, "body;"));
   SetProxy(proxy.HostPort());
   hook_calls = 0;
   FileDownloader downloader(server_.Url("/u.zip"), output_);
@@ -164,8 +164,8 @@ TEST_F(FileDownloaderTest, HookSeesUrlHeadersProxyAndWriter) {
 }
 
 TEST_F(FileDownloaderTest, UnwritableFileReportsFailure) {
-  server_.SetResponse("/u.zip", HttpResponse{200, "OK", {}, "data"});
-  server_.SetResponse("/empty", HttpResponse{200, "OK", {}, ""});
+  server_.SetResponse("/u.zip", MakeResponse(200, "OK", {}, "data"));
+  server_.SetResponse("/empty", MakeResponse(200, "OK", {}, ""));
   const std::string unwritable = (dir_ / "no/such/folder/file").string();
   struct Case {
     std::string path;
@@ -184,7 +184,7 @@ TEST_F(FileDownloaderTest, UnwritableFileReportsFailure) {
 }
 
 TEST_F(FileDownloaderTest, StringModeAppendsToTheSharedBuffer) {
-  server_.SetResponse("/text", HttpResponse{200, "OK", {}, "hello"});
+  server_.SetResponse("/text", MakeResponse(200, "OK", {}, "hello"));
   FileDownloader::buffer_.clear();
   FileDownloader downloader(server_.Url("/text"), output_);
   downloader.mode = FileDownloader::kModeString;
