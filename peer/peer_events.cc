@@ -1,5 +1,6 @@
 #include "peer/peer_events.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -298,14 +299,28 @@ std::string ToJsonLine(const Json::Value& event) {
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";
   builder["emitUTF8"] = true;
-  if (!event.isObject() || !event.isMember("kind"))
+  if (!event.isObject())
     return Json::writeString(builder, event);
-  // The kind first, so that a reader sees at once what a line is about.
-  std::string line = "{\"kind\":" + Json::writeString(builder, event["kind"]);
+  // Members in a fixed, readable order (the kind first); any other member
+  // follows in name order.
+  static const char* const kOrder[] = {
+      "kind",     "type",       "browser",       "name", "id",      "level",
+      "message",  "source",     "line",          "url",  "request", "success",
+      "response", "error_code", "error_message", "argv", "args",    "status"};
+  std::vector<std::string> names;
+  for (const char* name : kOrder) {
+    if (event.isMember(name))
+      names.push_back(name);
+  }
   for (const std::string& name : event.getMemberNames()) {
-    if (name == "kind")
-      continue;
-    line += "," + Json::writeString(builder, Json::Value(name)) + ":" +
+    if (std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(name);
+  }
+  std::string line = "{";
+  for (const std::string& name : names) {
+    if (line.size() > 1)
+      line += ",";
+    line += Json::writeString(builder, Json::Value(name)) + ":" +
             Json::writeString(builder, event[name]);
   }
   return line + "}";
