@@ -163,9 +163,8 @@ std::string RedactForDisplay(const std::string& text, bool configuration) {
       !root.isObject()) {
     return text;
   }
-  const Json::Value* config = root.find("config", "config" + 6);
-  if (HasSecretMember(root) ||
-      (config && config->isObject() && HasSecretMember(*config))) {
+  const Json::Value& config = static_cast<const Json::Value&>(root)["config"];
+  if (HasSecretMember(root) || (config.isObject() && HasSecretMember(config))) {
     return qor::RedactSecrets(text);
   }
   return text;
