@@ -1,14 +1,9 @@
 #include "app/client_app.h"
 
-#include <string>
-#include <utility>
+#include <exception>
 
-#include "include/base/cef_logging.h"
-
-#if defined(QOR_APP_WITH_CONFIG) && __has_include("config/qor_command_line.h")
 #include "config/qor_command_line.h"
-#define QOR_APP_HAVE_COMMAND_LINE 1
-#endif
+#include "include/base/cef_logging.h"
 
 namespace client {
 
@@ -26,9 +21,9 @@ void ClientApp::RegisterCustomSchemes(
 void ClientApp::OnBeforeCommandLineProcessing(
     const CefString& /* process_type */,
     CefRefPtr<CefCommandLine> command_line) {
-#ifdef QOR_APP_HAVE_COMMAND_LINE
   if (!command_line)
     return;
+  // The same switches go to every process type.
   try {
     QORCommandLine::AppendSwitches(command_line);
   } catch (const std::exception& e) {
@@ -36,9 +31,6 @@ void ClientApp::OnBeforeCommandLineProcessing(
   } catch (...) {
     LOG(ERROR) << "command-line switches not applied";
   }
-#else
-  (void)command_line;
-#endif
 }
 
 void ClientApp::OnRegisterCustomSchemes(
