@@ -155,6 +155,35 @@ TEST(HeadlessNotificationCenterTest, ObserverRemovedBeforeDeliveryIsNotCalled) {
   EXPECT_EQ(calls, 0);
 }
 
+TEST(HeadlessPlatformTest, RecordsUiAndScriptsAlertAnswers) {
+  auto platform =
+      desktop::headless::HeadlessPlatform::Create("/opt/qor/QOR.app");
+  auto& app = *platform.application;
+  EXPECT_EQ(app.BundlePath(), "/opt/qor/QOR.app");
+  app.DownloadProgressWindow().MakeKeyAndOrderFront();
+  app.DownloadProgressAmount().SetStringValue("5%");
+  std::thread off_main([&] { app.DownloadProgressBar().SetDoubleValue(0.05); });
+  off_main.join();
+  auto state = app.state();
+  EXPECT_TRUE(state.progress_window_visible);
+  EXPECT_EQ(state.progress_texts, (std::vector<std::string>{"5%"}));
+  EXPECT_EQ(state.progress_values, (std::vector<double>{0.05}));
+  EXPECT_EQ(state.calls_off_main_thread, 1);
+
+  platform.alerts->ScriptResponse(desktop::AlertResponse::kAlternate);
+  desktop::Alert alert{"m", "i", "OK", "Cancel", ""};
+  EXPECT_EQ(platform.alerts->RunModal(alert),
+            desktop::AlertResponse::kAlternate);
+  EXPECT_EQ(platform.alerts->RunModal(alert), desktop::AlertResponse::kDefault);
+  EXPECT_EQ(platform.alerts->shown_count(), 2u);
+
+  int terminations = 0;
+  app.SetTerminateHandler([&] { ++terminations; });
+  platform.platform().application->Terminate();
+  EXPECT_EQ(terminations, 1);
+  EXPECT_EQ(app.state().terminate_requests, 1);
+}
+
 TEST(TaskTest, ReportsExitStatusAndSignal) {
   struct Case {
     std::vector<std::string> arguments;

@@ -15,6 +15,7 @@
 #include "desktop/headless/headless_platform.h"
 #include "logging/loggers.h"
 #include "update/qor_update_delegate.h"
+#include "update/testing/local_http_server.h"
 #include "update/testing/log_capture.h"
 #include "update/testing/update_archive_builder.h"
 #include "update/testing/update_sandbox.h"
@@ -108,6 +109,29 @@ TEST_F(QORUpdateDelegateTest, StartLeavesLockedPresentationAndShowsProgress) {
   EXPECT_EQ(controller_->downloadPath().size(),
             std::string("/tmp/qorupdateXXXXXX").size());
   fs::remove(controller_->downloadPath());
+}
+
+TEST_F(QORUpdateDelegateTest, SecondDownloadIsRefusedWhileOneRuns) {
+  update_testing::LocalHttpServer server;
+  ASSERT_TRUE(server.ok());
+  auto gate = std::make_shared<update_testing::Gate>();
+  update_testing::HttpResponse response;
+  response.body = std::string(4096, 'z');
+  response.slice_size = 1024;
+  response.gate = gate;
+  server.SetResponse("/a.zip", response);
+  // Not a zip: once released, the update fails at unpacking.
+  EXPECT_EQ(controller_->downloadUpdate(server.Url("/a.zip")), 3);
+  ASSERT_TRUE(platform_.main_thread->RunUntil(
+      [&] { return server.requests().size() == 1; }, kPatience));
+  EXPECT_EQ(controller_->downloadUpdate(server.Url("/b.zip")), 3);
+  gate->Open();
+  ASSERT_TRUE(platform_.main_thread->RunUntil(
+      [&] { return !controller_->exitReason().empty(); }, kPatience));
+  platform_.threads->JoinAll();
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(controller_->exitReason(),
+            "Unzip failed, could not unpack the update.");
 }
 
 TEST_F(QORUpdateDelegateTest, ProgressShowsPercentAndBarOnlyWithATotal) {
