@@ -6,7 +6,6 @@
 #include <string>
 
 #include "include/cef_app.h"
-#include "include/cef_runtime_browser.h"
 #include "peer/event_printer.h"
 #include "peer/peer_client.h"
 #include "peer/peer_events.h"
@@ -65,9 +64,9 @@ int Run(int argc, char* argv[]) {
   client->Start(url);
   CefRunMessageLoop();
   const int status = client->exit_status();
-  CefRuntimeRemoveProcessObserver(client);
-  client = nullptr;
+  // Still observing: sub-processes that shutdown has to end are reported.
   CefShutdown();
+  client = nullptr;
 
   printer.Print(peer::PeerExitEvent(status));
   return status;
