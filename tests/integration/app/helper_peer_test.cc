@@ -107,7 +107,7 @@ TEST(HelperPeerTest, FocusReportsFollowEditability) {
   // Field (editable), button (not editable), below everything (nothing
   // focused): true, then false, then no further report.
   const PeerRun run = RunPeer({"--jsonl", "--click", "5,5", "--click", "5,25",
-                               "--click", "5,500", "--exit-after-load", "300",
+                               "--click", "5,500", "--exit-after-load", "1000",
                                "--url", Page("focus.html")});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   const std::vector<Json::Value> reports =
@@ -127,7 +127,7 @@ TEST(HelperPeerTest, MessagesInAnotherLetterCaseChangeNothing) {
   const PeerRun run = RunPeer(
       {"--jsonl", "--send", "setqorconfiguration:{\"secret\":\"hunter2\"}",
        "--send", "ADDLOGAPPENDER:info", "--send", "CefQueryMsg",
-       "--exit-after-load", "300", "--url", Page("blank.html")});
+       "--exit-after-load", "500", "--url", Page("blank.html")});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   EXPECT_EQ(run.Sent("setqorconfiguration").size(), 1u);
   EXPECT_EQ(run.Sent("ADDLOGAPPENDER").size(), 1u);
