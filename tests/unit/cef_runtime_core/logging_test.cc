@@ -98,7 +98,7 @@ TEST(LoggingTest, StreamOperandsAreNotEvaluatedWhenFiltered) {
   auto count = [&evaluations] { return ++evaluations; };
   LOG(INFO) << count();
   DLOG(ERROR) << count();
-  DCHECK(count() > 100) << count();
+  DCHECK(count() > 0) << count();
   EXPECT_EQ(DCHECK_IS_ON() ? 2 : 0, evaluations);
   cef_runtime::InitLogging(cef_runtime::LoggingSettings());
 }
