@@ -85,7 +85,11 @@ void TerminalHostApplication::SetDoubleValue(double value) {
 void TerminalHostApplication::Draw() {
   if (!visible_)
     return;
-  out_ << '\r' << RenderBar(value_, text_) << std::flush;
+  const std::string line = RenderBar(value_, text_);
+  if (drawn_ && line == last_line_)
+    return;
+  out_ << '\r' << line << std::flush;
+  last_line_ = line;
   drawn_ = true;
 }
 

@@ -56,6 +56,7 @@ class TerminalHostApplication : public HostApplication,
   bool drawn_ = false;
   double value_ = 0;
   std::string text_;
+  std::string last_line_;
 };
 
 }  // namespace desktop
