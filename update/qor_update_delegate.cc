@@ -52,11 +52,12 @@ std::string Join(const std::string& folder, const std::string& name) {
   return (boost::filesystem::path(folder) / name).string();
 }
 
-// A task ended badly: killed by a signal, or exit status 2 or more (1 means
-// warnings and counts as success).
+// A task ended badly: killed by a signal, exit status 2 or more (1 means
+// warnings and counts as success), or an unknown status (-1: the child was
+// reaped elsewhere).
 bool TaskFailed(const desktop::Task& task) {
   return task.termination_reason() != desktop::TerminationReason::kExit ||
-         task.termination_status() >= 2;
+         task.termination_status() >= 2 || task.termination_status() < 0;
 }
 
 std::string TaskStatusLine(const desktop::Task& task) {
