@@ -24,8 +24,7 @@ namespace cef_runtime {
 
 namespace {
 
-constexpr char kDefaultUserAgent[] =
-    "QORRuntime/1.0 (X11; Linux x86_64)";
+constexpr char kDefaultUserAgent[] = "QORRuntime/1.0 (X11; Linux x86_64)";
 // Sub-frames nested deeper than this are not loaded (frame loops).
 constexpr int kMaxFrameDepth = 8;
 // Repeating timers fire at most this often.
