@@ -168,7 +168,9 @@ class BridgePeerTest : public ::testing::Test {
 };
 
 TEST_F(BridgePeerTest, EveryEventCrossesInBothDirections) {
-  ScopedEnv install("QOR_INSTALL_PATH", dir_.path());
+  // The saved results ("auditsummary") lie beside the installation.
+  fs::create_directories(dir_.path() + "/install");
+  ScopedEnv install("QOR_INSTALL_PATH", dir_.path() + "/install");
   const PeerRun run =
       RunPeer({"--jsonl", "--timeout", "60", "--relay-log",
                "warn:line from the peer", "--config",
@@ -308,17 +310,11 @@ TEST_F(BridgePeerTest, EveryFrameIsMarkedAndAsksOncePerContext) {
 TEST_F(BridgePeerTest, SavedReadinessComesFromTheInstallation) {
   const std::string install = dir_.path() + "/install";
   fs::create_directories(install);
-  const std::string saved_dir = dir_.path() + "/auditsummary";
+  // The saved results ("auditsummary") lie beside the installation.
   dir_.Write("auditsummary/a.json", "{\"x\": 1}");
   dir_.Write("auditsummary/B.JSON", "[2]");
   dir_.Write("auditsummary/c.txt", "{}");
   dir_.Write("auditsummary/d.json", "not json");
-  // The saved results lie beside the installation or inside it, depending
-  // on the platform layout; provide both.
-  dir_.Write("install/auditsummary/a.json", "{\"x\": 1}");
-  dir_.Write("install/auditsummary/B.JSON", "[2]");
-  dir_.Write("install/auditsummary/c.txt", "{}");
-  dir_.Write("install/auditsummary/d.json", "not json");
   ScopedEnv env("QOR_INSTALL_PATH", install);
   const PeerRun run =
       RunPeer({"--jsonl", "--timeout", "60", "--url", Page("readiness.html")});
