@@ -141,8 +141,10 @@ void BrowserProcess::Stop() {
   std::vector<int> ids;
   for (auto& p : processes_)
     ids.push_back(p.first);
-  for (int id : ids)
-    RequestExit(id, 0);
+  for (int id : ids) {
+    if (requested_exit_.count(id) == 0)
+      RequestExit(id, 0);
+  }
   auto deadline = std::chrono::steady_clock::now() + kShutdownGrace;
   while (!processes_.empty() && std::chrono::steady_clock::now() < deadline)
     loop_->RunOnce(10);
@@ -334,16 +336,16 @@ void BrowserProcess::Dispatch(int process_id, const ipc::Envelope& e) {
   }
   // Everything else is about a browser, and a renderer may speak only for
   // the browsers it hosts.
-  CefRefPtr<BrowserImpl> browser = FindBrowser(e.browser_id);
-  if (!browser || browser->renderer_process_id() != process_id ||
-      browser->is_closed()) {
-    if (!browser || browser->renderer_process_id() != process_id) {
-      LOG(WARNING) << host->process_type() << " process " << host->pid()
-                   << " sent \"" << e.name << "\" for browser " << e.browser_id
-                   << " it does not host; dropped";
-    }
+  auto owner = browser_renderers_.find(e.browser_id);
+  if (owner == browser_renderers_.end() || owner->second != process_id) {
+    LOG(WARNING) << host->process_type() << " process " << host->pid()
+                 << " sent \"" << e.name << "\" for browser " << e.browser_id
+                 << " it does not host; dropped";
     return;
   }
+  CefRefPtr<BrowserImpl> browser = FindBrowser(e.browser_id);
+  if (!browser || browser->is_closed())
+    return;  // late news about a browser that was closed meanwhile
   if (e.kind == ipc::EnvelopeKind::kProcessMessage) {
     browser->HandleProcessMessage(e.name, e.args);
     return;
@@ -527,6 +529,7 @@ CefRefPtr<BrowserImpl> BrowserProcess::CreateBrowser(
   CefRefPtr<BrowserImpl> browser =
       new BrowserImpl(id, renderer, client, settings, url);
   browsers_[id] = browser;
+  browser_renderers_[id] = renderer;
   CefRefPtr<CefListValue> args = CefListValue::Create();
   args->SetString(ipc::kCreateBrowserUrl, url);
   browser->SendControl(ipc::kCreateBrowser, args);

@@ -82,6 +82,9 @@ class BrowserProcess {
   // Processes the browser asked to exit (they end "as asked").
   std::map<int, int> requested_exit_;
   std::map<int, CefRefPtr<BrowserImpl>> browsers_;
+  // Every browser ever created and the renderer that hosts it; kept after
+  // the close so that late envelopes are recognised as such.
+  std::map<int, int> browser_renderers_;
   // Browsers waiting for a "rt.whitelist" answer, per renderer.
   std::map<int, std::deque<int>> whitelist_waiters_;
   std::vector<CefRefPtr<CefRuntimeProcessObserver>> observers_;

@@ -14,13 +14,7 @@
 #include "ipc/control_messages.h"
 #include "process/scheme_registrar.h"
 #include "process/subprocess_role.h"
-
-#if __has_include("renderer/renderer_main.h")
 #include "renderer/renderer_main.h"
-#define CEF_RUNTIME_HAS_RENDERER_MAIN 1
-#else
-#define CEF_RUNTIME_HAS_RENDERER_MAIN 0
-#endif
 
 int CefExecuteProcess(const CefMainArgs& args,
                       CefRefPtr<CefApp> application,
@@ -59,9 +53,7 @@ int CefExecuteProcess(const CefMainArgs& args,
     return cef_runtime::kBrowserGoneExitStatus;
   }
 
-#if CEF_RUNTIME_HAS_RENDERER_MAIN
   if (process_type == cef_runtime::ipc::kProcessTypeRenderer)
     return cef_runtime::RunRendererMain(std::move(channel), application);
-#endif
   return cef_runtime::RunPassiveRole(channel.get());
 }

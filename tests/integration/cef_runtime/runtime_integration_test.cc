@@ -19,14 +19,6 @@
 #include "include/wrapper/cef_message_router.h"
 #include "tests/integration/cef_runtime/test_protocol.h"
 
-// The renderer role exists once the runtime has its renderer entry point;
-// until then renderers only start, report and exit.
-#if __has_include("cef_runtime/src/renderer/renderer_main.h")
-#define HAVE_RENDERER 1
-#else
-#define HAVE_RENDERER 0
-#endif
-
 namespace {
 
 const char kHelper[] = QOR_BIN_DIR "/cef_runtime_test_helper";
@@ -73,8 +65,15 @@ class ProcessRecorder : public CefRuntimeProcessObserver {
     terminations.push_back(std::make_pair(browser->GetIdentifier(), status));
   }
 
+  void OnWhitelistReceived(
+      CefRefPtr<CefBrowser> /*browser*/,
+      const std::vector<CefRuntimeWhitelistEntry>& entries) override {
+    whitelists.push_back(entries);
+  }
+
   std::map<int, Info> procs;
   std::vector<std::pair<int, cef_termination_status_t>> terminations;
+  std::vector<std::vector<CefRuntimeWhitelistEntry>> whitelists;
 
   IMPLEMENT_REFCOUNTING(ProcessRecorder);
 };
@@ -409,8 +408,6 @@ TEST(RuntimeOrphanTest, SubprocessesExitWhenTheBrowserDies) {
   }
 }
 
-#if HAVE_RENDERER
-
 class QueryHandler : public CefMessageRouterBrowserSide::Handler {
  public:
   bool OnQuery(CefRefPtr<CefBrowser> /*browser*/,
@@ -488,6 +485,25 @@ TEST_F(RuntimeTest, MessageRoundTripKeepsSlotTypes) {
   ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
 }
 
+TEST_F(RuntimeTest, RendererReportsItsWhitelistTable) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("blank.html"));
+  ASSERT_TRUE(RunUntil([&]() {
+    return client->CountMessages(test_protocol::kContextCreated) >= 1;
+  }));
+  ASSERT_TRUE(CefRuntimeRequestWhitelist(browser));
+  ASSERT_TRUE(RunUntil([&]() { return !recorder_->whitelists.empty(); }));
+  ASSERT_EQ(1u, recorder_->whitelists[0].size());
+  const CefRuntimeWhitelistEntry& entry = recorder_->whitelists[0][0];
+  EXPECT_EQ(test_protocol::kWhitelistSource, entry.source_origin.ToString());
+  EXPECT_EQ(test_protocol::kWhitelistProtocol,
+            entry.target_protocol.ToString());
+  EXPECT_EQ(test_protocol::kWhitelistDomain, entry.target_domain.ToString());
+  EXPECT_TRUE(entry.allow_target_subdomains);
+  browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+}
+
 TEST_F(RuntimeTest, CefQueryResolvesThroughABrowserSideHandler) {
   CefRefPtr<RecordingClient> client = new RecordingClient();
   client->router =
@@ -522,7 +538,5 @@ TEST_F(RuntimeTest, MalformedFrameToOneRendererLeavesTheOtherWorking) {
       [&]() { return b->CountMessages(test_protocol::kEchoReply) == 1; }));
   EXPECT_EQ(0, b->before_close);
 }
-
-#endif  // HAVE_RENDERER
 
 }  // namespace

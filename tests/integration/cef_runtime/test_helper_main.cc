@@ -1,24 +1,17 @@
 // Test helper for the runtime's integration tests: the sub-process
 // executable the test browser starts. Its application adds a marker switch
 // to every command line; in renderers it reports each V8 context to the
-// browser, echoes messages back with their arguments, and runs the renderer
-// side of the message router.
+// browser, echoes messages back with their arguments, runs the renderer side
+// of the message router and adds one cross-origin whitelist entry.
 #include <cstdlib>
 #include <string>
 
 #include "include/cef_app.h"
+#include "include/cef_origin_whitelist.h"
 #include "include/cef_render_process_handler.h"
 #include "include/cef_v8.h"
 #include "include/wrapper/cef_message_router.h"
 #include "tests/integration/cef_runtime/test_protocol.h"
-
-// The renderer side of the message router comes with the runtime's
-// renderer role.
-#if __has_include("cef_runtime/src/renderer/renderer_main.h")
-#define HAVE_RENDERER 1
-#else
-#define HAVE_RENDERER 0
-#endif
 
 namespace {
 
@@ -36,9 +29,10 @@ class TestHelperApp : public CefApp, public CefRenderProcessHandler {
   }
 
   void OnWebKitInitialized() override {
-#if HAVE_RENDERER
     router_ = CefMessageRouterRendererSide::Create(CefMessageRouterConfig());
-#endif
+    CefAddCrossOriginWhitelistEntry(test_protocol::kWhitelistSource,
+                                    test_protocol::kWhitelistProtocol,
+                                    test_protocol::kWhitelistDomain, true);
   }
 
   void OnContextCreated(CefRefPtr<CefBrowser> browser,

@@ -16,6 +16,11 @@ constexpr char kEchoReply[] = "test.echo_reply";
 // browser -> renderer: the renderer aborts.
 constexpr char kCrash[] = "test.crash";
 
+// The whitelist entry renderers of the helper add at start.
+constexpr char kWhitelistSource[] = "http://source.test";
+constexpr char kWhitelistProtocol[] = "https";
+constexpr char kWhitelistDomain[] = "target.test";
+
 }  // namespace test_protocol
 
 #endif  // TESTS_INTEGRATION_CEF_RUNTIME_TEST_PROTOCOL_H_
