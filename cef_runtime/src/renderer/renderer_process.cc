@@ -408,8 +408,8 @@ CefRefPtr<CefLoadHandler> RendererProcess::LoadHandler() {
   return handler ? handler->GetLoadHandler() : nullptr;
 }
 
-void RendererProcess::LoadBrowser(RendererBrowser* browser,
-                                  const std::string& url) {
+void RendererProcess::LoadBrowser(RendererBrowser* browser, std::string url) {
+  // `url` is a copy: it may come from a frame that is removed below.
   for (const auto& frame : browser->frames())
     ForgetFrame(frame.get());
   host_.RemoveFrames(browser);

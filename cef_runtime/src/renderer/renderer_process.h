@@ -88,7 +88,7 @@ class RendererProcess : public RendererHost::Delegate {
                    CefRefPtr<CefListValue> args);
 
   // Replaces the browser's frames with a fresh load of `url`.
-  void LoadBrowser(RendererBrowser* browser, const std::string& url);
+  void LoadBrowser(RendererBrowser* browser, std::string url);
   // Loads `url` into a new frame under `parent` and its sub-frames.
   void LoadFrame(RendererBrowser* browser,
                  RendererFrame* parent,

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "include/cef_app.h"
+#include "include/cef_origin_whitelist.h"
 #include "include/cef_render_process_handler.h"
 #include "include/wrapper/cef_message_router.h"
 #include "ipc/channel.h"
@@ -129,6 +130,10 @@ class RendererProcessTest : public ::testing::Test {
     events_path_ =
         ::testing::TempDir() + "/r2_events_" + std::to_string(getpid()) + "_" +
         ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // Inherited by the renderer child (answers "rt.query_whitelist").
+    CefClearCrossOriginWhitelist();
+    CefAddCrossOriginWhitelistEntry("https://a.example", "https", "b.example",
+                                    true);
     child_ = fork();
     ASSERT_GE(child_, 0);
     if (child_ == 0) {
@@ -429,6 +434,53 @@ TEST_F(RendererProcessTest, ExitsWhenTheBrowserGoes) {
   const std::vector<std::string> events = Events();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ("browser-1", events.back());
+}
+
+TEST_F(RendererProcessTest, ReloadBlurAndWhitelist) {
+  const std::string page =
+      WriteFile("reload.html",
+                "<body><textarea id='t'></textarea><script>"
+                "document.getElementById('t').focus();</script></body>");
+  Send(0, ipc::kInit, List({}));
+  Send(2, ipc::kCreateBrowser, List({"file://" + page}));
+  Envelope focus;
+  ASSERT_TRUE(WaitFor("FocusedNode", &focus));
+  EXPECT_EQ("focus:t:editable", focus.args->GetString(0).ToString());
+  ASSERT_TRUE(WaitFor(ipc::kLoadEnd));
+
+  // The view losing focus blurs the element.
+  CefRefPtr<CefDictionaryValue> params = CefDictionaryValue::Create();
+  params->SetBool(ipc::kInputKeySetFocus, false);
+  CefRefPtr<CefListValue> input = CefListValue::Create();
+  input->SetString(ipc::kInputKind, ipc::kInputKindFocus);
+  input->SetDictionary(ipc::kInputParams, params);
+  Send(2, ipc::kInput, input);
+  ASSERT_TRUE(WaitFor("FocusedNode", &focus));
+  EXPECT_EQ("focus:none", focus.args->GetString(0).ToString());
+
+  // A reload releases the old context and makes a new one.
+  Send(2, ipc::kReload, List({}));
+  ASSERT_TRUE(WaitFor(ipc::kLoadEnd));
+
+  Send(0, ipc::kQueryWhitelist, List({}));
+  Envelope whitelist;
+  ASSERT_TRUE(WaitFor(ipc::kWhitelist, &whitelist));
+  CefRefPtr<CefListValue> entries =
+      whitelist.args->GetList(ipc::kWhitelistEntries);
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(1u, entries->GetSize());
+  CefRefPtr<CefDictionaryValue> entry = entries->GetDictionary(0);
+  EXPECT_EQ("https://a.example",
+            entry->GetString(ipc::kWhitelistKeySourceOrigin).ToString());
+  EXPECT_TRUE(entry->GetBool(ipc::kWhitelistKeyAllowTargetSubdomains));
+
+  CefRefPtr<CefListValue> exit_args = CefListValue::Create();
+  exit_args->SetInt(ipc::kExitStatus, 0);
+  Send(0, ipc::kExit, exit_args);
+  EXPECT_EQ(0, Join());
+  const std::vector<std::string> events = Events();
+  EXPECT_EQ(2, std::count(events.begin(), events.end(), "context+main"));
+  EXPECT_EQ(2, std::count(events.begin(), events.end(), "context-main"));
 }
 
 }  // namespace
