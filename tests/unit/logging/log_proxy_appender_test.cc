@@ -262,17 +262,29 @@ class LocationRecorder : public log4cxx::AppenderSkeleton {
   bool requiresLayout() const override { return false; }
 };
 
+}  // namespace
+
+// Outside the anonymous namespace, so that log4cxx can read the name back
+// from the signature.
+namespace location_probe {
+void LogFromHere(const log4cxx::LoggerPtr& logger) {
+  QOR_LOG_WARN(logger, "where am I");
+}
+}  // namespace location_probe
+
+namespace {
+
 TEST(LogMacrosTest, LocationIsThePathBelowTheSourceRoot) {
   auto recorder = std::make_shared<LocationRecorder>();
   log4cxx::LoggerPtr logger = qor::logging::GetLogger("MacroTest");
   EXPECT_EQ("com.qor.sb.MacroTest", logger->getName());
   logger->addAppender(recorder);
-  QOR_LOG_WARN(logger, "where am I");
+  location_probe::LogFromHere(logger);
   logger->removeAppender(recorder);
   ASSERT_EQ(1u, recorder->files.size());
   EXPECT_EQ("tests/unit/logging/log_proxy_appender_test.cc",
             recorder->files[0]);
-  EXPECT_NE(std::string::npos, recorder->methods[0].find("TestBody"));
+  EXPECT_EQ("LogFromHere", recorder->methods[0]);
 }
 
 }  // namespace
