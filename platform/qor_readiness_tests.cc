@@ -1,0 +1,254 @@
+#include "platform/qor_readiness_tests.h"
+
+#include <json/json.h>
+#include <boost/filesystem/operations.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "common/string_util.h"
+#include "platform/platform_info.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+const char kFolderTestName[] = "Folder Permissions";
+const char kFolderTestDescription[] =
+    "Verifies R/W access to the following QOR TELUMEN folders";
+const char kFolderTestClassName[] =
+    "com.palvenmetrics.telumen.appreadiness.test."
+    "FolderPermissionsReadinessTest";
+const char kFolderTestVersion[] = "1.0";
+const char kFoldersWritable[] = "You can write to the folder(s).";
+
+// Errors that mean "there is no such file" rather than a failure to look.
+bool IsNotFound(const boost::system::error_code& error) {
+  return error.value() == ENOENT || error.value() == ENOTDIR;
+}
+
+// Name of a probe file: "temp." + seconds since the epoch + a small random
+// part (0 to 29), so that two processes testing at the same second rarely
+// collide.
+std::string ProbeFileName() {
+  return "temp." + std::to_string(static_cast<long long>(std::time(nullptr))) +
+         std::to_string(std::rand() % 30);
+}
+
+// Whole contents of a regular file; false when it cannot be read.
+bool ReadFileBytes(const fs::path& path, std::string* bytes) {
+  std::ifstream in(path.string(), std::ios::binary);
+  if (!in)
+    return false;
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  if (in.bad())
+    return false;
+  *bytes = contents.str();
+  return true;
+}
+
+void SetString(CefRefPtr<CefV8Value>& object,
+               const char* key,
+               const std::string& value) {
+  object->SetValue(key, CefV8Value::CreateString(value),
+                   V8_PROPERTY_ATTRIBUTE_NONE);
+}
+
+void SetInt(CefRefPtr<CefV8Value>& object, const char* key, int32_t value) {
+  object->SetValue(key, CefV8Value::CreateInt(value),
+                   V8_PROPERTY_ATTRIBUTE_NONE);
+}
+
+}  // namespace
+
+CefRefPtr<CefV8Value> QORReadinessTests::CanWriteFolder() {
+  const FolderOutcome outcome = CheckFolders(FoldersToCheck());
+  return GetV8Payload(kFolderTestName, outcome.pass, kFolderTestDescription,
+                      outcome.detail, outcome.message, kFolderTestClassName,
+                      kFolderTestVersion, 1, 0, 0, 1, 1, 1, 0);
+}
+
+std::vector<QORReadinessTests::FolderCheck>
+QORReadinessTests::FoldersToCheck() {
+  return {
+      {"Main Folder", platform_info::installPath(), false},
+      {"Saved Readiness Checks", platform_info::storedChecksPath(), true},
+  };
+}
+
+QORReadinessTests::FolderOutcome QORReadinessTests::CheckFolders(
+    const std::vector<FolderCheck>& folders) {
+  FolderOutcome outcome;
+  outcome.message = kFoldersWritable;
+  auto fail = [&outcome](const std::string& message) {
+    outcome.pass = false;
+    outcome.message = message;
+  };
+
+  for (const FolderCheck& folder : folders) {
+    // Listed before it is tested, so every folder shows whatever happens.
+    outcome.detail += folder.label + " [" + folder.path + "] <br/>";
+    const std::string probe_name = ProbeFileName();
+    const std::string bracketed = "[" + folder.path + "]";
+    const fs::path dir(folder.path);
+
+    boost::system::error_code error;
+    const fs::file_status status = fs::status(dir, error);
+    if (status.type() == fs::status_error) {
+      fail("Unable to access folder: " + bracketed + ": " + error.message());
+      continue;
+    }
+    if (!fs::is_directory(status)) {
+      std::string create_error;
+      if (!folder.createIfMissing ||
+          !CheckOrCreateDirectory(dir, &create_error)) {
+        fail(create_error.empty() ? "Folder name does not exist: " + bracketed
+                                  : "Unable to create folder: " + bracketed +
+                                        ": " + create_error);
+        continue;
+      }
+    }
+
+    const fs::path probe = dir / probe_name;
+    std::FILE* file = std::fopen(probe.c_str(), "w");
+    if (!file) {
+      fail("Unable to write to folder: " + bracketed);
+      continue;
+    }
+    std::fclose(file);
+    fs::remove(probe, error);
+    if (error)
+      fail("Unable to delete from folder: " + bracketed + ": " +
+           error.message());
+  }
+  return outcome;
+}
+
+bool QORReadinessTests::CheckOrCreateDirectory(boost::filesystem::path path) {
+  std::string error;
+  return CheckOrCreateDirectory(path, &error);
+}
+
+bool QORReadinessTests::CheckOrCreateDirectory(
+    const boost::filesystem::path& path,
+    std::string* error) {
+  error->clear();
+  if (path.empty())
+    return false;
+  boost::system::error_code code;
+  fs::file_status status = fs::status(path, code);
+  if (status.type() == fs::status_error) {
+    *error = code.message();
+    return false;
+  }
+  if (!fs::exists(status)) {
+    // One level only: a missing parent means the folder cannot exist here.
+    fs::create_directory(path, code);
+    if (code) {
+      if (!IsNotFound(code))
+        *error = code.message();
+      return false;
+    }
+    // Created, or made by someone else meanwhile: look again.
+    status = fs::status(path, code);
+  }
+  if (!fs::is_directory(status))
+    return false;
+  fs::permissions(path, fs::all_all, code);  // best effort
+  return true;
+}
+
+CefRefPtr<CefV8Value> QORReadinessTests::GetV8Payload(std::string testName,
+                                                      bool pass,
+                                                      std::string description,
+                                                      std::string detail,
+                                                      std::string message,
+                                                      std::string className,
+                                                      std::string version,
+                                                      int32_t required,
+                                                      int32_t selected,
+                                                      int32_t userInteraction,
+                                                      int32_t client,
+                                                      int32_t installer,
+                                                      int32_t studentLogin,
+                                                      int32_t clientStartup) {
+  CefRefPtr<CefV8Value> result = CefV8Value::CreateObject(nullptr);
+  if (!result)
+    return nullptr;
+  SetString(result, "testName", testName);
+  result->SetValue("pass", CefV8Value::CreateBool(pass),
+                   V8_PROPERTY_ATTRIBUTE_NONE);
+  SetString(result, "className", className);
+  SetString(result, "version", version);
+  SetInt(result, "required", required);
+  SetInt(result, "selected", selected);
+  SetInt(result, "userInteraction", userInteraction);
+  SetInt(result, "client", client);
+  SetInt(result, "installer", installer);
+  SetInt(result, "studentLogin", studentLogin);
+  SetInt(result, "clientStartup", clientStartup);
+
+  CefRefPtr<CefV8Value> text = CefV8Value::CreateObject(nullptr);
+  if (text) {
+    SetString(text, "description", description);
+    SetString(text, "detail", detail);
+    SetString(text, "message", message);
+    result->SetValue("text", text, V8_PROPERTY_ATTRIBUTE_NONE);
+  }
+  return result;
+}
+
+std::string QORReadinessTests::RetrieveStored() {
+  const fs::path dir = platform_info::storedChecksPath();
+  if (!CheckOrCreateDirectory(dir))
+    return "{}";
+
+  boost::system::error_code error;
+  fs::directory_iterator entry(dir, error);
+  if (error)
+    return "{}";
+
+  Json::CharReaderBuilder reader_builder;
+  reader_builder["collectComments"] = true;
+  const std::unique_ptr<Json::CharReader> reader(
+      reader_builder.newCharReader());
+
+  Json::Value combined;
+  for (const fs::directory_iterator end; entry != end;) {
+    const fs::path path = entry->path();
+    boost::system::error_code status_error;
+    std::string bytes;
+    if (fs::is_regular_file(fs::status(path, status_error)) &&
+        ToLower(path.extension().string()) == ".json" &&
+        ReadFileBytes(path, &bytes)) {
+      Json::Value value;
+      std::string parse_errors;
+      bool parsed = false;
+      try {
+        parsed = reader->parse(bytes.data(), bytes.data() + bytes.size(),
+                               &value, &parse_errors);
+      } catch (const std::exception&) {
+        parsed = false;  // for example nesting deeper than the reader allows
+      }
+      if (parsed)
+        combined[path.filename().string()] = value;
+    }
+    // An entry that cannot be listed ends the walk; what was read stays.
+    entry.increment(error);
+    if (error)
+      break;
+  }
+
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  writer["commentStyle"] = "None";
+  return Json::writeString(writer, combined) + "\n";
+}
