@@ -21,12 +21,18 @@ std::string InstallPath() {
 }
 
 std::string InstallRelativePath(const std::string& name) {
-  return (std::filesystem::path(InstallPath()) / name).string();
+  const std::string root = InstallPath();
+  // Never fall back to a path relative to the working directory.
+  if (root.empty())
+    return std::string();
+  return (std::filesystem::path(root) / name).string();
 }
 
 std::string ConfigFilePath() {
-  return (std::filesystem::path(InstallPath()).parent_path() /
-          "QORConfiguration.json")
+  const std::string root = InstallPath();
+  if (root.empty())
+    return std::string();
+  return (std::filesystem::path(root).parent_path() / "QORConfiguration.json")
       .string();
 }
 

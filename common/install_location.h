@@ -12,11 +12,13 @@ namespace qor {
 // /opt/qor). Empty when the executable's path cannot be determined.
 std::string InstallPath();
 
-// Path of a file or folder named `name` inside InstallPath().
+// Path of a file or folder named `name` inside InstallPath(); empty when the
+// installation directory is unknown.
 std::string InstallRelativePath(const std::string& name);
 
 // The configuration file's place: "QORConfiguration.json" in the directory
-// that contains the installation (beside it, not inside it).
+// that contains the installation (beside it, not inside it); empty when the
+// installation directory is unknown.
 std::string ConfigFilePath();
 
 }  // namespace qor

@@ -45,6 +45,8 @@ InstallationSettings InstallationSettings::Load() {
 // static
 InstallationSettings InstallationSettings::LoadFromFile(
     const std::string& path) {
+  if (path.empty())
+    return InstallationSettings();  // Unknown installation: every setting off.
   std::ifstream file(path, std::ios::binary);
   if (!file)
     return InstallationSettings();  // No file: every setting off.

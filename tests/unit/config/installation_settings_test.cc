@@ -1,6 +1,8 @@
 // Installation settings: typed getters, defaults, malformed files.
 #include "config/installation_settings.h"
 
+#include "common/install_location.h"
+
 #include "tests/unit/config/config_test_support.h"
 
 namespace {
@@ -58,6 +60,22 @@ TEST_F(InstallationSettingsTest, TypedGetters) {
   EXPECT_EQ("8088", settings.RemoteDebuggingPort());  // 70000 is no port.
   EXPECT_EQ(0u, settings.MaxPendingLogLines());
   EXPECT_EQ("-----BEGIN PUBLIC KEY-----", settings.UpdatePublicKey());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InstallationSettingsTest, InstallPathFromEnvironmentOrExecutable) {
+  EXPECT_EQ(install_dir_, qor::InstallPath());
+  EXPECT_EQ(dir_ + "/QORConfiguration.json", qor::ConfigFilePath());
+  unsetenv("QOR_INSTALL_PATH");
+  // <build>/tests/<test program>: the installation is <build>.
+  const std::filesystem::path exe =
+      std::filesystem::read_symlink("/proc/self/exe");
+  EXPECT_EQ(exe.parent_path().parent_path().string(), qor::InstallPath());
+  setenv("QOR_INSTALL_PATH", "", 1);  // Empty counts as unset.
+  EXPECT_EQ(exe.parent_path().parent_path().string(), qor::InstallPath());
 }
 
 }  // namespace
