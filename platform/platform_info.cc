@@ -108,6 +108,18 @@ std::string SiblingOfInstallation(const std::string& install_path,
   return (parent / name).string();
 }
 
+std::string BundleInstallPath(const std::string& bundle_path) {
+  const boost::filesystem::path bundle(bundle_path);
+  const std::string container = bundle.parent_path().string();
+  const std::string frameworks = "Frameworks";
+  if (container.size() >= frameworks.size() &&
+      container.compare(container.size() - frameworks.size(), frameworks.size(),
+                        frameworks) == 0) {
+    return bundle.parent_path().parent_path().parent_path().string();
+  }
+  return bundle_path;
+}
+
 std::string configFilePath() {
   return SiblingOfInstallation(installPath(), "QORConfiguration.json");
 }

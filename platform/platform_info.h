@@ -53,6 +53,12 @@ std::string storedChecksPath();
 std::string SiblingOfInstallation(const std::string& install_path,
                                   const std::string& name);
 
+// Installation of a macOS application whose running bundle is at
+// `bundle_path`: an inner bundle (App.app/Contents/Frameworks/Inner.app, its
+// directory ending in "Frameworks") gives the outer App.app, any other
+// bundle itself.
+std::string BundleInstallPath(const std::string& bundle_path);
+
 // Name of this computer, "unknown" when it has none.
 std::string machineName();
 // Login name of the user who runs the process, "unknown" when it has none.
