@@ -1,0 +1,130 @@
+#include "perf/perf_report.h"
+
+#include <json/writer.h>
+
+#include <algorithm>
+#include <boost/format.hpp>
+#include <sstream>
+
+namespace client {
+namespace performance_test {
+
+namespace {
+
+// Format directive of the left-aligned name column, as wide as the longest
+// name (at least the heading's).
+std::string NameColumn(const std::vector<std::string>& names) {
+  size_t width = 4;
+  for (const std::string& name : names)
+    width = std::max(width, name.size());
+  return "%-" + std::to_string(width) + "s";
+}
+
+std::string NanosecondsText(const PerfResult& result) {
+  if (!result.ok)
+    return "failed";
+  return (boost::format("%.1f") % result.NanosecondsPerIteration()).str();
+}
+
+std::string MillisecondsText(const PerfResult& result) {
+  if (!result.ok)
+    return "-";
+  return (boost::format("%.3f") % (result.nanoseconds / 1e6)).str();
+}
+
+Json::Value RunToJson(const PerfResult& result) {
+  Json::Value run(Json::objectValue);
+  run["milliseconds"] = static_cast<Json::Int64>(result.milliseconds);
+  run["nanoseconds"] = static_cast<Json::Int64>(result.nanoseconds);
+  run["nanoseconds_per_iteration"] = result.NanosecondsPerIteration();
+  run["ok"] = result.ok;
+  return run;
+}
+
+}  // namespace
+
+std::string FormatResultsTable(const std::vector<PerfResult>& results) {
+  std::vector<std::string> names;
+  for (const PerfResult& result : results)
+    names.push_back(result.name);
+  const std::string name_column = NameColumn(names);
+  std::ostringstream out;
+  out << boost::format(name_column + " %10s %8s %12s\n") % "Test" %
+             "Iterations" % "ms" % "ns/iter";
+  for (const PerfResult& result : results) {
+    out << boost::format(name_column + " %10d %8s %12s\n") % result.name %
+               result.iterations %
+               (result.ok ? std::to_string(result.milliseconds) : "-") %
+               NanosecondsText(result);
+  }
+  return out.str();
+}
+
+Json::Value ResultsToJson(const std::vector<PerfResult>& results) {
+  Json::Value root(Json::objectValue);
+  Json::Value& tests = root["tests"] = Json::Value(Json::arrayValue);
+  for (const PerfResult& result : results) {
+    Json::Value test = RunToJson(result);
+    test["name"] = result.name;
+    test["iterations"] = result.iterations;
+    tests.append(test);
+  }
+  return root;
+}
+
+std::string FormatComparisonTable(
+    const std::vector<PerfComparison>& comparisons) {
+  std::vector<std::string> names;
+  for (const PerfComparison& comparison : comparisons)
+    names.push_back(comparison.runtime.name);
+  const std::string name_column = NameColumn(names);
+  std::ostringstream out;
+  out << boost::format(name_column + " %10s %12s %12s %12s %12s %7s\n") %
+             "Test" % "Iterations" % "runtime ms" % "raw V8 ms" % "runtime ns" %
+             "raw V8 ns" % "ratio";
+  for (const PerfComparison& comparison : comparisons) {
+    const std::string ratio =
+        comparison.has_ratio ? (boost::format("%.2f") % comparison.ratio).str()
+                             : std::string("-");
+    out << boost::format(name_column + " %10d %12s %12s %12s %12s %7s\n") %
+               comparison.runtime.name % comparison.runtime.iterations %
+               MillisecondsText(comparison.runtime) %
+               MillisecondsText(comparison.raw_v8) %
+               NanosecondsText(comparison.runtime) %
+               NanosecondsText(comparison.raw_v8) % ratio;
+  }
+  double median = 0;
+  if (MedianRatio(comparisons, &median))
+    out << boost::format("Median ratio: %.2f\n") % median;
+  else
+    out << "Median ratio: -\n";
+  return out.str();
+}
+
+Json::Value ComparisonToJson(const std::vector<PerfComparison>& comparisons) {
+  Json::Value root(Json::objectValue);
+  Json::Value& tests = root["tests"] = Json::Value(Json::arrayValue);
+  for (const PerfComparison& comparison : comparisons) {
+    Json::Value test(Json::objectValue);
+    test["name"] = comparison.runtime.name;
+    test["iterations"] = comparison.runtime.iterations;
+    test["runtime"] = RunToJson(comparison.runtime);
+    test["raw_v8"] = RunToJson(comparison.raw_v8);
+    test["ratio"] =
+        comparison.has_ratio ? Json::Value(comparison.ratio) : Json::Value();
+    tests.append(test);
+  }
+  double median = 0;
+  root["median_ratio"] =
+      MedianRatio(comparisons, &median) ? Json::Value(median) : Json::Value();
+  return root;
+}
+
+std::string JsonText(const Json::Value& value) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "  ";
+  return Json::writeString(builder, value) + "\n";
+}
+
+}  // namespace performance_test
+}  // namespace client

@@ -1,0 +1,420 @@
+#include "perf/performance_test_tests.h"
+
+#include "include/cef_v8.h"
+#include "perf/perf_timer.h"
+
+namespace client {
+namespace performance_test {
+
+const int kDefaultIterations = 100000;
+const int64 kSetUpFailed = -1;
+
+namespace {
+
+// A handler whose Execute answers with a fixed result and sets nothing.
+class FixedResultHandler : public CefV8Handler {
+ public:
+  explicit FixedResultHandler(bool handled) : handled_(handled) {}
+
+  bool Execute(const CefString& /*name*/,
+               CefRefPtr<CefV8Value> /*object*/,
+               const CefV8ValueList& /*arguments*/,
+               CefRefPtr<CefV8Value>& /*retval*/,
+               CefString& /*exception*/) override {
+    return handled_;
+  }
+
+ private:
+  const bool handled_;
+  IMPLEMENT_REFCOUNTING(FixedResultHandler);
+};
+
+// An accessor that does nothing and reports success.
+class NoopAccessor : public CefV8Accessor {
+ public:
+  bool Get(const CefString& /*name*/,
+           const CefRefPtr<CefV8Value> /*object*/,
+           CefRefPtr<CefV8Value>& /*retval*/,
+           CefString& /*exception*/) override {
+    return true;
+  }
+  bool Set(const CefString& /*name*/,
+           const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> /*value*/,
+           CefString& /*exception*/) override {
+    return true;
+  }
+
+ private:
+  IMPLEMENT_REFCOUNTING(NoopAccessor);
+};
+
+// An accessor that keeps the last value it is given; Get hands nothing back.
+class StoringAccessor : public CefV8Accessor {
+ public:
+  bool Get(const CefString& /*name*/,
+           const CefRefPtr<CefV8Value> /*object*/,
+           CefRefPtr<CefV8Value>& /*retval*/,
+           CefString& /*exception*/) override {
+    return true;
+  }
+  bool Set(const CefString& /*name*/,
+           const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> value,
+           CefString& /*exception*/) override {
+    value_ = value;
+    return true;
+  }
+  // Drops the kept value (the object may outlive the test until V8 collects
+  // it, and with it this accessor).
+  void Clear() { value_ = nullptr; }
+
+ private:
+  CefRefPtr<CefV8Value> value_;
+  IMPLEMENT_REFCOUNTING(StoringAccessor);
+};
+
+// An accessor that hands back the value it holds; Set does nothing.
+class ReturningAccessor : public CefV8Accessor {
+ public:
+  ReturningAccessor() : value_(CefV8Value::CreateBool(true)) {}
+
+  bool Get(const CefString& /*name*/,
+           const CefRefPtr<CefV8Value> /*object*/,
+           CefRefPtr<CefV8Value>& retval,
+           CefString& /*exception*/) override {
+    retval = value_;
+    return true;
+  }
+  bool Set(const CefString& /*name*/,
+           const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> /*value*/,
+           CefString& /*exception*/) override {
+    return true;
+  }
+  void Clear() { value_ = nullptr; }
+
+ private:
+  CefRefPtr<CefV8Value> value_;
+  IMPLEMENT_REFCOUNTING(ReturningAccessor);
+};
+
+}  // namespace
+
+// Every test below has the same shape: untimed set-up, the timer around the
+// loop, values released inside each iteration, set-up released on return.
+
+int64 PerfTestV8NullCreate(int iterations) {
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> value = CefV8Value::CreateNull();
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8BoolCreate(int iterations) {
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8IntCreate(int iterations) {
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> value = CefV8Value::CreateInt(-5);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8UIntCreate(int iterations) {
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> value = CefV8Value::CreateUInt(10);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8DoubleCreate(int iterations) {
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> value = CefV8Value::CreateDouble(12.432);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8DateCreate(int iterations) {
+  CefTime time;
+  time.year = 2012;
+  time.month = 1;
+  time.day_of_week = 0;
+  time.day_of_month = 1;
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> value = CefV8Value::CreateDate(time);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8StringCreate(int iterations) {
+  const CefString text("test string");
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> value = CefV8Value::CreateString(text);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8ArrayCreate(int iterations) {
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> value = CefV8Value::CreateArray(1);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8ArraySetValue(int iterations) {
+  CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
+  CefRefPtr<CefV8Value> array = CefV8Value::CreateArray(1);
+  if (!array || !array->SetValue(0, value))
+    return kSetUpFailed;
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    array->SetValue(0, value);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8ArrayGetValue(int iterations) {
+  CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
+  CefRefPtr<CefV8Value> array = CefV8Value::CreateArray(1);
+  if (!array || !array->SetValue(0, value))
+    return kSetUpFailed;
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> element = array->GetValue(0);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8FunctionCreate(int iterations) {
+  CefRefPtr<CefV8Handler> handler = new FixedResultHandler(false);
+  const CefString name("name");
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction(name, handler);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8FunctionExecute(int iterations) {
+  CefRefPtr<CefV8Handler> handler = new FixedResultHandler(true);
+  CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction("name", handler);
+  CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
+  if (!function || !context)
+    return kSetUpFailed;
+  CefRefPtr<CefV8Value> global = context->GetGlobal();
+  const CefV8ValueList arguments;
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> result = function->ExecuteFunction(global, arguments);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8FunctionExecuteWithContext(int iterations) {
+  CefRefPtr<CefV8Handler> handler = new FixedResultHandler(true);
+  CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction("name", handler);
+  CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
+  if (!function || !context)
+    return kSetUpFailed;
+  CefRefPtr<CefV8Value> global = context->GetGlobal();
+  const CefV8ValueList arguments;
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> result =
+        function->ExecuteFunctionWithContext(context, global, arguments);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8ObjectCreate(int iterations) {
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8ObjectCreateWithAccessor(int iterations) {
+  CefRefPtr<CefV8Accessor> accessor = new NoopAccessor();
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8ObjectSetValue(int iterations) {
+  const CefString name("name");
+  CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  if (!object || !object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE))
+    return kSetUpFailed;
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8ObjectGetValue(int iterations) {
+  const CefString name("name");
+  CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  if (!object || !object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE))
+    return kSetUpFailed;
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> result = object->GetValue(name);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8ObjectSetValueWithAccessor(int iterations) {
+  CefRefPtr<StoringAccessor> accessor = new StoringAccessor();
+  const CefString name("name");
+  CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+  if (!object || !object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT,
+                                   V8_PROPERTY_ATTRIBUTE_NONE)) {
+    return kSetUpFailed;
+  }
+  object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE);
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE);
+  }
+  timer.Stop();
+  accessor->Clear();
+  return timer.Delta();
+}
+
+int64 PerfTestV8ObjectGetValueWithAccessor(int iterations) {
+  CefRefPtr<ReturningAccessor> accessor = new ReturningAccessor();
+  const CefString name("name");
+  CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+  if (!object || !object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT,
+                                   V8_PROPERTY_ATTRIBUTE_NONE)) {
+    return kSetUpFailed;
+  }
+  object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE);
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    CefRefPtr<CefV8Value> result = object->GetValue(name);
+  }
+  timer.Stop();
+  accessor->Clear();
+  return timer.Delta();
+}
+
+int64 PerfTestV8ContextEnterExit(int iterations) {
+  CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
+  if (!context)
+    return kSetUpFailed;
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    context->Enter();
+    context->Exit();
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 PerfTestV8ContextEval(int iterations) {
+  CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
+  if (!context)
+    return kSetUpFailed;
+  const CefString code("var i = 0;");
+  CefRefPtr<CefV8Value> result;
+  CefRefPtr<CefV8Exception> exception;
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    context->Eval(code, CefString(), 0, result, exception);
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+const PerfTestEntry kPerfTests[] = {
+    {"V8NullCreate", PerfTestV8NullCreate, kDefaultIterations},
+    {"V8BoolCreate", PerfTestV8BoolCreate, kDefaultIterations},
+    {"V8IntCreate", PerfTestV8IntCreate, kDefaultIterations},
+    {"V8UIntCreate", PerfTestV8UIntCreate, kDefaultIterations},
+    {"V8DoubleCreate", PerfTestV8DoubleCreate, kDefaultIterations},
+    {"V8DateCreate", PerfTestV8DateCreate, kDefaultIterations},
+    {"V8StringCreate", PerfTestV8StringCreate, kDefaultIterations},
+    {"V8ArrayCreate", PerfTestV8ArrayCreate, kDefaultIterations},
+    {"V8ArraySetValue", PerfTestV8ArraySetValue, kDefaultIterations},
+    {"V8ArrayGetValue", PerfTestV8ArrayGetValue, kDefaultIterations},
+    {"V8FunctionCreate", PerfTestV8FunctionCreate, kDefaultIterations},
+    {"V8FunctionExecute", PerfTestV8FunctionExecute, kDefaultIterations},
+    {"V8FunctionExecuteWithContext", PerfTestV8FunctionExecuteWithContext,
+     kDefaultIterations},
+    {"V8ObjectCreate", PerfTestV8ObjectCreate, kDefaultIterations},
+    {"V8ObjectCreateWithAccessor", PerfTestV8ObjectCreateWithAccessor,
+     kDefaultIterations},
+    {"V8ObjectSetValue", PerfTestV8ObjectSetValue, kDefaultIterations},
+    {"V8ObjectGetValue", PerfTestV8ObjectGetValue, kDefaultIterations},
+    {"V8ObjectSetValueWithAccessor", PerfTestV8ObjectSetValueWithAccessor,
+     kDefaultIterations},
+    {"V8ObjectGetValueWithAccessor", PerfTestV8ObjectGetValueWithAccessor,
+     kDefaultIterations},
+    {"V8ContextEnterExit", PerfTestV8ContextEnterExit, kDefaultIterations},
+    {"V8ContextEval", PerfTestV8ContextEval, kDefaultIterations},
+};
+
+const size_t kPerfTestsCount = sizeof(kPerfTests) / sizeof(kPerfTests[0]);
+
+}  // namespace performance_test
+}  // namespace client
