@@ -24,6 +24,7 @@
 #include "include/cef_app.h"
 #include "include/cef_client.h"
 #include "include/cef_runtime_browser.h"
+#include "include/cef_task.h"
 #include "ipc/channel.h"
 #include "ipc/codec.h"
 #include "tests/integration/cef_runtime/test_protocol.h"
@@ -176,6 +177,9 @@ BENCHMARK(BM_ChannelRoundTrip)->UseRealTime();
 
 // ---- the whole runtime ------------------------------------------------------
 
+// Quits the message loop once the current wait's condition holds.
+void CheckDone();
+
 class BenchClient : public CefClient {
  public:
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> /*browser*/,
@@ -186,6 +190,7 @@ class BenchClient : public CefClient {
       ++replies;
     else if (name == test_protocol::kContextCreated)
       ++contexts;
+    CheckDone();
     return true;
   }
   int replies = 0;
@@ -197,6 +202,7 @@ class ExitRecorder : public CefRuntimeProcessObserver {
  public:
   void OnSubprocessExited(int, const CefString&, int, int) override {
     ++exited;
+    CheckDone();
   }
   int exited = 0;
   IMPLEMENT_REFCOUNTING(ExitRecorder);
@@ -222,14 +228,46 @@ bool EnsureRuntime() {
   return g_runtime_up;
 }
 
-bool PumpUntil(const std::function<bool()>& done, int timeout_s = 30) {
-  auto deadline = Clock::now() + std::chrono::seconds(timeout_s);
-  while (!done()) {
-    if (Clock::now() > deadline)
-      return false;
-    CefDoMessageLoopWork();
+// Runs the browser's message loop (blocking in poll, as a real browser
+// does) until `done` holds after some event, or the timeout passes.
+std::function<bool()>* g_done = nullptr;
+
+void CheckDone() {
+  if (g_done && (*g_done)())
+    CefQuitMessageLoop();
+}
+
+class QuitTask : public CefTask {
+ public:
+  explicit QuitTask(int generation) : generation_(generation) {}
+  void Execute() override;
+
+ private:
+  int generation_;
+  IMPLEMENT_REFCOUNTING(QuitTask);
+};
+
+int g_wait_generation = 0;
+bool g_timed_out = false;
+
+void QuitTask::Execute() {
+  if (generation_ == g_wait_generation) {
+    g_timed_out = true;
+    CefQuitMessageLoop();
   }
-  return true;
+}
+
+bool PumpUntil(std::function<bool()> done, int timeout_s = 30) {
+  if (done())
+    return true;
+  g_done = &done;
+  g_timed_out = false;
+  const int generation = ++g_wait_generation;
+  CefPostDelayedTask(TID_UI, new QuitTask(generation), timeout_s * 1000LL);
+  CefRunMessageLoop();
+  ++g_wait_generation;  // disarms the timeout task
+  g_done = nullptr;
+  return !g_timed_out && done();
 }
 
 CefRefPtr<CefBrowser> OpenBlank(CefRefPtr<BenchClient> client) {
@@ -329,8 +367,7 @@ void BM_RendererStart(benchmark::State& state) {
     }
     state.PauseTiming();
     // Idle: let the page settle before measuring its memory.
-    auto settle = Clock::now() + std::chrono::milliseconds(200);
-    PumpUntil([&]() { return Clock::now() > settle; });
+    PumpUntil([]() { return false; }, 1);
     rss_mib = std::max(rss_mib, ResidentMiB(CefRuntimeGetSubprocessPid(
                                     CefRuntimeGetRendererProcessId(browser))));
     CloseAndWait(browser);

@@ -52,7 +52,9 @@ bool MessageLoop::RunsTasksOnCurrentThread() const {
 }
 
 void MessageLoop::Wake() {
-  if (wake_write_ < 0)
+  // On the loop's own thread the next pass sees new tasks and the quit flag
+  // without being woken.
+  if (wake_write_ < 0 || RunsTasksOnCurrentThread())
     return;
   char b = 1;
   // A full pipe already guarantees a wake-up.
@@ -96,7 +98,9 @@ void MessageLoop::RunOnce(int timeout_ms) {
   else if (next_timer >= 0 && (wait < 0 || next_timer < wait))
     wait = next_timer;
 
+  // Local: a callback may run a nested pass.
   std::vector<pollfd> fds;
+  fds.reserve(watches_.size() + 1);
   fds.push_back(pollfd{wake_read_, POLLIN, 0});
   for (const auto& w : watches_)
     fds.push_back(pollfd{w.first, POLLIN, 0});
@@ -132,7 +136,6 @@ void MessageLoop::Run() {
 void MessageLoop::Quit() {
   if (RunsTasksOnCurrentThread()) {
     quit_ = true;
-    Wake();
     return;
   }
   PostTask([this]() { quit_ = true; });

@@ -97,16 +97,16 @@ void Channel::Close() {
 bool Channel::Send(const Envelope& e) {
   if (!is_open())
     return false;
-  std::string payload;
-  if (!EncodeEnvelope(e, &payload)) {
+  // The payload is encoded straight behind room for its length.
+  std::string frame(kHeaderSize, '\0');
+  if (!AppendEncodedEnvelope(e, &frame)) {
     LOG(ERROR) << "cannot encode message \"" << e.name
                << "\" (too large, too deep or an invalid value)";
     return false;
   }
-  std::string frame;
-  frame.reserve(kHeaderSize + payload.size());
-  AppendLe32(static_cast<uint32_t>(payload.size()), &frame);
-  frame += payload;
+  const uint32_t length = static_cast<uint32_t>(frame.size() - kHeaderSize);
+  for (size_t i = 0; i < kHeaderSize; ++i)
+    frame[i] = static_cast<char>((length >> (8 * i)) & 0xff);
   return WriteAll(frame.data(), frame.size());
 }
 
@@ -189,6 +189,11 @@ bool Channel::ReadAvailable(std::vector<Envelope>* out) {
         Close();
         return false;
       }
+      // A short read drained the socket; whatever arrives next (data or
+      // the hang-up) makes poll() report the socket again, so the extra
+      // recv() that would only say EAGAIN is saved.
+      if (static_cast<size_t>(n) < sizeof(chunk))
+        return true;
       continue;
     }
     if (n < 0 && errno == EINTR)

@@ -17,7 +17,8 @@ constexpr size_t kMaxValueCount = 1u << 20;
 
 class Writer {
  public:
-  explicit Writer(std::string* out) : out_(out) {}
+  // Writes after the first `start` bytes of `out`, which are not counted.
+  Writer(std::string* out, size_t start) : out_(out), start_(start) {}
 
   void U8(uint8_t v) { out_->push_back(static_cast<char>(v)); }
   void U32(uint32_t v) {
@@ -41,10 +42,11 @@ class Writer {
     return true;
   }
   bool Text(const std::string& s) { return Bytes(s.data(), s.size()); }
-  bool TooLarge() const { return out_->size() > kMaxFrameSize; }
+  bool TooLarge() const { return out_->size() - start_ > kMaxFrameSize; }
 
  private:
   std::string* out_;
+  size_t start_;
 };
 
 bool EncodeList(Writer* w, CefRefPtr<CefListValue> list, int depth);
@@ -340,19 +342,24 @@ bool DecodeDictionary(Reader* r,
 
 bool EncodeEnvelope(const Envelope& e, std::string* payload) {
   payload->clear();
+  return AppendEncodedEnvelope(e, payload);
+}
+
+bool AppendEncodedEnvelope(const Envelope& e, std::string* out) {
   if (e.kind != EnvelopeKind::kControl &&
       e.kind != EnvelopeKind::kProcessMessage) {
     return false;
   }
   if (e.name.size() > kMaxNameSize)
     return false;
-  Writer w(payload);
+  const size_t start = out->size();
+  Writer w(out, start);
   w.U8(kCodecVersion);
   w.U8(static_cast<uint8_t>(e.kind));
   w.I32(e.browser_id);
   w.Text(e.name);
   if (!EncodeList(&w, e.args, 1) || w.TooLarge()) {
-    payload->clear();
+    out->resize(start);
     return false;
   }
   return true;

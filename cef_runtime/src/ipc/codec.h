@@ -28,6 +28,8 @@ constexpr uint8_t kCodecVersion = 1;
 // result would exceed the limits (too deep, too large) or args hold an
 // invalid value; a null args list encodes as an empty list.
 bool EncodeEnvelope(const Envelope& e, std::string* payload);
+// As EncodeEnvelope, but appends to `out` (left as it was on failure).
+bool AppendEncodedEnvelope(const Envelope& e, std::string* out);
 
 // Parses one payload. On success `out` holds the envelope and its args list
 // is never null. On failure returns false and, when `error` is non-null,

@@ -42,6 +42,17 @@ std::vector<Envelope> ReadEnvelopes(Channel* channel, size_t count) {
   return out;
 }
 
+// Reads until the channel reports its close (the hang-up may come on a
+// later read than the last data); returns the last ReadAvailable result.
+bool ReadUntilClosed(Channel* channel, std::vector<Envelope>* got) {
+  for (int i = 0; i < 100; ++i) {
+    channel->WaitReadable(10000);
+    if (!channel->ReadAvailable(got))
+      return false;
+  }
+  return true;
+}
+
 std::string Frame(const std::string& payload) {
   std::string f;
   uint32_t n = static_cast<uint32_t>(payload.size());
@@ -136,13 +147,7 @@ TEST(ChannelTest, PeerClosingEndsTheChannelAfterDeliveringWhatWasSent) {
   ASSERT_TRUE(a->Send(Message("last", 1)));
   a.reset();
   std::vector<Envelope> got;
-  ASSERT_TRUE(b->WaitReadable(10000));
-  bool open = b->ReadAvailable(&got);
-  if (open) {  // the hang-up may be seen on the next read
-    b->WaitReadable(10000);
-    open = b->ReadAvailable(&got);
-  }
-  EXPECT_FALSE(open);
+  EXPECT_FALSE(ReadUntilClosed(b.get(), &got));
   EXPECT_FALSE(b->is_open());
   ASSERT_EQ(1u, got.size());
   EXPECT_EQ("last", got[0].name);
@@ -166,8 +171,8 @@ TEST(ChannelTest, PartialFrameAtHangUpIsDropped) {
   close(pair.raw);
   pair.raw = -1;
   std::vector<Envelope> got;
-  EXPECT_TRUE(pair.channel->WaitReadable(10000));
-  EXPECT_FALSE(pair.channel->ReadAvailable(&got));
+  EXPECT_FALSE(ReadUntilClosed(pair.channel.get(), &got));
+  EXPECT_FALSE(pair.channel->is_open());
   EXPECT_TRUE(got.empty());
 }
 
