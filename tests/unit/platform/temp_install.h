@@ -1,0 +1,45 @@
+// A private installation for tests: a temporary directory holding the
+// installation folder "inst" (and so the folder of saved results beside
+// it), with $QOR_INSTALL_PATH pointing at it for the test's lifetime.
+#ifndef QOR_TESTS_UNIT_PLATFORM_TEMP_INSTALL_H_
+#define QOR_TESTS_UNIT_PLATFORM_TEMP_INSTALL_H_
+
+#include <string>
+
+namespace platform_test {
+
+class TempInstall {
+ public:
+  TempInstall();
+  ~TempInstall();
+  TempInstall(const TempInstall&) = delete;
+  TempInstall& operator=(const TempInstall&) = delete;
+
+  // The temporary directory that contains the installation.
+  const std::string& root() const { return root_; }
+  // root()/inst, created; $QOR_INSTALL_PATH.
+  std::string install() const { return root_ + "/inst"; }
+  // root()/auditsummary, not created.
+  std::string stored() const { return root_ + "/auditsummary"; }
+
+  // Points $QOR_INSTALL_PATH somewhere else (for example below a missing
+  // folder).
+  void SetInstallPath(const std::string& path);
+
+  // Writes `text` to `path`.
+  static void WriteFile(const std::string& path, const std::string& text);
+  // Names of the entries of a directory, sorted.
+  static std::string ListDirectory(const std::string& path);
+
+ private:
+  std::string root_;
+  std::string previous_;
+  bool had_previous_ = false;
+};
+
+// True when the process can write anywhere regardless of permissions.
+bool RunningAsRoot();
+
+}  // namespace platform_test
+
+#endif  // QOR_TESTS_UNIT_PLATFORM_TEMP_INSTALL_H_
