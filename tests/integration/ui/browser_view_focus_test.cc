@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/process_messages.h"
+#include "desktop/headless/headless_pasteboard.h"
 #include "desktop/headless/headless_ui_services.h"
 #include "desktop/headless/headless_window.h"
 #include "gtest/gtest.h"
@@ -192,6 +193,41 @@ TEST_F(BrowserViewFocusTest, ClickOnTheFieldIsReportedAsAnEditableFocus) {
   Click(12, 45);
   ASSERT_TRUE(RunUntil([&] { return client_->FocusReports().size() >= 2; }));
   EXPECT_EQ(client_->FocusReports(), (std::vector<bool>{true, false}));
+}
+
+TEST_F(BrowserViewFocusTest, InputAndDropsReachTheRuntimesHost) {
+  // A key release, a scroll and a drop from another application.
+  desktop::Event key(desktop::NSKeyUp);
+  key.set_key_code(0).set_characters(u"a").set_characters_ignoring_modifiers(
+      u"a");
+  view_->keyUp(key);
+  desktop::Event wheel(desktop::NSScrollWheel);
+  wheel.set_location(desktop::Point{5, kViewHeight - 5})
+      .set_scroll_point_deltas(0, -40);
+  view_->scrollWheel(wheel);
+  desktop::headless::HeadlessPasteboard pb;
+  pb.declareTypes({desktop::NSStringPboardType}, nullptr);
+  pb.setString("dropped", desktop::NSStringPboardType);
+  desktop::headless::HeadlessDraggingInfo info(
+      desktop::Point{5, kViewHeight - 25}, &pb, desktop::NSDragOperationCopy);
+  EXPECT_EQ(view_->draggingEntered(info), desktop::NSDragOperationCopy);
+  EXPECT_TRUE(view_->performDragOperation(info));
+
+  std::vector<std::string> kinds;
+  for (const CefRuntimeHostCall& call :
+       CefRuntimeGetHostCalls(browser_window_.browser)) {
+    kinds.push_back(call.kind.ToString());
+    if (call.kind.ToString() == "key") {
+      EXPECT_EQ(call.params->GetInt("key_type"), KEYEVENT_KEYUP);
+      EXPECT_EQ(call.params->GetInt("character"), 'a');
+    } else if (call.kind.ToString() == "mouse_wheel") {
+      EXPECT_EQ(call.params->GetInt("delta_y"), -40);
+    } else if (call.kind.ToString() == "drop") {
+      EXPECT_EQ(call.params->GetInt("y"), 25);
+    }
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"key", "mouse_wheel", "drag_enter",
+                                             "drag_over", "drop"}));
 }
 
 }  // namespace
