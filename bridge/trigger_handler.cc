@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <limits>
-#include <stdexcept>
 #include <vector>
 
 #include "bridge/script_literal.h"
@@ -23,10 +21,8 @@
 #include "logging/log_macros.h"
 #include "logging/log_proxy_appender.h"
 #include "logging/loggers.h"
-#if QOR_PLATFORM_AVAILABLE
 #include "platform/platform_info.h"
 #include "platform/qor_readiness_tests.h"
-#endif
 
 namespace {
 
@@ -174,13 +170,8 @@ bool TriggerHandler::Execute(const CefString& name,
         return true;
       }
     } else if (function == "getSavedReadiness") {
-#if QOR_PLATFORM_AVAILABLE
       retval = CefV8Value::CreateString(QORReadinessTests::RetrieveStored());
       return true;
-#else
-      (void)retval;
-      throw std::runtime_error("readiness checks not built");
-#endif
     } else if (function == "parseSecurityDetails") {
       return HandleParseSecurityDetails(arguments, exception);
     }
@@ -310,12 +301,8 @@ void TriggerHandler::setPlatformInfo(CefRefPtr<CefV8Value>& object) {
   QOR_LOG_DEBUG(logger, "Filling in platform info, pid="
                             << QORHelpers::getPid() << ", thread=" << std::hex
                             << QORHelpers::getThreadId());
-#if QOR_PLATFORM_AVAILABLE
   QORConfiguration::get();
   const Json::Value info = platform_info::toJSON();
-#else
-  const Json::Value info(Json::objectValue);
-#endif
   if (!info.isObject())
     return;
   for (auto it = info.begin(); it != info.end(); ++it) {
@@ -334,9 +321,7 @@ void TriggerHandler::setPlatformInfo(CefRefPtr<CefV8Value>& object) {
 
 void TriggerHandler::addReadinessTests(CefRefPtr<CefV8Value>& array) {
   std::vector<CefRefPtr<CefV8Value>> tests;
-#if QOR_PLATFORM_AVAILABLE
   tests.push_back(QORReadinessTests::CanWriteFolder());
-#endif
   for (CefRefPtr<CefV8Value>& entry : tests) {
     if (!entry)
       continue;
