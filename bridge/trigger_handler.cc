@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "bridge/json_to_v8.h"
 #include "bridge/script_literal.h"
 #include "bridge/shared_app_code_js.h"
 #include "bridge/v8_util.h"
@@ -97,25 +98,6 @@ bool ApplyPageConfiguration(const std::string& text) {
 
 void WritePendingLogLines() {
   log4cxx::LogProxyAppender::writeJavascript(CefV8Context::GetCurrentContext());
-}
-
-CefRefPtr<CefV8Value> V8ValueFromJson(const Json::Value& member) {
-  switch (member.type()) {
-    case Json::intValue:
-      // A 64-bit value beyond int32 cannot be an int; keep it as a number.
-      if (member.isInt())
-        return CefV8Value::CreateInt(member.asInt());
-      return CefV8Value::CreateDouble(member.asDouble());
-    case Json::uintValue:
-    case Json::realValue:
-      return CefV8Value::CreateDouble(member.asDouble());
-    case Json::stringValue:
-      return CefV8Value::CreateString(member.asString());
-    case Json::booleanValue:
-      return CefV8Value::CreateBool(member.asBool());
-    default:
-      return nullptr;
-  }
 }
 
 }  // namespace
@@ -303,20 +285,7 @@ void TriggerHandler::setPlatformInfo(CefRefPtr<CefV8Value>& object) {
                             << QORHelpers::getThreadId());
   QORConfiguration::get();
   const Json::Value info = platform_info::toJSON();
-  if (!info.isObject())
-    return;
-  for (auto it = info.begin(); it != info.end(); ++it) {
-    const std::string key = it.name();
-    const Json::Value& member = *it;
-    CefRefPtr<CefV8Value> value = V8ValueFromJson(member);
-    if (value) {
-      object->SetValue(key, value, V8_PROPERTY_ATTRIBUTE_NONE);
-    } else {
-      QOR_LOG_ERROR(logger, "Invalid JSON PlatformInfo Key: "
-                                << key << " -> " << member << "("
-                                << static_cast<int>(member.type()) << ")");
-    }
-  }
+  bridge::SetJsonMembers(info, object, logger);
 }
 
 void TriggerHandler::addReadinessTests(CefRefPtr<CefV8Value>& array) {
