@@ -36,6 +36,7 @@ Json::Value RunToJson(const PerfResult& result) {
   Json::Value run(Json::objectValue);
   run["milliseconds"] = static_cast<Json::Int64>(result.milliseconds);
   run["nanoseconds"] = static_cast<Json::Int64>(result.nanoseconds);
+  run["wall_nanoseconds"] = static_cast<Json::Int64>(result.wall_nanoseconds);
   run["nanoseconds_per_iteration"] = result.NanosecondsPerIteration();
   run["ok"] = result.ok;
   return run;
@@ -50,7 +51,7 @@ std::string FormatResultsTable(const std::vector<PerfResult>& results) {
   const std::string name_column = NameColumn(names);
   std::ostringstream out;
   out << boost::format(name_column + " %10s %8s %12s\n") % "Test" %
-             "Iterations" % "ms" % "ns/iter";
+             "Iterations" % "ms" % "CPU ns/iter";
   for (const PerfResult& result : results) {
     out << boost::format(name_column + " %10d %8s %12s\n") % result.name %
                result.iterations %
@@ -79,20 +80,21 @@ std::string FormatComparisonTable(
     names.push_back(comparison.runtime.name);
   const std::string name_column = NameColumn(names);
   std::ostringstream out;
-  out << boost::format(name_column + " %10s %12s %12s %12s %12s %7s\n") %
-             "Test" % "Iterations" % "runtime ms" % "raw V8 ms" % "runtime ns" %
-             "raw V8 ns" % "ratio";
+  out << boost::format(name_column + " %10s %11s %11s %13s %13s %6s\n") %
+             "Test" % "Iterations" % "runtime ms" % "raw V8 ms" %
+             "runtime ns/it" % "raw V8 ns/it" % "ratio";
   for (const PerfComparison& comparison : comparisons) {
     const std::string ratio =
         comparison.has_ratio ? (boost::format("%.2f") % comparison.ratio).str()
                              : std::string("-");
-    out << boost::format(name_column + " %10d %12s %12s %12s %12s %7s\n") %
+    out << boost::format(name_column + " %10d %11s %11s %13s %13s %6s\n") %
                comparison.runtime.name % comparison.runtime.iterations %
                MillisecondsText(comparison.runtime) %
                MillisecondsText(comparison.raw_v8) %
                NanosecondsText(comparison.runtime) %
                NanosecondsText(comparison.raw_v8) % ratio;
   }
+  out << "(CPU time of the loops; ratio = runtime / raw V8)\n";
   double median = 0;
   if (MedianRatio(comparisons, &median))
     out << boost::format("Median ratio: %.2f\n") % median;

@@ -13,14 +13,15 @@
 namespace client {
 namespace performance_test {
 
-// Columns: name, iterations, milliseconds, nanoseconds per iteration.
+// Columns: name, iterations, milliseconds (the test's result), CPU
+// nanoseconds per iteration.
 std::string FormatResultsTable(const std::vector<PerfResult>& results);
 // {"tests": [{"name", "iterations", "milliseconds",
 //             "nanoseconds_per_iteration", "ok"}]}
 Json::Value ResultsToJson(const std::vector<PerfResult>& results);
 
-// Columns: name, iterations, runtime and raw V8 nanoseconds per iteration
-// and milliseconds, ratio; the median ratio on the last line.
+// Columns: name, iterations, runtime and raw V8 CPU milliseconds and
+// nanoseconds per iteration, ratio; the median ratio on the last line.
 std::string FormatComparisonTable(
     const std::vector<PerfComparison>& comparisons);
 // {"tests": [{"name", "iterations", "runtime": {...}, "raw_v8": {...},

@@ -51,11 +51,14 @@ PerfResult RunOnce(const PerfTestEntry& entry, int iterations) {
   result.iterations = iterations;
   ResetLastTimedLoop();
   result.milliseconds = entry.func(iterations);
-  result.nanoseconds = LastTimedLoopNanoseconds();
+  const TimedLoop loop = LastTimedLoop();
+  result.nanoseconds = loop.cpu_nanoseconds;
+  result.wall_nanoseconds = loop.wall_nanoseconds;
   result.ok = result.milliseconds != kSetUpFailed && result.nanoseconds >= 0;
   if (!result.ok) {
     result.milliseconds = 0;
     result.nanoseconds = 0;
+    result.wall_nanoseconds = 0;
   }
   return result;
 }

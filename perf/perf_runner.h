@@ -21,8 +21,10 @@ struct PerfResult {
   int iterations = 0;
   // What the test returned: milliseconds by the calendar clock.
   int64 milliseconds = 0;
-  // The timed loop by the monotonic clock.
+  // CPU time of the timed loop (what the runner compares).
   int64 nanoseconds = 0;
+  // The timed loop by the monotonic clock.
+  int64 wall_nanoseconds = 0;
   // False when the test's set-up failed.
   bool ok = true;
 

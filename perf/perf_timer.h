@@ -1,6 +1,8 @@
 // Times the loop of one V8 micro-benchmark: the calendar clock of the runtime
-// (millisecond deltas, the tests' result) and a monotonic clock read at the
-// same moments, so that a runner can report nanoseconds per iteration.
+// (millisecond deltas, the tests' result) and, read at the same moments, a
+// monotonic clock and the thread's CPU clock, so that a runner can report
+// nanoseconds per iteration. The CPU clock leaves out the time other
+// processes take on a shared machine.
 #ifndef QOR_PERF_PERF_TIMER_H_
 #define QOR_PERF_PERF_TIMER_H_
 
@@ -29,18 +31,27 @@ class PerfTimer {
   int64 Delta() const;
   // Stop minus start in nanoseconds (monotonic clock).
   int64 ElapsedNanoseconds() const;
+  // CPU time of this thread between start and stop, in nanoseconds.
+  int64 CpuNanoseconds() const;
 
  private:
   CefTime start_;
   CefTime stop_;
   std::chrono::steady_clock::time_point precise_start_;
   std::chrono::steady_clock::time_point precise_stop_;
+  int64 cpu_start_ = 0;
+  int64 cpu_stop_ = 0;
   bool running_ = false;
 };
 
-// The precise duration of the most recent timed loop that ended on this
-// thread, in nanoseconds; -1 when none has ended since the last reset.
-int64 LastTimedLoopNanoseconds();
+// Precise durations of a timed loop; -1 when no loop has ended.
+struct TimedLoop {
+  int64 wall_nanoseconds = -1;
+  int64 cpu_nanoseconds = -1;
+};
+
+// The most recent timed loop that ended on this thread since the last reset.
+TimedLoop LastTimedLoop();
 void ResetLastTimedLoop();
 
 }  // namespace performance_test

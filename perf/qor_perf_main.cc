@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
   Options options;
   CLI::App app(
       "Runs the V8 micro-benchmarks in a renderer context of the runtime "
-      "and prints, per test, the iterations, the milliseconds and the "
-      "nanoseconds per iteration (the fastest of --repeat runs).",
+      "and prints, per test, the iterations, the milliseconds the test "
+      "reports and the nanoseconds per iteration (CPU time of the loop; the "
+      "fastest of --repeat runs).",
       "qor-perf");
   app.add_option("names", options.selection.names,
                  "Exact names of the tests to run (default: all)");
