@@ -225,21 +225,22 @@ std::string QORReadinessTests::RetrieveStored() {
   for (const fs::directory_iterator end; entry != end;) {
     const fs::path path = entry->path();
     boost::system::error_code status_error;
-    std::string bytes;
     if (fs::is_regular_file(fs::status(path, status_error)) &&
-        ToLower(path.extension().string()) == ".json" &&
-        ReadFileBytes(path, &bytes)) {
-      Json::Value value;
-      std::string parse_errors;
-      bool parsed = false;
+        ToLower(path.extension().string()) == ".json") {
+      // A file that cannot be read or parsed (unreadable, too large to
+      // hold, nested deeper than the reader allows) is left out.
       try {
-        parsed = reader->parse(bytes.data(), bytes.data() + bytes.size(),
-                               &value, &parse_errors);
+        std::string bytes;
+        Json::Value value;
+        std::string parse_errors;
+        if (ReadFileBytes(path, &bytes) &&
+            reader->parse(bytes.data(), bytes.data() + bytes.size(), &value,
+                          &parse_errors)) {
+          combined[path.filename().string()] = value;
+        }
       } catch (const std::exception&) {
-        parsed = false;  // for example nesting deeper than the reader allows
+        // Left out like any other unreadable result.
       }
-      if (parsed)
-        combined[path.filename().string()] = value;
     }
     // An entry that cannot be listed ends the walk; what was read stays.
     entry.increment(error);
