@@ -72,8 +72,10 @@ TEST(HelperPeerTest, PageWithTwoFramesLoadsLogsAndQueries) {
     EXPECT_EQ(qor_test::Slot(answer, 0)["value"], "{}");
   }
 
-  // All three sub-processes end, then the peer.
+  // All three sub-processes end as asked, then the peer.
   EXPECT_EQ(run.Events("exit").size(), 3u) << run.Transcript();
+  for (const Json::Value& exit : run.Events("exit"))
+    EXPECT_EQ(exit["status"], 0) << run.Transcript();
   ASSERT_FALSE(run.events.empty());
   EXPECT_EQ(run.events.back()["kind"], "peer-exit");
   EXPECT_EQ(run.events.back()["status"], 0);
