@@ -3,12 +3,8 @@
 #include <exception>
 
 #include "app/client_renderer.h"
-#include "include/base/cef_logging.h"
-
-#if defined(QOR_APP_WITH_BRIDGE) && __has_include("bridge/custom_delegates.h")
 #include "bridge/custom_delegates.h"
-#define QOR_APP_HAVE_CUSTOM_DELEGATES 1
-#endif
+#include "include/base/cef_logging.h"
 
 namespace client {
 
@@ -40,9 +36,7 @@ ClientAppRenderer::~ClientAppRenderer() {
 // static
 void ClientAppRenderer::CreateDelegates(DelegateSet& delegates) {
   renderer::CreateDelegates(delegates);
-#ifdef QOR_APP_HAVE_CUSTOM_DELEGATES
   custom_delegates::CreateRenderDelegates(delegates);
-#endif
 }
 
 CefRefPtr<CefRenderProcessHandler>

@@ -39,11 +39,11 @@ TEST(DelegateSetMessagesTest, OnlyExactNamesWithTheirSlotCountAreHandled) {
       {"cefquerymsg", 0, false},
       {"", 0, false},
   };
-  // With the bridge's delegate in the set, its two messages are handled.
-  if (app->delegates().size() > 1) {
-    cases.push_back({messages::kAddLogAppender, 2, true});
-    cases.push_back({messages::kSetQORConfiguration, 1, true});
-  }
+  // The client render delegate and the bridge's trigger render delegate,
+  // whose two messages are handled.
+  ASSERT_EQ(app->delegates().size(), 2u);
+  cases.push_back({messages::kAddLogAppender, 2, true});
+  cases.push_back({messages::kSetQORConfiguration, 1, true});
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.name + " with " + std::to_string(c.string_slots));
     CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(c.name);

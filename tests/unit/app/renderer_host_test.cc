@@ -70,11 +70,8 @@ TEST_F(RendererHostTest, EveryFrameGetsTheRouterFunctions) {
     EXPECT_EQ(Evaluate(frame, "typeof window.cefQuery"), "function");
     EXPECT_EQ(Evaluate(frame, "typeof window.cefQueryCancel"), "function");
   }
-  // With the bridge's delegate, each context also asked for the
-  // configuration once.
-  if (app_->delegates().size() > 1) {
-    EXPECT_EQ(CountSent(*host_, messages::kGetQORConfiguration), 3u);
-  }
+  // Each context also asked for the configuration once.
+  EXPECT_EQ(CountSent(*host_, messages::kGetQORConfiguration), 3u);
 }
 
 TEST_F(RendererHostTest, QueriesGoToTheBrowser) {
