@@ -212,6 +212,7 @@ TEST(HelperPeerTest, BadInputStopsBeforeAnyProcessStarts) {
       {"--url", Page("no-such-page.html")},
       {"--helper", "/no/such/helper", "--url", Page("blank.html")},
       {"--timeout", "-3", "--url", Page("blank.html")},
+      {"--log-file", "/no/such/dir/peer.log", "--url", Page("blank.html")},
   };
   for (const auto& args : cases) {
     std::vector<std::string> with_jsonl = args;
