@@ -1,17 +1,18 @@
 #include "platform/qor_readiness_tests.h"
 
-#include <json/json.h>
-#include <boost/filesystem/operations.hpp>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
+
+#include <json/json.h>
+#include <boost/filesystem/operations.hpp>
 
 #include "common/string_util.h"
 #include "platform/platform_info.h"
@@ -28,6 +29,8 @@ const char kFolderTestClassName[] =
     "FolderPermissionsReadinessTest";
 const char kFolderTestVersion[] = "1.0";
 const char kFoldersWritable[] = "You can write to the folder(s).";
+// Probe names tried before a folder full of them counts as not writable.
+const int kProbeAttempts = 8;
 
 // Errors that mean "there is no such file" rather than a failure to look.
 bool IsNotFound(const boost::system::error_code& error) {
@@ -40,6 +43,28 @@ bool IsNotFound(const boost::system::error_code& error) {
 std::string ProbeFileName() {
   return "temp." + std::to_string(static_cast<long long>(std::time(nullptr))) +
          std::to_string(std::rand() % 30);
+}
+
+// Creates the probe file `*probe` for writing and closes it. The folder may
+// be writable by everyone, so an existing entry of that name (another
+// process's probe, or a link planted to make us truncate some other file)
+// is never opened: another name in the same folder is tried instead.
+bool CreateProbe(fs::path* probe) {
+  const fs::path dir = probe->parent_path();
+  for (int attempt = 0; attempt < kProbeAttempts; ++attempt) {
+    if (attempt > 0)
+      *probe = dir / ProbeFileName();
+    const int fd =
+        open(probe->c_str(),
+             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      close(fd);
+      return true;
+    }
+    if (errno != EEXIST)
+      return false;
+  }
+  return false;
 }
 
 // Whole contents of a regular file; false when it cannot be read.
@@ -117,13 +142,11 @@ QORReadinessTests::FolderOutcome QORReadinessTests::CheckFolders(
       }
     }
 
-    const fs::path probe = dir / probe_name;
-    std::FILE* file = std::fopen(probe.c_str(), "w");
-    if (!file) {
+    fs::path probe = dir / probe_name;
+    if (!CreateProbe(&probe)) {
       fail("Unable to write to folder: " + bracketed);
       continue;
     }
-    std::fclose(file);
     fs::remove(probe, error);
     if (error)
       fail("Unable to delete from folder: " + bracketed + ": " +

@@ -8,7 +8,10 @@
 
 #include <boost/filesystem.hpp>
 
+#include <ctime>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "include/cef_browser.h"
@@ -194,6 +197,41 @@ TEST(FolderChecksTest, Outcomes) {
                   "] <br/>",
               outcome.detail)
         << c.what;
+  }
+}
+
+TEST(FolderChecksTest, PlantedLinksAreNeverFollowed) {
+  TempInstall install;
+  fs::create_directory(install.stored());
+  const std::string victim = install.root() + "/victim";
+  TempInstall::WriteFile(victim, "keep me");
+  // Every probe name of this second and the next two, in both folders.
+  const long long now = static_cast<long long>(std::time(nullptr));
+  for (const std::string& dir : {install.install(), install.stored()}) {
+    for (long long t = now; t < now + 3; ++t) {
+      for (int r = 0; r < 30; ++r) {
+        fs::create_symlink(
+            victim, dir + "/temp." + std::to_string(t) + std::to_string(r));
+      }
+    }
+  }
+  const QORReadinessTests::FolderOutcome outcome =
+      QORReadinessTests::CheckFolders(QORReadinessTests::FoldersToCheck());
+  const bool clock_stayed = std::time(nullptr) < now + 3;
+
+  std::ifstream in(victim);
+  std::string contents((std::istreambuf_iterator<char>(in)),
+                       std::istreambuf_iterator<char>());
+  EXPECT_EQ("keep me", contents);
+  if (clock_stayed) {
+    EXPECT_FALSE(outcome.pass);
+    EXPECT_EQ("Unable to write to folder: [" + install.stored() + "]",
+              outcome.message);
+  }
+  // Nothing but the links is left behind.
+  for (const std::string& dir : {install.install(), install.stored()}) {
+    for (fs::directory_iterator it(dir), end; it != end; ++it)
+      EXPECT_TRUE(fs::is_symlink(it->symlink_status())) << it->path();
   }
 }
 
