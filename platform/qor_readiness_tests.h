@@ -35,7 +35,16 @@ class QORReadinessTests {
 
   // The folders CanWriteFolder tests, in order.
   static std::vector<FolderCheck> FoldersToCheck();
-  // Tests each folder in order; a failing folder does not stop the others.
+  // Tests each folder in order; a failing folder does not stop the others
+  // and the message keeps the last failure:
+  //   "Folder name does not exist: [<path>]"   missing (and not to be
+  //                                            created) or not a directory
+  //   "Unable to write to folder: [<path>]"    no probe file can be made
+  //   "Unable to access folder: [<path>]: <error>"   the path cannot be
+  //                                            looked at (e.g. no search
+  //                                            permission on a parent)
+  //   "Unable to create folder: [<path>]: <error>"   creation refused
+  //   "Unable to delete from folder: [<path>]: <error>"  the probe stays
   static FolderOutcome CheckFolders(const std::vector<FolderCheck>& folders);
 
   // True when `path` is (now) a directory: creates it (one level) when it
