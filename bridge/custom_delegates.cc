@@ -5,9 +5,8 @@
 
 #include "bridge/trigger_handler.h"
 #include "common/process_messages.h"
-#include "include/cef_values.h"
-
 #include "config/qor_configuration.h"
+#include "include/cef_values.h"
 #include "logging/log_macros.h"
 #include "logging/log_proxy_appender.h"
 #include "logging/loggers.h"

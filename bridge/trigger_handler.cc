@@ -13,12 +13,11 @@
 #include "common/process_messages.h"
 #include "common/qor_helpers.h"
 #include "common/secret_redaction.h"
+#include "config/qor_configuration.h"
 #include "include/cef_browser.h"
 #include "include/cef_frame.h"
 #include "include/cef_process_message.h"
 #include "include/cef_values.h"
-
-#include "config/qor_configuration.h"
 #include "logging/log_macros.h"
 #include "logging/log_proxy_appender.h"
 #include "logging/loggers.h"
