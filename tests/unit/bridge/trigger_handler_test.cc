@@ -357,5 +357,23 @@ TEST_F(TriggerHandlerTest, WithoutAContextNothingIsSentOrApplied) {
   EXPECT_TRUE(handler->trigger("bounce", "x"));
 }
 
+TEST_F(TriggerHandlerTest, FailedRegistrationIsLoggedAndKeepsNoReference) {
+  // The renderer registered the extension at start; a second registration
+  // under the same name is refused.
+  LogCapture log(kLogger);
+  CefRefPtr<TriggerHandler> handler = new TriggerHandler();
+  handler->setup();
+  EXPECT_EQ(std::vector<std::string>{"failed to register QOR_nativeClient"},
+            log.MessagesAt("WARN"));
+  EXPECT_TRUE(
+      log.HasLineStartingWith("DEBUG", "Entering TriggerHandler::setup"));
+  EXPECT_TRUE(handler->HasOneRef());
+  // The registered extension still serves every new context.
+  CefRefPtr<CefFrame> sub = AddSubFrame("file:///bridge/late.html");
+  ASSERT_TRUE(sub);
+  EXPECT_EQ("function",
+            Eval(sub, "typeof QOR_native.emit")->GetStringValue().ToString());
+}
+
 }  // namespace
 }  // namespace bridge_test
