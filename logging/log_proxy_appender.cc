@@ -4,6 +4,7 @@
 #include <log4cxx/logger.h>
 #include <log4cxx/private/appenderskeleton_priv.h>
 
+#include "common/process_messages.h"
 #include "common/string_util.h"
 #include "include/cef_frame.h"
 #include "include/cef_process_message.h"
@@ -17,7 +18,6 @@ namespace log4cxx {
 
 namespace {
 
-const char kAppenderName[] = "AddLogAppender";
 const char kDroppedLevel[] = "warn";
 
 // Cuts trailing blanks, carriage returns and line feeds.
@@ -77,11 +77,11 @@ void LogProxyAppender::sendLogs() {
   // Sent outside the lock: sending may itself log.
   for (const PendingLine& pending : takePendingLines()) {
     CefRefPtr<CefProcessMessage> message =
-        CefProcessMessage::Create(kAppenderName);
+        CefProcessMessage::Create(qor::messages::kAddLogAppender);
     CefRefPtr<CefListValue> args = message->GetArgumentList();
-    args->SetSize(2);
-    args->SetString(0, pending.first);
-    args->SetString(1, pending.second);
+    args->SetSize(qor::messages::kAddLogAppenderSlotCount);
+    args->SetString(qor::messages::kAddLogAppenderLevelSlot, pending.first);
+    args->SetString(qor::messages::kAddLogAppenderLineSlot, pending.second);
     browser->SendProcessMessage(PID_RENDERER, message);
   }
 }
@@ -185,7 +185,7 @@ size_t LogProxyAppender::getDroppedLineCount() const {
 // static
 std::shared_ptr<LogProxyAppender> LogProxyAppender::FindRootAppender() {
   AppenderPtr appender =
-      Logger::getRootLogger()->getAppender(LOG4CXX_STR(kAppenderName));
+      Logger::getRootLogger()->getAppender(LOG4CXX_STR(kRootAppenderName));
   if (!appender)
     return nullptr;
   return ::log4cxx::cast<::log4cxx::LogProxyAppender>(appender);

@@ -1,7 +1,7 @@
 // The log relay: a log4cxx appender that keeps every formatted log line as a
 // pending (level, line) pair until it is delivered, either into the page as
 // "LogMessage" events (writeJavascript) or to a browser's renderer as
-// "AddLogAppender" process messages (sendLogs).
+// qor::messages::kAddLogAppender process messages (sendLogs).
 //
 // The pending list is bounded: past the bound the oldest lines are dropped and
 // the next delivery starts with one warn line "N log lines dropped". A lock
@@ -34,6 +34,11 @@ class LogProxyAppender : public AppenderSkeleton {
   // Default bound of the pending list.
   static constexpr size_t kDefaultMaxPendingLines = 10000;
 
+  // The relay's appender name on the root logger. The process message that
+  // carries lines between processes has the same text but is a different
+  // thing: qor::messages::kAddLogAppender.
+  static constexpr char kRootAppenderName[] = "AddLogAppender";
+
   DECLARE_LOG4CXX_OBJECT(LogProxyAppender)
   BEGIN_LOG4CXX_CAST_MAP()
   LOG4CXX_CAST_ENTRY(LogProxyAppender)
@@ -48,12 +53,12 @@ class LogProxyAppender : public AppenderSkeleton {
   void append(const spi::LoggingEventPtr& event, helpers::Pool& pool) override;
 
   // Adds a line received from another process to the pending lines of the
-  // root logger's "AddLogAppender" appender; dropped when there is none.
+  // root logger's relay (kRootAppenderName); dropped when there is none.
   static void append(std::string level, std::string line);
 
   // Sends every pending line to the renderer of targetBrowser as one
-  // "AddLogAppender" message each, oldest first, then forgets them. Without
-  // a target browser the lines stay pending.
+  // qor::messages::kAddLogAppender message each, oldest first, then forgets
+  // them. Without a target browser the lines stay pending.
   void sendLogs();
 
   // Writes the pending lines of the root logger's relay into the page of
@@ -84,7 +89,7 @@ class LogProxyAppender : public AppenderSkeleton {
   std::vector<PendingLine> getPendingLines() const;
   size_t getDroppedLineCount() const;
 
-  // The relay attached to the root logger under "AddLogAppender", or null.
+  // The relay attached to the root logger under kRootAppenderName, or null.
   static std::shared_ptr<LogProxyAppender> FindRootAppender();
 
  private:

@@ -7,7 +7,6 @@
 namespace qor {
 namespace logging {
 
-const char kRelayAppenderName[] = "AddLogAppender";
 const char kRelayPattern[] = "%d [%t] %-5p %c - %m%n";
 
 std::shared_ptr<log4cxx::LogProxyAppender> AttachRelayAppender(

@@ -1,6 +1,6 @@
 // Sets up the process's single log destination: the relay appender on the
-// root logger under the name "AddLogAppender", with the pattern layout
-// "%d [%t] %-5p %c - %m%n" and threshold INFO.
+// root logger under its appender name (kRelayAppenderName), with the pattern
+// layout "%d [%t] %-5p %c - %m%n" and threshold INFO.
 #ifndef QOR_LOGGING_RELAY_SETUP_H_
 #define QOR_LOGGING_RELAY_SETUP_H_
 
@@ -12,8 +12,10 @@
 namespace qor {
 namespace logging {
 
-extern const char kRelayAppenderName[];  // "AddLogAppender"
-extern const char kRelayPattern[];       // "%d [%t] %-5p %c - %m%n"
+// The relay's appender name on the root logger.
+inline constexpr const char* kRelayAppenderName =
+    log4cxx::LogProxyAppender::kRootAppenderName;
+extern const char kRelayPattern[];  // "%d [%t] %-5p %c - %m%n"
 
 // Builds the relay appender (bounded to `max_pending_lines`, 0 = unbounded)
 // and adds it to the root logger. When the root logger already has a relay

@@ -26,7 +26,7 @@ struct OutgoingMessage {
   std::string text;
 };
 
-// A log line to relay into the page ("AddLogAppender").
+// A log line to relay into the page (qor::messages::kAddLogAppender).
 struct RelayLogLine {
   std::string level;  // lower case
   std::string text;
