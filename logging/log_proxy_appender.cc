@@ -66,23 +66,88 @@ void LogProxyAppender::append(std::string level, std::string line) {
 }
 
 void LogProxyAppender::sendLogs() {
-  CefRefPtr<CefBrowser> browser;
+  std::unique_lock<std::mutex> lock(pendingLock);
+  if (!targetBrowser)
+    return;
+  if (hasSendThread && !CefCurrentlyOn(sendThread)) {
+    lock.unlock();
+    postSendLogs();
+    return;
+  }
+  // A delivery already running (further up this thread's stack, or on
+  // another thread without a send thread) sends these lines after its own.
+  if (sending)
+    return;
+  sending = true;
+  // Ends the delivery however the loop is left, so a failed send never
+  // blocks later ones.
+  struct SendingReset {
+    std::unique_lock<std::mutex>& lock;
+    bool& sending;
+    ~SendingReset() {
+      if (!lock.owns_lock())
+        lock.lock();
+      sending = false;
+    }
+  } reset{lock, sending};
+  for (;;) {
+    CefRefPtr<CefBrowser> browser = targetBrowser;
+    std::vector<PendingLine> lines;
+    if (browser)
+      lines = takePendingLinesLocked();
+    if (lines.empty())
+      break;
+    SendObserver observer = sendObserver;
+    // Sent outside the lock: sending and the observer may log.
+    lock.unlock();
+    for (PendingLine& pending : lines) {
+      CefRefPtr<CefProcessMessage> message =
+          CefProcessMessage::Create(qor::messages::kAddLogAppender);
+      CefRefPtr<CefListValue> args = message->GetArgumentList();
+      args->SetSize(qor::messages::kAddLogAppenderSlotCount);
+      args->SetString(qor::messages::kAddLogAppenderLevelSlot, pending.first);
+      args->SetString(qor::messages::kAddLogAppenderLineSlot, pending.second);
+      if (observer)
+        observer(browser, message);
+      browser->SendProcessMessage(PID_RENDERER, message);
+    }
+    lock.lock();
+  }
+}
+
+void LogProxyAppender::postSendLogs() {
+  std::weak_ptr<LogProxyAppender> self = weak_from_this();
+  CefThreadId thread_id;
   {
     std::lock_guard<std::mutex> lock(pendingLock);
-    browser = targetBrowser;
+    // Only an appender owned by a shared pointer can be reached safely from
+    // a task; one posted task sends everything pending when it runs.
+    if (self.expired() || sendPosted)
+      return;
+    sendPosted = true;
+    thread_id = sendThread;
   }
-  if (!browser)
-    return;
+  class SendLogsTask : public CefTask {
+   public:
+    explicit SendLogsTask(std::weak_ptr<LogProxyAppender> appender)
+        : appender_(std::move(appender)) {}
+    void Execute() override {
+      if (std::shared_ptr<LogProxyAppender> appender = appender_.lock()) {
+        {
+          std::lock_guard<std::mutex> lock(appender->pendingLock);
+          appender->sendPosted = false;
+        }
+        appender->sendLogs();
+      }
+    }
 
-  // Sent outside the lock: sending may itself log.
-  for (const PendingLine& pending : takePendingLines()) {
-    CefRefPtr<CefProcessMessage> message =
-        CefProcessMessage::Create(qor::messages::kAddLogAppender);
-    CefRefPtr<CefListValue> args = message->GetArgumentList();
-    args->SetSize(qor::messages::kAddLogAppenderSlotCount);
-    args->SetString(qor::messages::kAddLogAppenderLevelSlot, pending.first);
-    args->SetString(qor::messages::kAddLogAppenderLineSlot, pending.second);
-    browser->SendProcessMessage(PID_RENDERER, message);
+   private:
+    std::weak_ptr<LogProxyAppender> appender_;
+    IMPLEMENT_REFCOUNTING(SendLogsTask);
+  };
+  if (!CefPostTask(thread_id, new SendLogsTask(self))) {
+    std::lock_guard<std::mutex> lock(pendingLock);
+    sendPosted = false;
   }
 }
 
@@ -154,6 +219,22 @@ void LogProxyAppender::setSendImmediately(bool send_immediately) {
   sendImmediately = send_immediately;
 }
 
+void LogProxyAppender::setSendThread(CefThreadId thread_id) {
+  std::lock_guard<std::mutex> lock(pendingLock);
+  hasSendThread = true;
+  sendThread = thread_id;
+}
+
+void LogProxyAppender::clearSendThread() {
+  std::lock_guard<std::mutex> lock(pendingLock);
+  hasSendThread = false;
+}
+
+void LogProxyAppender::setSendObserver(SendObserver observer) {
+  std::lock_guard<std::mutex> lock(pendingLock);
+  sendObserver = std::move(observer);
+}
+
 void LogProxyAppender::setMaxPendingLines(size_t max_lines) {
   std::lock_guard<std::mutex> lock(pendingLock);
   maxPendingLines = max_lines;
@@ -193,8 +274,13 @@ std::shared_ptr<LogProxyAppender> LogProxyAppender::FindRootAppender() {
 
 std::vector<LogProxyAppender::PendingLine>
 LogProxyAppender::takePendingLines() {
-  std::vector<PendingLine> lines;
   std::lock_guard<std::mutex> lock(pendingLock);
+  return takePendingLinesLocked();
+}
+
+std::vector<LogProxyAppender::PendingLine>
+LogProxyAppender::takePendingLinesLocked() {
+  std::vector<PendingLine> lines;
   if (pendingLines.empty() && droppedLines == 0)
     return lines;
   lines.reserve(pendingLines.size() + 1);

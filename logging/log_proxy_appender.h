@@ -6,6 +6,11 @@
 // The pending list is bounded: past the bound the oldest lines are dropped and
 // the next delivery starts with one warn line "N log lines dropped". A lock
 // guards the list, so lines may be logged from any thread.
+//
+// A process that sends (the browser-process peer) names the thread its
+// browser must be used on (setSendThread): sendLogs called elsewhere posts
+// itself there, so lines logged on any thread go out in the order they were
+// logged.
 #ifndef QOR_LOGGING_LOG_PROXY_APPENDER_H_
 #define QOR_LOGGING_LOG_PROXY_APPENDER_H_
 
@@ -15,6 +20,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,14 +28,23 @@
 #include <vector>
 
 #include "include/cef_browser.h"
+#include "include/cef_process_message.h"
+#include "include/cef_task.h"
 #include "include/cef_v8.h"
 
 namespace log4cxx {
 
-class LogProxyAppender : public AppenderSkeleton {
+class LogProxyAppender : public AppenderSkeleton,
+                         public std::enable_shared_from_this<LogProxyAppender> {
  public:
   // A pending line: (level name in lower case, formatted line in UTF-8).
   typedef std::pair<std::string, std::string> PendingLine;
+
+  // Told about each message sendLogs sends, just before it goes out, on the
+  // sending thread. It may log: such lines are sent after the current batch.
+  typedef std::function<void(CefRefPtr<CefBrowser> browser,
+                             CefRefPtr<CefProcessMessage> message)>
+      SendObserver;
 
   // Default bound of the pending list.
   static constexpr size_t kDefaultMaxPendingLines = 10000;
@@ -58,7 +73,11 @@ class LogProxyAppender : public AppenderSkeleton {
 
   // Sends every pending line to the renderer of targetBrowser as one
   // qor::messages::kAddLogAppender message each, oldest first, then forgets
-  // them. Without a target browser the lines stay pending.
+  // them. Without a target browser the lines stay pending. With a send
+  // thread, a call from another thread posts the sending there (the lines
+  // stay pending when it cannot be posted). Lines logged while a delivery
+  // runs (on any thread, or from within the sending) are sent by that
+  // delivery after the ones it holds, so the order is kept.
   void sendLogs();
 
   // Writes the pending lines of the root logger's relay into the page of
@@ -79,6 +98,12 @@ class LogProxyAppender : public AppenderSkeleton {
 
   void setTargetBrowser(CefRefPtr<CefBrowser> browser);
   void setSendImmediately(bool send_immediately);
+  // sendLogs uses the target browser only on |thread_id|.
+  void setSendThread(CefThreadId thread_id);
+  // sendLogs sends on the calling thread (the initial state).
+  void clearSendThread();
+  // Null removes the observer.
+  void setSendObserver(SendObserver observer);
   // 0 means unbounded. Shrinking drops the oldest lines beyond the bound.
   void setMaxPendingLines(size_t max_lines);
   size_t getMaxPendingLines() const;
@@ -96,7 +121,10 @@ class LogProxyAppender : public AppenderSkeleton {
   // Removes and returns every pending line, led by the "dropped" notice when
   // lines were dropped since the last delivery.
   std::vector<PendingLine> takePendingLines();
+  std::vector<PendingLine> takePendingLinesLocked();
   void trimToBoundLocked();
+  // Posts sendLogs to the send thread unless a post is outstanding.
+  void postSendLogs();
 
   mutable std::mutex pendingLock;
   std::deque<PendingLine> pendingLines;
@@ -104,6 +132,11 @@ class LogProxyAppender : public AppenderSkeleton {
   size_t droppedLines = 0;
   CefRefPtr<CefBrowser> targetBrowser;
   bool sendImmediately = false;
+  bool hasSendThread = false;
+  CefThreadId sendThread = TID_UI;
+  bool sendPosted = false;  // a posted sendLogs has not run yet
+  bool sending = false;     // a delivery is running
+  SendObserver sendObserver;
 };
 
 LOG4CXX_PTR_DEF(LogProxyAppender);

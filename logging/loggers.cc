@@ -10,6 +10,7 @@ const char kQORUpdateMac[] = "QORUpdateMac";
 const char kMain[] = "Main";
 const char kClientHandler[] = "ClientHandler";
 const char kQORConfiguration[] = "QORConfiguration";
+const char kPeer[] = "Peer";
 
 std::string LoggerName(const std::string& component) {
   return kLoggerPrefix + component;

@@ -20,6 +20,7 @@ extern const char kQORUpdateMac[];      // update controller
 extern const char kMain[];              // application main file
 extern const char kClientHandler[];     // browser-side client code
 extern const char kQORConfiguration[];  // configuration store
+extern const char kPeer[];              // reference browser-process peer
 
 // Full logger name of a component: "com.qor.sb." + component.
 std::string LoggerName(const std::string& component);

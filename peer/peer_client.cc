@@ -3,8 +3,11 @@
 #include <utility>
 
 #include "common/process_messages.h"
+#include "common/secret_redaction.h"
 #include "include/cef_app.h"
 #include "include/cef_task.h"
+#include "logging/log_macros.h"
+#include "logging/loggers.h"
 #include "peer/peer_events.h"
 
 namespace peer {
@@ -30,12 +33,22 @@ int BrowserId(CefRefPtr<CefBrowser> browser) {
   return browser ? browser->GetIdentifier() : 0;
 }
 
+log4cxx::LoggerPtr Logger() {
+  static const log4cxx::LoggerPtr logger =
+      qor::logging::GetLogger(qor::logging::kPeer);
+  return logger;
+}
+
 }  // namespace
 
 PeerClient::PeerClient(const PeerOptions& options,
                        const std::string& configuration,
-                       EventPrinter* printer)
-    : options_(options), configuration_(configuration), printer_(printer) {}
+                       EventPrinter* printer,
+                       PeerLogRelay* log_relay)
+    : options_(options),
+      configuration_(configuration),
+      printer_(printer),
+      log_relay_(log_relay) {}
 
 PeerClient::~PeerClient() = default;
 
@@ -45,8 +58,10 @@ bool PeerClient::Start(const std::string& url) {
   CefRuntimeAddProcessObserver(this);
 
   PostDelayed(static_cast<int64>(options_.timeout_seconds * 1000), [this] {
-    if (!finishing_)
+    if (!finishing_) {
       printer_->Error("time limit reached");
+      QOR_LOG_WARN(Logger(), "Time limit reached");
+    }
     Finish(kTimeoutStatus);
   });
 
@@ -75,6 +90,11 @@ void PeerClient::Finish(int status) {
     return;
   finishing_ = true;
   exit_status_ = status;
+  QOR_LOG_INFO(
+      Logger(),
+      "Closing the browser and the sub-processes, exit status " << status);
+  // Lines logged from now on stay behind: the browser is going.
+  log_relay_->Stop();
   CloseAll();
   PostDelayed(kCloseGraceMs, [this] {
     if (!quit_posted_) {
@@ -101,6 +121,8 @@ bool PeerClient::OnProcessMessageReceived(
     return true;
   }
   if (name == messages::kGetQORConfiguration) {
+    QOR_LOG_INFO(Logger(), "Answering GetQORConfiguration with "
+                               << qor::RedactSecrets(configuration_));
     CefRefPtr<CefProcessMessage> answer =
         CefProcessMessage::Create(messages::kSetQORConfiguration);
     answer->GetArgumentList()->SetString(messages::kSetQORConfigurationTextSlot,
@@ -114,12 +136,24 @@ bool PeerClient::OnProcessMessageReceived(
         args && args->GetSize() > slot && args->GetType(slot) == VTYPE_INT
             ? args->GetInt(slot)
             : 0;
+    QOR_LOG_INFO(Logger(), "Quit requested with code " << code);
     Finish(code);
     return true;
   }
   // Accepted and reported; nothing more to do with them.
-  return name == messages::kEvent || name == messages::kSecurityUpdate ||
-         name == messages::kFocusedNodeChanged;
+  if (name == messages::kEvent) {
+    const size_t slot = messages::kEventNameSlot;
+    if (args && args->GetSize() > slot && args->GetType(slot) == VTYPE_STRING) {
+      QOR_LOG_INFO(Logger(),
+                   "Page event: " << args->GetString(slot).ToString());
+    }
+    return true;
+  }
+  if (name == messages::kSecurityUpdate) {
+    QOR_LOG_INFO(Logger(), "Security update received");
+    return true;
+  }
+  return name == messages::kFocusedNodeChanged;
 }
 
 bool PeerClient::OnConsoleMessage(CefRefPtr<CefBrowser> browser,
@@ -144,6 +178,7 @@ void PeerClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
   if (browser_ && browser_->IsSame(browser))
     browser_ = nullptr;
   browser_requested_ = false;
+  log_relay_->Stop();
   if (!finishing_) {
     printer_->Error("the browser closed");
     Finish(1);
@@ -157,7 +192,10 @@ void PeerClient::OnLoadEnd(CefRefPtr<CefBrowser> browser,
                            int /* httpStatusCode */) {
   if (!frame)
     return;
-  printer_->Print(LoadEvent(BrowserId(browser), frame->GetURL().ToString()));
+  const std::string url = frame->GetURL().ToString();
+  printer_->Print(LoadEvent(BrowserId(browser), url));
+  QOR_LOG_INFO(Logger(), (frame->IsMain() ? "Page loaded: " : "Frame loaded: ")
+                             << url);
   if (frame->IsMain() && !loaded_ && !finishing_) {
     loaded_ = true;
     AfterFirstLoad(browser);
@@ -172,12 +210,14 @@ void PeerClient::OnSubprocessLaunched(int process_id,
 
 void PeerClient::OnSubprocessReady(int /* process_id */,
                                    const CefString& process_type,
-                                   int /* pid */,
+                                   int pid,
                                    const std::vector<CefString>& argv) {
   std::vector<std::string> args;
   for (const CefString& arg : argv)
     args.push_back(arg.ToString());
   printer_->Print(SubprocessEvent(process_type.ToString(), args));
+  QOR_LOG_INFO(Logger(), "Sub-process ready: " << process_type.ToString()
+                                               << " (pid " << pid << ")");
 }
 
 void PeerClient::OnSubprocessExited(int process_id,
@@ -198,6 +238,8 @@ void PeerClient::OnRenderProcessTerminated(
   if (!finishing_) {
     printer_->Error("the renderer ended unexpectedly with status " +
                     std::to_string(exit_status));
+    QOR_LOG_ERROR(Logger(), "The renderer ended unexpectedly with status "
+                                << exit_status);
     Finish(1);
   }
 }
@@ -240,14 +282,9 @@ void PeerClient::SendToRenderer(CefRefPtr<CefBrowser> browser,
 }
 
 void PeerClient::AfterFirstLoad(CefRefPtr<CefBrowser> browser) {
-  for (const RelayLogLine& line : options_.relay_logs) {
-    CefRefPtr<CefProcessMessage> message =
-        CefProcessMessage::Create(messages::kAddLogAppender);
-    CefRefPtr<CefListValue> args = message->GetArgumentList();
-    args->SetString(messages::kAddLogAppenderLevelSlot, line.level);
-    args->SetString(messages::kAddLogAppenderLineSlot, line.text);
-    SendToRenderer(browser, message);
-  }
+  // The lines logged so far, then the --relay-log lines; later lines follow
+  // as they are logged.
+  log_relay_->Start(browser, options_.relay_logs);
   for (const OutgoingMessage& outgoing : options_.messages) {
     CefRefPtr<CefProcessMessage> message =
         CefProcessMessage::Create(outgoing.name);

@@ -3,9 +3,10 @@
 // "GetQORConfiguration" with "SetQORConfiguration", runs the browser side of
 // the message router, accepts the renderer's events, quit requests,
 // security updates and focus reports, and reports all of it through the
-// EventPrinter. It ends the run (closing the browser and every sub-process,
-// then quitting the message loop) on "quit", after --exit-after-load, or at
-// the time limit.
+// EventPrinter. Its own log lines reach the page through the PeerLogRelay,
+// started once the main frame has loaded. It ends the run (closing the browser
+// and every sub-process, then quitting the message loop) on "quit", after
+// --exit-after-load, or at the time limit.
 #ifndef QOR_PEER_PEER_CLIENT_H_
 #define QOR_PEER_PEER_CLIENT_H_
 
@@ -17,6 +18,7 @@
 #include "include/cef_runtime_browser.h"
 #include "include/wrapper/cef_message_router.h"
 #include "peer/event_printer.h"
+#include "peer/peer_log_relay.h"
 #include "peer/peer_options.h"
 
 namespace peer {
@@ -29,9 +31,11 @@ class PeerClient : public CefClient,
                    public CefMessageRouterBrowserSide::Handler {
  public:
   // |configuration| is the JSON text sent in every "SetQORConfiguration".
+  // |printer| and |log_relay| must outlive the run.
   PeerClient(const PeerOptions& options,
              const std::string& configuration,
-             EventPrinter* printer);
+             EventPrinter* printer,
+             PeerLogRelay* log_relay);
 
   // Starts the GPU and utility processes, the browser for |url| and the time
   // limit. Must run on the browser's main thread after CefInitialize.
@@ -114,6 +118,7 @@ class PeerClient : public CefClient,
   const PeerOptions options_;
   const std::string configuration_;
   EventPrinter* printer_;
+  PeerLogRelay* log_relay_;
   CefRefPtr<CefMessageRouterBrowserSide> router_;
   CefRefPtr<CefBrowser> browser_;
   // Running sub-processes by runtime process id, with their type.

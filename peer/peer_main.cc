@@ -5,10 +5,12 @@
 #include <iostream>
 #include <string>
 
+#include "config/installation_settings.h"
 #include "include/cef_app.h"
 #include "peer/event_printer.h"
 #include "peer/peer_client.h"
 #include "peer/peer_events.h"
+#include "peer/peer_log_relay.h"
 #include "peer/peer_options.h"
 
 namespace {
@@ -52,6 +54,17 @@ int Run(int argc, char* argv[]) {
   if (!options.log_file.empty())
     settings.log_file = options.log_file;
 
+  // The peer's own log lines go to the page's renderer; each message sent
+  // is reported like every other one the peer sends.
+  peer::PeerLogRelay log_relay(
+      qor::InstallationSettings::Load().MaxPendingLogLines(),
+      [&printer](CefRefPtr<CefBrowser> browser,
+                 CefRefPtr<CefProcessMessage> message) {
+        printer.Print(peer::SentEvent(browser ? browser->GetIdentifier() : 0,
+                                      message->GetName().ToString(),
+                                      message->GetArgumentList()));
+      });
+
   CefMainArgs main_args(argc, argv);
   if (!CefInitialize(main_args, settings, new PeerApp(), nullptr)) {
     printer.Error("the browser process cannot start");
@@ -60,7 +73,7 @@ int Run(int argc, char* argv[]) {
   }
 
   CefRefPtr<peer::PeerClient> client =
-      new peer::PeerClient(options, configuration, &printer);
+      new peer::PeerClient(options, configuration, &printer, &log_relay);
   client->Start(url);
   CefRunMessageLoop();
   const int status = client->exit_status();
