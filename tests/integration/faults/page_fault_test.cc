@@ -101,6 +101,7 @@ class TempDir {
     std::ofstream(file.string(), std::ios::binary) << text;
     return file.string();
   }
+  std::string path() const { return path_.string(); }
 
  private:
   fs::path path_;
@@ -209,6 +210,9 @@ TEST(PageFaultTest, FloodOfEmittedEventsArrivesCompleteAndInOrder) {
 }
 
 TEST(PageFaultTest, UnreadLogLinesStayBoundedAndMemoryStaysFlat) {
+  // An installation without settings: the relay has its default bound.
+  TempDir installation;
+  setenv("QOR_INSTALL_PATH", installation.path().c_str(), 1);
   qor_faults::LivePeer peer;
   ASSERT_TRUE(peer.Start(
       {"--jsonl", "--timeout", "500", "--url", PagePath("unread_logs.html")}));
