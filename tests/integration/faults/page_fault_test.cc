@@ -354,6 +354,28 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// Disabled: v8util::SetList and v8util::SetListValue (bridge/v8_util.cc)
+// copy arrays recursively without a depth or element bound, so an array that
+// contains itself, or one nested 100,000 deep, overflows the renderer's stack
+// (the renderer dies with SIGSEGV, status 139). Enable once the copy stops at
+// a depth of 64 (the channel's nesting limit) and at an element budget.
+TEST(PageFaultTest, DISABLED_SelfContainingAndDeepArraysDoNotCrashTheRenderer) {
+  const PeerRun run = RunPeer(
+      {"--jsonl", "--timeout", "120", "--url", PagePath("odd_arrays.html")},
+      180);
+  const std::string transcript = run.Transcript();
+  ASSERT_EQ(0, run.exit_status) << transcript;
+  EXPECT_EQ(0, RendererExit(run)) << transcript;
+  const std::map<std::string, Json::Value> reports =
+      Reports(run.ConsoleMessages());
+  for (const char* name : {"cyclic", "twice", "deep"})
+    EXPECT_EQ(1u, reports.count(name)) << name;
+  bool after = false;
+  for (const Json::Value& event : run.Received("event"))
+    after = after || qor_test::Slot(event, 0)["value"].asString() == "AfterOdd";
+  EXPECT_TRUE(after) << transcript;
+}
+
 TEST(PageFaultTest, HostileRelayedLogLinesReachThePageAsPlainText) {
   const std::string u2028 = Utf8(0x2028);
   const std::string u2029 = Utf8(0x2029);
