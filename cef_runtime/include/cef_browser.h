@@ -9,6 +9,7 @@
 #include "include/cef_base.h"
 #include "include/cef_frame.h"
 #include "include/cef_process_message.h"
+#include "include/cef_request_context.h"
 #include "include/internal/cef_types_wrappers.h"
 
 class CefBrowserHost;
@@ -54,6 +55,21 @@ class CefBrowserHost : public virtual CefBaseRefCounted {
   typedef cef_drag_operations_mask_t DragOperationsMask;
   typedef cef_mouse_button_type_t MouseButtonType;
   typedef cef_paint_element_type_t PaintElementType;
+
+  // Creates a browser for `url` asynchronously (browser process only); the
+  // client's OnAfterCreated reports it. A null context means the global one.
+  static bool CreateBrowser(const CefWindowInfo& windowInfo,
+                            CefRefPtr<CefClient> client,
+                            const CefString& url,
+                            const CefBrowserSettings& settings,
+                            CefRefPtr<CefRequestContext> request_context);
+  // Creates a browser for `url` and returns it (browser process only).
+  static CefRefPtr<CefBrowser> CreateBrowserSync(
+      const CefWindowInfo& windowInfo,
+      CefRefPtr<CefClient> client,
+      const CefString& url,
+      const CefBrowserSettings& settings,
+      CefRefPtr<CefRequestContext> request_context);
 
   virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
   // Asks the browser to close; `force_close` skips the page's consent.

@@ -170,3 +170,23 @@ bool CefRuntimeSendRawFrame(int process_id, const std::string& payload) {
       BrowserProcess::Get()->FindProcess(process_id);
   return host && host->channel()->SendRawFrame(payload);
 }
+
+// The framework's own entry points; this runtime has a single (global)
+// request context, so the context argument is not consulted.
+bool CefBrowserHost::CreateBrowser(
+    const CefWindowInfo& windowInfo,
+    CefRefPtr<CefClient> client,
+    const CefString& url,
+    const CefBrowserSettings& settings,
+    CefRefPtr<CefRequestContext> /*request_context*/) {
+  return CefRuntimeCreateBrowser(windowInfo, client, url, settings);
+}
+
+CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(
+    const CefWindowInfo& windowInfo,
+    CefRefPtr<CefClient> client,
+    const CefString& url,
+    const CefBrowserSettings& settings,
+    CefRefPtr<CefRequestContext> /*request_context*/) {
+  return CefRuntimeCreateBrowserSync(windowInfo, client, url, settings);
+}
