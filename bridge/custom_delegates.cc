@@ -19,8 +19,12 @@ log4cxx::LoggerPtr logger = qor::logging::GetLogger("TriggerRenderDelegate");
 
 constexpr char kSecureBrowserScript[] = "navigator.isSecureBrowser = true;";
 
+// Makes sure the store exists and, since this renderer process owns its
+// cross-origin whitelist, hands the store a handle so that a configured
+// "ValidURLPrefix" rebuilds the whitelist.
 void EnsureConfigurationStore() {
-  QORConfiguration::get();
+  static char cross_origin_whitelist_owner;
+  QORConfiguration::get()->SetCrossOriginHandle(&cross_origin_whitelist_owner);
 }
 
 // Applies the browser process's configuration. A text the store rejects is

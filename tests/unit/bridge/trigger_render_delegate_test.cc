@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/process_messages.h"
@@ -62,6 +63,19 @@ TEST_F(TriggerRenderDelegateTest, EveryContextIsMarkedAsTheSecureBrowser) {
   }
   ASSERT_TRUE(Host().RecreateContext(main_));
   EXPECT_TRUE(Eval("navigator.isSecureBrowser === true")->GetBoolValue());
+}
+
+TEST_F(TriggerRenderDelegateTest, ConfiguredValidURLPrefixTakesEffect) {
+  // WebKit initialisation gave the store its cross-origin handle, so a
+  // configured "ValidURLPrefix" (here from the page's road) is taken in.
+  ASSERT_NE(nullptr, QORConfiguration::get()->GetCrossOriginHandle());
+  QORConfiguration::get()->parseJSONConfiguration(
+      R"({"baseUrl": "https://base.example/"})", false);
+  QORConfiguration::get()->parseJSONConfiguration(
+      R"({"ValidURLPrefix": ["https://items.example.org/"]})", false);
+  const auto& prefixes = QORConfiguration::get()->GetValidURLPrefixes();
+  EXPECT_NE(prefixes.end(), std::find(prefixes.begin(), prefixes.end(),
+                                      "https://items.example.org/"));
 }
 
 TEST_F(TriggerRenderDelegateTest, SetQORConfigurationNeedsExactlyOneSlot) {
