@@ -1,5 +1,6 @@
 #include "v8/context_state.h"
 
+#include <cstring>
 #include <vector>
 
 namespace cef_runtime {
@@ -14,6 +15,8 @@ std::vector<CefRefPtr<CefBaseRefCounted>>& DeferredReferences() {
 }  // namespace
 
 int NativeCallScope::depth_ = 0;
+
+std::vector<ContextState*> ContextState::entered_;
 
 NativeCallScope::~NativeCallScope() {
   if (--depth_ == 0 && !DeferredReferences().empty()) {
@@ -59,6 +62,16 @@ ContextState* ContextState::Current(v8::Isolate* isolate) {
   return From(isolate->GetCurrentContext());
 }
 
+v8::Local<v8::Context> ContextState::Borrowed() const {
+  // A persistent handle and a local one are both a pointer to a handle slot.
+  static_assert(sizeof(v8::Local<v8::Context>) == sizeof(handle_),
+                "local and persistent handles differ in layout");
+  v8::Local<v8::Context> local;
+  std::memcpy(static_cast<void*>(&local), static_cast<const void*>(&handle_),
+              sizeof(local));
+  return local;
+}
+
 ContextState::ContextState(int64 id,
                            CefRefPtr<CefBrowser> browser,
                            CefRefPtr<CefFrame> frame)
@@ -80,8 +93,12 @@ void ContextState::Release(v8::Isolate* isolate) {
   if (!handle_.IsEmpty()) {
     v8::HandleScope scope(isolate);
     v8::Local<v8::Context> context = handle_.Get(isolate);
-    while (enter_count > 0) {
+    // Leave the entries that are innermost. Entries below another context's
+    // cannot be left without breaking V8's order (a fatal error); they stay
+    // until the process ends.
+    while (enter_count > 0 && IsInnermostEntered(this)) {
       context->Exit();
+      PopEntered();
       --enter_count;
     }
     context->SetAlignedPointerInEmbedderData(kEmbedderDataIndex, nullptr);

@@ -8,6 +8,9 @@
 
 #include <v8.h>
 
+#include <cstddef>
+#include <vector>
+
 #include "include/cef_browser.h"
 #include "include/cef_frame.h"
 #include "include/cef_v8.h"
@@ -87,6 +90,10 @@ class ContextState {
   v8::Local<v8::Context> Local(v8::Isolate* isolate) const {
     return v8::Local<v8::Context>::New(isolate, handle_);
   }
+  // The context as a local handle that borrows the state's own persistent
+  // slot instead of allocating one, so no handle scope is needed. Only for
+  // immediate use while the state is valid.
+  v8::Local<v8::Context> Borrowed() const;
 
   // Binds the state to its freshly made V8 context.
   void Attach(v8::Isolate* isolate, v8::Local<v8::Context> context);
@@ -94,8 +101,26 @@ class ContextState {
   // references, the V8 context is let go.
   void Release(v8::Isolate* isolate);
 
-  // Enter/Exit bookkeeping of CefV8Context::Enter/Exit.
+  // Enter/Exit bookkeeping of CefV8Context::Enter/Exit: how often this
+  // context is entered, and the process's stack of entered contexts
+  // (innermost last). The runtime's own entries (while it runs a script)
+  // are null entries, so Exit can tell that its context is not the innermost
+  // one without asking V8.
   int enter_count = 0;
+  static void PushEntered(ContextState* state) { entered_.push_back(state); }
+  static void PopEntered() { entered_.pop_back(); }
+  static bool IsInnermostEntered(const ContextState* state) {
+    return !entered_.empty() && entered_.back() == state;
+  }
+
+  // Marks the runtime's own entry of a context for the time it runs script.
+  class RuntimeEntry {
+   public:
+    RuntimeEntry() { PushEntered(nullptr); }
+    ~RuntimeEntry() { PopEntered(); }
+    RuntimeEntry(const RuntimeEntry&) = delete;
+    RuntimeEntry& operator=(const RuntimeEntry&) = delete;
+  };
 
   // A wrapper of the global object, reused as `this` of native calls made
   // on the global object (the common case).
@@ -114,6 +139,8 @@ class ContextState {
   v8::Global<v8::Context> handle_;
   v8::Global<v8::Object> global_;
   ObjectData* objects_ = nullptr;
+
+  static std::vector<ContextState*> entered_;
 };
 
 }  // namespace cef_runtime

@@ -33,23 +33,21 @@ CefRefPtr<CefV8Value> V8ContextImpl::GetGlobal() {
 bool V8ContextImpl::Enter() {
   if (!IsValid())
     return false;
-  v8::Isolate* isolate = V8Runtime::Get()->isolate();
-  v8::HandleScope scope(isolate);
-  state_->Local(isolate)->Enter();
+  state_->Borrowed()->Enter();
+  ContextState::PushEntered(state_);
   ++state_->enter_count;
   return true;
 }
 
 bool V8ContextImpl::Exit() {
-  if (!IsValid() || state_->enter_count <= 0)
+  // Contexts must be left in the reverse order of entering (V8 treats
+  // anything else as a fatal error).
+  if (!IsValid() || state_->enter_count <= 0 ||
+      !ContextState::IsInnermostEntered(state_)) {
     return false;
-  v8::Isolate* isolate = V8Runtime::Get()->isolate();
-  v8::HandleScope scope(isolate);
-  v8::Local<v8::Context> context = state_->Local(isolate);
-  // Contexts must be left in the reverse order of entering.
-  if (isolate->GetCurrentContext() != context)
-    return false;
-  context->Exit();
+  }
+  state_->Borrowed()->Exit();
+  ContextState::PopEntered();
   --state_->enter_count;
   return true;
 }

@@ -132,6 +132,7 @@ ScriptOutcome V8Runtime::RunScript(ContextState* state,
   v8::HandleScope scope(isolate_);
   v8::Local<v8::Context> context = state->Local(isolate_);
   v8::Context::Scope context_scope(context);
+  ContextState::RuntimeEntry runtime_entry;
   v8::TryCatch try_catch(isolate_);
   v8::ScriptOrigin origin(isolate_, ToV8String(isolate_, script_url),
                           start_line > 1 ? start_line - 1 : 0, 0);

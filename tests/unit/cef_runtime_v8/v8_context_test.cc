@@ -1,5 +1,7 @@
 // CefV8Context: current/entered context, Enter/Exit, Eval results and
 // errors, stack traces.
+#include <vector>
+
 #include "include/cef_v8.h"
 #include "tests/unit/cef_runtime_v8/test_support.h"
 
@@ -27,6 +29,35 @@ TEST_F(V8ContextTest, CurrentContextFollowsEnterAndExit) {
   EXPECT_TRUE(other_context->Exit());
   EXPECT_FALSE(other_context->Exit());
   EXPECT_TRUE(CefV8Context::GetCurrentContext()->IsSame(context_));
+}
+
+TEST_F(V8ContextTest, ExitFromScriptLeavesOnlyWhatTheHandlerEntered) {
+  CefRefPtr<CefFrame> other = host_->CreateFrame(browser_, frame_, "about:o");
+  CefRefPtr<CefV8Context> other_context = other->GetV8Context();
+  ASSERT_TRUE(other_context);
+  std::vector<bool> results;
+  CefRefPtr<RecordingHandler> handler =
+      new RecordingHandler([&](const CefString&, const CefV8ValueList&,
+                               CefRefPtr<CefV8Value>&, CefString&) {
+        // The test context is entered below the script that runs now: it
+        // cannot be left from here.
+        results.push_back(context_->Exit());
+        results.push_back(other_context->Enter());
+        results.push_back(
+            CefV8Context::GetCurrentContext()->IsSame(other_context));
+        results.push_back(other_context->Exit());
+        return true;
+      });
+  ASSERT_TRUE(context_->GetGlobal()->SetValue(
+      "probe", CefV8Value::CreateFunction("probe", handler.get()),
+      V8_PROPERTY_ATTRIBUTE_NONE));
+  Eval("probe()");
+  EXPECT_EQ((std::vector<bool>{false, true, true, true}), results);
+  // The test context is still entered, and leaves normally afterwards.
+  EXPECT_TRUE(CefV8Context::GetCurrentContext()->IsSame(context_));
+  EXPECT_TRUE(context_->Exit());
+  EXPECT_FALSE(context_->Exit());
+  EXPECT_TRUE(context_->Enter());
 }
 
 TEST_F(V8ContextTest, EvalReturnsResultsAndErrors) {
