@@ -46,11 +46,32 @@ bool FitsUInt32(double d) {
          std::trunc(d) == d && !(d == 0 && std::signbit(d));
 }
 
-// One undefined value serves every call that yields undefined.
-CefRefPtr<CefV8Value> SharedUndefined() {
-  thread_local CefRefPtr<CefV8Value> undefined =
+// One wrapper each serves every undefined, null, true and false value: they
+// carry no state of their own (exception state belongs to objects only), so
+// sharing them saves an allocation where V8 itself reads a constant. They
+// live until the thread ends.
+V8ValueImpl* NewBool(bool value) {
+  V8ValueImpl* result = new V8ValueImpl(V8ValueImpl::Kind::kBool);
+  result->set_bool(value);
+  return result;
+}
+
+const CefRefPtr<V8ValueImpl>& SharedUndefined() {
+  thread_local const CefRefPtr<V8ValueImpl> undefined =
       new V8ValueImpl(V8ValueImpl::Kind::kUndefined);
   return undefined;
+}
+
+const CefRefPtr<V8ValueImpl>& SharedNull() {
+  thread_local const CefRefPtr<V8ValueImpl> null =
+      new V8ValueImpl(V8ValueImpl::Kind::kNull);
+  return null;
+}
+
+const CefRefPtr<V8ValueImpl>& SharedBool(bool value) {
+  thread_local const CefRefPtr<V8ValueImpl> true_value = NewBool(true);
+  thread_local const CefRefPtr<V8ValueImpl> false_value = NewBool(false);
+  return value ? true_value : false_value;
 }
 
 }  // namespace
@@ -122,7 +143,7 @@ CefRefPtr<V8ValueImpl> V8ValueImpl::WrapScoped(v8::Isolate* isolate,
                                                ContextState* state,
                                                v8::Local<v8::Value> value) {
   if (value.IsEmpty() || value->IsUndefined())
-    return new V8ValueImpl(Kind::kUndefined);
+    return SharedUndefined();
   if (value->IsObject()) {
     if (value->IsDate()) {
       CefRefPtr<V8ValueImpl> result = new V8ValueImpl(Kind::kDate);
@@ -144,12 +165,9 @@ CefRefPtr<V8ValueImpl> V8ValueImpl::WrapScoped(v8::Isolate* isolate,
     return result;
   }
   if (value->IsNull())
-    return new V8ValueImpl(Kind::kNull);
-  if (value->IsBoolean()) {
-    CefRefPtr<V8ValueImpl> result = new V8ValueImpl(Kind::kBool);
-    result->bool_ = value->IsTrue();
-    return result;
-  }
+    return SharedNull();
+  if (value->IsBoolean())
+    return SharedBool(value->IsTrue());
   if (value->IsInt32()) {
     CefRefPtr<V8ValueImpl> result = new V8ValueImpl(Kind::kInt);
     result->int_ = value.As<v8::Int32>()->Value();
@@ -166,7 +184,7 @@ CefRefPtr<V8ValueImpl> V8ValueImpl::WrapScoped(v8::Isolate* isolate,
     return result;
   }
   // Symbols, big integers and the like have no counterpart: undefined.
-  return new V8ValueImpl(Kind::kUndefined);
+  return SharedUndefined();
 }
 
 // static
@@ -425,20 +443,26 @@ bool V8ValueImpl::IsUserCreated() {
   return GetObjectData(context, Handle(isolate).As<v8::Object>()) != nullptr;
 }
 
+// Exception state belongs to objects only (the operations that can throw
+// are object operations); primitive wrappers are shared and stay stateless.
 bool V8ValueImpl::HasException() {
-  return exception_ != nullptr;
+  return kind_ == Kind::kObject && exception_ != nullptr;
 }
 CefRefPtr<CefV8Exception> V8ValueImpl::GetException() {
-  return exception_;
+  return kind_ == Kind::kObject ? exception_ : nullptr;
 }
 bool V8ValueImpl::ClearException() {
+  if (kind_ != Kind::kObject)
+    return false;
   exception_ = nullptr;
   return true;
 }
 bool V8ValueImpl::WillRethrowExceptions() {
-  return rethrow_;
+  return kind_ == Kind::kObject && rethrow_;
 }
 bool V8ValueImpl::SetRethrowExceptions(bool rethrow) {
+  if (kind_ != Kind::kObject)
+    return false;
   rethrow_ = rethrow;
   return true;
 }
@@ -695,19 +719,17 @@ using cef_runtime::V8ValueImpl;
 
 // static
 CefRefPtr<CefV8Value> CefV8Value::CreateUndefined() {
-  return new V8ValueImpl(V8ValueImpl::Kind::kUndefined);
+  return cef_runtime::SharedUndefined().get();
 }
 
 // static
 CefRefPtr<CefV8Value> CefV8Value::CreateNull() {
-  return new V8ValueImpl(V8ValueImpl::Kind::kNull);
+  return cef_runtime::SharedNull().get();
 }
 
 // static
 CefRefPtr<CefV8Value> CefV8Value::CreateBool(bool value) {
-  V8ValueImpl* result = new V8ValueImpl(V8ValueImpl::Kind::kBool);
-  result->set_bool(value);
-  return result;
+  return cef_runtime::SharedBool(value).get();
 }
 
 // static

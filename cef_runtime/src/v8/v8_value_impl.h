@@ -3,7 +3,8 @@
 // and functions hold a handle and the state of their context. Wrappers made
 // for the arguments of a native call start "scoped" (a local handle) and get
 // a persistent handle only if the handler keeps them. Wrappers come from a
-// free list to keep creation cheap.
+// free list to keep creation cheap; undefined, null, true and false each
+// have one shared wrapper.
 #ifndef CEF_RUNTIME_SRC_V8_V8_VALUE_IMPL_H_
 #define CEF_RUNTIME_SRC_V8_V8_VALUE_IMPL_H_
 

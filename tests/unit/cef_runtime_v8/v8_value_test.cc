@@ -83,6 +83,14 @@ TEST_F(V8ValueTest, CreatedValuesKeepTheirTypeAndValue) {
   EXPECT_TRUE(CefV8Value::CreateUndefined()->IsUndefined());
   EXPECT_TRUE(CefV8Value::CreateNull()->IsNull());
   EXPECT_TRUE(CefV8Value::CreateBool(true)->GetBoolValue());
+  EXPECT_FALSE(CefV8Value::CreateBool(false)->GetBoolValue());
+  EXPECT_TRUE(CefV8Value::CreateBool(false)->IsBool());
+  // Exception state belongs to objects: primitives (shared wrappers) refuse
+  // to take any.
+  CefRefPtr<CefV8Value> null_value = CefV8Value::CreateNull();
+  EXPECT_FALSE(null_value->SetRethrowExceptions(true));
+  EXPECT_FALSE(CefV8Value::CreateNull()->WillRethrowExceptions());
+  EXPECT_FALSE(null_value->HasException());
   CefRefPtr<CefV8Value> i = CefV8Value::CreateInt(-5);
   EXPECT_TRUE(i->IsInt());
   EXPECT_FALSE(i->IsUInt());
