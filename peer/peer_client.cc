@@ -140,17 +140,19 @@ bool PeerClient::OnProcessMessageReceived(
     Finish(code);
     return true;
   }
-  // Accepted and reported; nothing more to do with them.
+  // Accepted and reported; nothing more to do with them. Logged below INFO:
+  // relaying a line for each message the page can raise at will would send
+  // the renderer as much as it sends, even while it is busy sending.
   if (name == messages::kEvent) {
     const size_t slot = messages::kEventNameSlot;
     if (args && args->GetSize() > slot && args->GetType(slot) == VTYPE_STRING) {
-      QOR_LOG_INFO(Logger(),
-                   "Page event: " << args->GetString(slot).ToString());
+      QOR_LOG_DEBUG(Logger(),
+                    "Page event: " << args->GetString(slot).ToString());
     }
     return true;
   }
   if (name == messages::kSecurityUpdate) {
-    QOR_LOG_INFO(Logger(), "Security update received");
+    QOR_LOG_DEBUG(Logger(), "Security update received");
     return true;
   }
   return name == messages::kFocusedNodeChanged;

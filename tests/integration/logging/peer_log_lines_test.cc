@@ -91,7 +91,6 @@ TEST(PeerLogLinesTest, PeerLinesFollowTheHelperLineThenRelayLinesInOrder) {
                                       "{\"AllowAltTab\":\"false\",\"secret\":"
                                       "\"[redacted]\"}") +
                            "$");
-  const int security = index_of("info", peer + "Security update received$");
   const int loaded =
       index_of("info", peer + RegexQuote("Page loaded: " + page_url) + "$");
   const int first_relayed = index_of("info", "^first relayed line$");
@@ -103,13 +102,12 @@ TEST(PeerLogLinesTest, PeerLinesFollowTheHelperLineThenRelayLinesInOrder) {
 
   ASSERT_GE(helper, 0) << run.Transcript();
   // The helper's line was pending before the peer sent anything.
-  for (int peer_line : {renderer_ready, answering, security, loaded,
-                        first_relayed, last_relayed}) {
+  for (int peer_line :
+       {renderer_ready, answering, loaded, first_relayed, last_relayed}) {
     EXPECT_GT(peer_line, helper) << run.Transcript();
   }
   EXPECT_LT(renderer_ready, answering) << run.Transcript();
-  EXPECT_LT(answering, security) << run.Transcript();
-  EXPECT_LT(security, loaded) << run.Transcript();
+  EXPECT_LT(answering, loaded) << run.Transcript();
   // The --relay-log lines join right behind the lines logged before the load.
   EXPECT_EQ(loaded + 1, first_relayed) << run.Transcript();
   EXPECT_EQ(loaded + 2, last_relayed) << run.Transcript();
