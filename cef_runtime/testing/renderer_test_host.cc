@@ -120,5 +120,13 @@ size_t LiveV8ValueCount() {
   return cef_runtime::LiveV8ValueCount();
 }
 
+void CollectAllGarbage() {
+  cef_runtime::V8Runtime* runtime = cef_runtime::V8Runtime::GetIfStarted();
+  if (!runtime)
+    return;
+  runtime->isolate()->LowMemoryNotification();
+  runtime->PumpMessageLoop();
+}
+
 }  // namespace testing
 }  // namespace cef_runtime

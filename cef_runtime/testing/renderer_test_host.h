@@ -85,6 +85,10 @@ class RendererTestHost {
 // Live CefV8Value wrappers in the process.
 size_t LiveV8ValueCount();
 
+// Runs full garbage collections until V8 has collected every unreachable
+// object (and run the callbacks that free native data).
+void CollectAllGarbage();
+
 }  // namespace testing
 }  // namespace cef_runtime
 

@@ -12,7 +12,43 @@ std::vector<CefRefPtr<CefBaseRefCounted>>& DeferredReferences() {
   return *deferred;
 }
 
+// Free list of ObjectData blocks. V8 values belong to the main thread (weak
+// callbacks run there too), so the list is per thread and needs no lock.
+struct FreeBlock {
+  FreeBlock* next;
+};
+constexpr size_t kMaxFreeBlocks = 4096;
+thread_local FreeBlock* t_free_blocks = nullptr;
+thread_local size_t t_free_count = 0;
+
 }  // namespace
+
+// static
+ObjectData* ObjectData::NoData() {
+  static ObjectData* const no_data = new ObjectData();
+  return no_data;
+}
+
+void* ObjectData::operator new(size_t size) {
+  if (size == sizeof(ObjectData) && t_free_blocks) {
+    FreeBlock* block = t_free_blocks;
+    t_free_blocks = block->next;
+    --t_free_count;
+    return block;
+  }
+  return ::operator new(size);
+}
+
+void ObjectData::operator delete(void* block) {
+  if (t_free_count < kMaxFreeBlocks) {
+    FreeBlock* free_block = static_cast<FreeBlock*>(block);
+    free_block->next = t_free_blocks;
+    t_free_blocks = free_block;
+    ++t_free_count;
+    return;
+  }
+  ::operator delete(block);
+}
 
 int NativeCallScope::depth_ = 0;
 

@@ -30,9 +30,19 @@ struct FunctionTarget {
 };
 
 // Native data of an object or function made through CefV8Value. Owned by its
-// context's list; freed when V8 collects the object.
+// context's list; freed when V8 collects the object. Blocks are recycled
+// through a free list.
 struct ObjectData {
   static constexpr uint32_t kMagic = 0x0b1ec7da;
+
+  // Shared stand-in held by an object made without accessor or interceptor
+  // until it needs data of its own (user data, external memory): it marks
+  // the object as user-created without the cost of tying a block to the
+  // object's life. Never written to.
+  static ObjectData* NoData();
+
+  static void* operator new(size_t size);
+  static void operator delete(void* block);
 
   uint32_t magic = kMagic;
   ContextState* context = nullptr;
@@ -41,7 +51,8 @@ struct ObjectData {
   CefRefPtr<CefBaseRefCounted> user_data;
   FunctionTarget function;
   int externally_allocated = 0;
-  v8::Global<v8::Object> weak;
+  // Weak handle of the object; its callback frees the block.
+  v8::Global<v8::Value> weak;
   ObjectData* prev = nullptr;
   ObjectData* next = nullptr;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "v8/v8_callbacks.h"
 #include "v8/v8_context_impl.h"
@@ -74,6 +75,26 @@ const CefRefPtr<V8ValueImpl>& SharedBool(bool value) {
   return value ? true_value : false_value;
 }
 
+// Frees the native data of an object V8 collected.
+void CollectObjectData(const v8::WeakCallbackInfo<ObjectData>& info) {
+  ObjectData* dead = info.GetParameter();
+  dead->weak.Reset();
+  if (dead->context)
+    dead->context->Untrack(dead);
+  delete dead;
+}
+
+// Ties `data` to `object`: freed when V8 collects the object.
+void TrackObject(v8::Isolate* isolate,
+                 ContextState* state,
+                 ObjectData* data,
+                 v8::Local<v8::Object> object) {
+  state->Track(data);
+  data->weak.Reset(isolate, object);
+  data->weak.SetWeak(data, &CollectObjectData,
+                     v8::WeakCallbackType::kParameter);
+}
+
 }  // namespace
 
 size_t LiveV8ValueCount() {
@@ -135,6 +156,11 @@ V8ValueImpl::V8ValueImpl(Kind kind) : kind_(kind), double_(0) {
 }
 
 V8ValueImpl::~V8ValueImpl() {
+  if (hand_over_) {
+    hand_over_->weak = std::move(global_);
+    hand_over_->weak.SetWeak(hand_over_, &CollectObjectData,
+                             v8::WeakCallbackType::kParameter);
+  }
   --g_live_values;
 }
 
@@ -252,6 +278,19 @@ v8::Local<v8::Value> V8ValueImpl::ToV8(v8::Isolate* isolate,
       return impl->Handle(isolate);
   }
   return v8::Undefined(isolate);
+}
+
+// static
+ObjectData* V8ValueImpl::EnsureObjectData(v8::Isolate* isolate,
+                                          ContextState* state,
+                                          v8::Local<v8::Object> object) {
+  ObjectData* data = GetObjectData(state->Local(isolate), object);
+  if (data != ObjectData::NoData())
+    return data;
+  data = new ObjectData();
+  object->SetAlignedPointerInInternalField(0, data);
+  TrackObject(isolate, state, data, object);
+  return data;
 }
 
 // static
@@ -585,7 +624,7 @@ bool V8ValueImpl::GetKeys(std::vector<CefString>& keys) {
 
 bool V8ValueImpl::SetUserData(CefRefPtr<CefBaseRefCounted> user_data) {
   OBJECT_OP_BEGIN(false);
-  ObjectData* data = GetObjectData(context, object);
+  ObjectData* data = EnsureObjectData(isolate, context_, object);
   if (!data)
     return false;
   data->user_data = user_data;
@@ -606,7 +645,7 @@ int V8ValueImpl::GetExternallyAllocatedMemory() {
 
 int V8ValueImpl::AdjustExternallyAllocatedMemory(int change_in_bytes) {
   OBJECT_OP_BEGIN(0);
-  ObjectData* data = GetObjectData(context, object);
+  ObjectData* data = EnsureObjectData(isolate, context_, object);
   if (!data)
     return 0;
   int64_t total =
@@ -780,25 +819,6 @@ bool CurrentState(cef_runtime::V8Runtime** runtime,
   return *state && (*state)->valid();
 }
 
-// Ties `data` to `object`: freed when V8 collects the object.
-void TrackObject(v8::Isolate* isolate,
-                 cef_runtime::ContextState* state,
-                 cef_runtime::ObjectData* data,
-                 v8::Local<v8::Object> object) {
-  state->Track(data);
-  data->weak.Reset(isolate, object);
-  data->weak.SetWeak(
-      data,
-      [](const v8::WeakCallbackInfo<cef_runtime::ObjectData>& info) {
-        cef_runtime::ObjectData* dead = info.GetParameter();
-        dead->weak.Reset();
-        if (dead->context)
-          dead->context->Untrack(dead);
-        delete dead;
-      },
-      v8::WeakCallbackType::kParameter);
-}
-
 }  // namespace
 
 // static
@@ -817,13 +837,19 @@ CefRefPtr<CefV8Value> CefV8Value::CreateObject(
   v8::Local<v8::Object> object;
   if (!object_template->NewInstance(context).ToLocal(&object))
     return nullptr;
-  auto* data = new cef_runtime::ObjectData();
-  data->accessor = accessor;
-  data->interceptor = interceptor;
-  object->SetAlignedPointerInInternalField(0, data);
-  TrackObject(isolate, state, data, object);
   V8ValueImpl* result = new V8ValueImpl(V8ValueImpl::Kind::kObject);
   result->SetObject(isolate, state, object, V8ValueImpl::ObjectKind::kPlain);
+  if (accessor || interceptor) {
+    auto* data = new cef_runtime::ObjectData();
+    data->accessor = std::move(accessor);
+    data->interceptor = std::move(interceptor);
+    object->SetAlignedPointerInInternalField(0, data);
+    state->Track(data);
+    result->HandOverOnRelease(data);
+  } else {
+    object->SetAlignedPointerInInternalField(0,
+                                             cef_runtime::ObjectData::NoData());
+  }
   return result;
 }
 
@@ -873,9 +899,10 @@ CefRefPtr<CefV8Value> CefV8Value::CreateFunction(
     delete data;
     return nullptr;
   }
-  TrackObject(isolate, state, data, function);
+  state->Track(data);
   V8ValueImpl* result = new V8ValueImpl(V8ValueImpl::Kind::kObject);
   result->SetObject(isolate, state, function,
                     V8ValueImpl::ObjectKind::kFunction);
+  result->HandOverOnRelease(data);
   return result;
 }

@@ -45,9 +45,16 @@ class V8ValueImpl : public CefV8Value {
   static v8::Local<v8::Value> ToV8(v8::Isolate* isolate,
                                    v8::Local<v8::Context> context,
                                    CefRefPtr<CefV8Value> value);
-  // The native data of `object`, or null.
+  // The native data of `object`, or null. An object made without accessor
+  // or interceptor may answer ObjectData::NoData(), which is read-only.
   static ObjectData* GetObjectData(v8::Local<v8::Context> context,
                                    v8::Local<v8::Object> object);
+  // The native data of `object` of the context of `state` for writing: a
+  // stand-in is replaced by a block of the object's own. Null for an object
+  // the API did not make.
+  static ObjectData* EnsureObjectData(v8::Isolate* isolate,
+                                      ContextState* state,
+                                      v8::Local<v8::Object> object);
 
   explicit V8ValueImpl(Kind kind);
   ~V8ValueImpl() override;
@@ -124,6 +131,11 @@ class V8ValueImpl : public CefV8Value {
                  ContextState* state,
                  v8::Local<v8::Object> object,
                  ObjectKind object_kind);
+  // Ties `data` (already tracked by its context) to the life of this
+  // wrapper's object: when the wrapper goes, its persistent handle turns
+  // into the weak handle that frees `data` with the object. Saves a second
+  // handle per object made through the API.
+  void HandOverOnRelease(ObjectData* data) { hand_over_ = data; }
 
   Kind kind() const { return kind_; }
   // The V8 handle of an object value (empty for other kinds).
@@ -155,6 +167,7 @@ class V8ValueImpl : public CefV8Value {
   v8::Global<v8::Value> global_;
   v8::Local<v8::Value> local_;
   CefRefPtr<CefV8Exception> exception_;
+  ObjectData* hand_over_ = nullptr;
 
   // Reference counting without atomics: V8 values belong to the renderer's
   // main thread (as in the framework, using them on another thread is an

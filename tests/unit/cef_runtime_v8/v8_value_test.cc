@@ -422,13 +422,86 @@ class Tag : public CefBaseRefCounted {
 
 TEST_F(V8ValueTest, UserDataOnlyOnUserCreatedObjects) {
   CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  EXPECT_TRUE(object->IsUserCreated());
+  EXPECT_FALSE(object->GetUserData());
+  EXPECT_EQ(0, object->GetExternallyAllocatedMemory());
   CefRefPtr<Tag> tag = new Tag();
   EXPECT_TRUE(object->SetUserData(tag.get()));
   EXPECT_EQ(tag.get(), object->GetUserData().get());
+  EXPECT_TRUE(object->IsUserCreated());
+  EXPECT_EQ(100, object->AdjustExternallyAllocatedMemory(100));
+  EXPECT_EQ(tag.get(), object->GetUserData().get());
+  EXPECT_EQ(0,
+            CefV8Value::CreateObject(nullptr)->GetExternallyAllocatedMemory());
+  // External memory alone gives an object data of its own as well.
+  CefRefPtr<CefV8Value> sized = CefV8Value::CreateObject(nullptr);
+  EXPECT_EQ(8, sized->AdjustExternallyAllocatedMemory(8));
+  EXPECT_EQ(8, sized->GetExternallyAllocatedMemory());
+  EXPECT_FALSE(sized->GetUserData());
+  EXPECT_EQ(0, sized->AdjustExternallyAllocatedMemory(-8));
   CefRefPtr<CefV8Value> script_object = Eval("({})");
   EXPECT_FALSE(script_object->IsUserCreated());
   EXPECT_FALSE(script_object->SetUserData(tag.get()));
   EXPECT_FALSE(script_object->GetUserData());
+}
+
+// An accessor that reports its destruction.
+class LifeAccessor : public CefV8Accessor {
+ public:
+  explicit LifeAccessor(bool* destroyed) : destroyed_(destroyed) {}
+  ~LifeAccessor() override { *destroyed_ = true; }
+  bool Get(const CefString& /*name*/,
+           const CefRefPtr<CefV8Value> /*object*/,
+           CefRefPtr<CefV8Value>& retval,
+           CefString& /*exception*/) override {
+    retval = CefV8Value::CreateInt(5);
+    return true;
+  }
+  bool Set(const CefString& /*name*/,
+           const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> /*value*/,
+           CefString& /*exception*/) override {
+    return true;
+  }
+
+ private:
+  bool* destroyed_;
+  IMPLEMENT_REFCOUNTING(LifeAccessor);
+};
+
+TEST_F(V8ValueTest, NativeDataLivesAsLongAsItsObject) {
+  CefRefPtr<CefV8Value> global = context_->GetGlobal();
+  bool kept_destroyed = false;
+  bool dropped_destroyed = false;
+  CefRefPtr<Tag> tag = new Tag();
+  {
+    CefRefPtr<CefV8Value> kept =
+        CefV8Value::CreateObject(new LifeAccessor(&kept_destroyed));
+    ASSERT_TRUE(kept->SetValue("n", V8_ACCESS_CONTROL_DEFAULT,
+                               V8_PROPERTY_ATTRIBUTE_NONE));
+    ASSERT_TRUE(global->SetValue("kept", kept, V8_PROPERTY_ATTRIBUTE_NONE));
+    CefRefPtr<CefV8Value> dropped =
+        CefV8Value::CreateObject(new LifeAccessor(&dropped_destroyed));
+    CefRefPtr<CefV8Value> plain = CefV8Value::CreateObject(nullptr);
+    ASSERT_TRUE(plain->SetUserData(tag.get()));
+    EXPECT_EQ(64, plain->AdjustExternallyAllocatedMemory(64));
+    ASSERT_TRUE(global->SetValue("plain", plain, V8_PROPERTY_ATTRIBUTE_NONE));
+    // Held wrappers keep their objects and data alive.
+    cef_runtime::testing::CollectAllGarbage();
+    EXPECT_FALSE(dropped_destroyed);
+    EXPECT_FALSE(kept_destroyed);
+    EXPECT_TRUE(dropped->IsUserCreated());
+  }
+  // Once the wrappers are gone, data lives exactly as long as the object.
+  cef_runtime::testing::CollectAllGarbage();
+  EXPECT_TRUE(dropped_destroyed);
+  EXPECT_FALSE(kept_destroyed);
+  EXPECT_EQ(5, Eval("kept.n")->GetIntValue());
+  CefRefPtr<CefV8Value> plain = global->GetValue("plain");
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->IsUserCreated());
+  EXPECT_EQ(tag.get(), plain->GetUserData().get());
+  EXPECT_EQ(64, plain->GetExternallyAllocatedMemory());
 }
 
 TEST_F(V8ValueTest, ValuesTurnInvalidWhenTheirContextIsReleased) {
