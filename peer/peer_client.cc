@@ -121,8 +121,9 @@ bool PeerClient::OnProcessMessageReceived(
     return true;
   }
   if (name == messages::kGetQORConfiguration) {
-    QOR_LOG_INFO(Logger(), "Answering GetQORConfiguration with "
-                               << qor::RedactSecrets(configuration_));
+    QOR_LOG_INFO(Logger(), "Answering " << messages::kGetQORConfiguration
+                                        << " with "
+                                        << qor::RedactSecrets(configuration_));
     CefRefPtr<CefProcessMessage> answer =
         CefProcessMessage::Create(messages::kSetQORConfiguration);
     answer->GetArgumentList()->SetString(messages::kSetQORConfigurationTextSlot,

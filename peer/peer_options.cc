@@ -16,17 +16,30 @@
 #include <boost/algorithm/string/trim.hpp>
 #include <boost/filesystem.hpp>
 
+#include "common/process_messages.h"
+
 namespace peer {
 
 namespace {
 
 namespace fs = boost::filesystem;
 
-constexpr char kDescription[] =
-    "qor-peer: a reference browser process for qor-helper. It starts a "
-    "renderer, a GPU and a utility process with the helper, loads one page, "
-    "answers every \"GetQORConfiguration\" with the configuration, answers "
-    "cefQuery calls and prints what the renderers send.";
+namespace messages = qor::messages;
+
+// |name| in double quotes, for help texts.
+std::string Quoted(const char* name) {
+  return std::string("\"") + name + "\"";
+}
+
+std::string Description() {
+  return "qor-peer: a reference browser process for qor-helper. It starts a "
+         "renderer, a GPU and a utility process with the helper, loads one "
+         "page, answers every " +
+         Quoted(messages::kGetQORConfiguration) +
+         " with the configuration, answers cefQuery calls, prints what the "
+         "renderers send and relays its own log lines (INFO and above) into "
+         "the page once it has loaded.";
+}
 
 constexpr char kFooter[] =
     "Output: with --jsonl one JSON object per line on stdout (kinds "
@@ -112,15 +125,15 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
   std::vector<std::string> clicks;
   std::vector<std::string> sends;
 
-  CLI::App app(kDescription, "qor-peer");
+  CLI::App app(Description(), "qor-peer");
   app.footer(kFooter);
   app.add_option("--url", options.url,
                  "Page to load: a URL, or a plain path of an HTML file")
       ->required()
       ->type_name("URL|PATH");
   app.add_option("--config", options.config_file,
-                 "JSON file sent in every \"SetQORConfiguration\" "
-                 "(default: {})")
+                 "JSON file sent in every " +
+                     Quoted(messages::kSetQORConfiguration) + " (default: {})")
       ->type_name("FILE");
   app.add_option("--helper", options.helper_path,
                  "Helper executable (default: qor-helper beside qor-peer)")
@@ -144,8 +157,9 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
           },
           "", "positive seconds"));
   app.add_option("--relay-log", relay_logs,
-                 "LEVEL:TEXT sent as \"AddLogAppender\" after the page has "
-                 "loaded (repeatable)")
+                 "LEVEL:TEXT sent as " + Quoted(messages::kAddLogAppender) +
+                     " after the page has loaded, behind the peer's own lines "
+                     "logged until then (repeatable)")
       ->type_name("LEVEL:TEXT")
       ->allow_extra_args(false);
   app.add_option("--exit-after-load", options.exit_after_load_ms,
