@@ -16,6 +16,7 @@
 
 #include "common/process_messages.h"
 #include "tests/integration/support/peer_runner.h"
+#include "tests/support/platform_info_keys.h"
 
 namespace {
 
@@ -127,40 +128,6 @@ std::string SlotText(const Json::Value& message, unsigned index) {
   return type + ":" + Json::writeString(builder, value);
 }
 
-const char* const kPlatformKeys[] = {"LCS_url",
-                                     "RAM",
-                                     "autoUpdate",
-                                     "clientCommitHash",
-                                     "clientLibCommitHash",
-                                     "client_version",
-                                     "commonCommitHash",
-                                     "contentCache",
-                                     "contentCacheEnable",
-                                     "deviceId",
-                                     "districtId",
-                                     "districtName",
-                                     "httpsProxy",
-                                     "installPath",
-                                     "internalIp",
-                                     "ipAddress",
-                                     "lcsUrl",
-                                     "loadSimulationEnable",
-                                     "machine",
-                                     "machineName",
-                                     "minorVersion",
-                                     "orgUnitId",
-                                     "orgUnitName",
-                                     "os_description",
-                                     "os_version",
-                                     "sbOSArchName",
-                                     "sb_os",
-                                     "schoolId",
-                                     "schoolName",
-                                     "startupUrl",
-                                     "sysname",
-                                     "updateUrl",
-                                     "username"};
-
 class BridgePeerTest : public ::testing::Test {
  protected:
   std::string Config(const std::string& json) {
@@ -191,8 +158,8 @@ TEST_F(BridgePeerTest, EveryEventCrossesInBothDirections) {
   std::vector<std::string> keys;
   for (const Json::Value& key : details["keys"])
     keys.push_back(key.asString());
-  EXPECT_EQ(std::vector<std::string>(std::begin(kPlatformKeys),
-                                     std::end(kPlatformKeys)),
+  EXPECT_EQ(std::vector<std::string>(std::begin(qor_test::kPlatformInfoKeys),
+                                     std::end(qor_test::kPlatformInfoKeys)),
             keys);
   EXPECT_EQ("number", details["ramType"].asString());
   EXPECT_EQ("Configured School", details["schoolName"].asString());

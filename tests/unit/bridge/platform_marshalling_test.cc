@@ -10,45 +10,12 @@
 #include <vector>
 
 #include "platform/qor_readiness_tests.h"
+#include "tests/support/platform_info_keys.h"
 #include "tests/unit/bridge/bridge_test_host.h"
 #include "tests/unit/bridge/log_capture.h"
 
 namespace bridge_test {
 namespace {
-
-const char* const kPlatformKeys[] = {"LCS_url",
-                                     "RAM",
-                                     "autoUpdate",
-                                     "clientCommitHash",
-                                     "clientLibCommitHash",
-                                     "client_version",
-                                     "commonCommitHash",
-                                     "contentCache",
-                                     "contentCacheEnable",
-                                     "deviceId",
-                                     "districtId",
-                                     "districtName",
-                                     "httpsProxy",
-                                     "installPath",
-                                     "internalIp",
-                                     "ipAddress",
-                                     "lcsUrl",
-                                     "loadSimulationEnable",
-                                     "machine",
-                                     "machineName",
-                                     "minorVersion",
-                                     "orgUnitId",
-                                     "orgUnitName",
-                                     "os_description",
-                                     "os_version",
-                                     "sbOSArchName",
-                                     "sb_os",
-                                     "schoolId",
-                                     "schoolName",
-                                     "startupUrl",
-                                     "sysname",
-                                     "updateUrl",
-                                     "username"};
 
 // Points the installation at a scratch folder for the test.
 class PlatformMarshallingTest : public BridgeTest {
@@ -79,8 +46,8 @@ TEST_F(PlatformMarshallingTest, PlatformInfoFillsThePageObject) {
   std::vector<std::string> names;
   for (const Json::Value& key : keys)
     names.push_back(key.asString());
-  EXPECT_EQ(std::vector<std::string>(std::begin(kPlatformKeys),
-                                     std::end(kPlatformKeys)),
+  EXPECT_EQ(std::vector<std::string>(std::begin(qor_test::kPlatformInfoKeys),
+                                     std::end(qor_test::kPlatformInfoKeys)),
             names);
   EXPECT_EQ("number", Eval("typeof details.RAM")->GetStringValue().ToString());
   EXPECT_EQ("boolean",

@@ -15,6 +15,7 @@
 #include "config/qor_configuration.h"
 #include "platform/os_release.h"
 #include "qor_build_info.h"
+#include "tests/support/platform_info_keys.h"
 #include "tests/unit/platform/temp_install.h"
 
 namespace platform_info {
@@ -45,41 +46,9 @@ const char* const kPermissionKeys[] = {"autoUpdate", "contentCacheEnable",
 TEST_F(PlatformInfoTest, HasTheMembersInOrderWithTheirTypes) {
   const Json::Value info = toJSON();
   ASSERT_TRUE(info.isObject());
-  const std::vector<std::string> expected = {
-      "LCS_url",
-      "RAM",
-      "autoUpdate",
-      "clientCommitHash",
-      "clientLibCommitHash",
-      "client_version",
-      "commonCommitHash",
-      "contentCache",
-      "contentCacheEnable",
-      "deviceId",
-      "districtId",
-      "districtName",
-      "httpsProxy",
-      "installPath",
-      "internalIp",
-      "ipAddress",
-      "lcsUrl",
-      "loadSimulationEnable",
-      "machine",
-      "machineName",
-      "minorVersion",
-      "orgUnitId",
-      "orgUnitName",
-      "os_description",
-      "os_version",
-      "sbOSArchName",
-      "sb_os",
-      "schoolId",
-      "schoolName",
-      "startupUrl",
-      "sysname",
-      "updateUrl",
-      "username",
-  };
+  const std::vector<std::string> expected(
+      std::begin(qor_test::kPlatformInfoKeys),
+      std::end(qor_test::kPlatformInfoKeys));
   std::vector<std::string> keys;
   for (auto it = info.begin(); it != info.end(); ++it)
     keys.push_back(it.name());
