@@ -120,6 +120,7 @@ bool BrowserProcess::Start(const CefMainArgs& args) {
     LOG(ERROR) << "cannot create the browser message loop";
     return false;
   }
+  loop_->SetFlushHook([this]() { FlushQueued(); });
   SetTaskRunner(TID_UI, loop_.get());
   return true;
 }
@@ -270,15 +271,45 @@ bool BrowserProcess::SendToProcess(int process_id,
   SubprocessHost* host = FindProcess(process_id);
   if (!host || !host->channel()->is_open())
     return false;
-  if (host->channel()->Send(envelope))
-    return true;
-  if (!host->channel()->is_open()) {
-    // The peer is gone. Stop watching the closed descriptor now (its number
-    // may be reused at once) and report the end from the loop.
-    StopWatching(host);
-    loop_->PostTask([this, process_id]() { OnDisconnected(process_id); });
+  ipc::Channel* channel = host->channel();
+  // Inside a loop pass the frame waits for the pass's end, so that all a
+  // pass sends to one process leaves in one write; otherwise it goes now.
+  bool sent;
+  if (loop_->in_callback()) {
+    const bool had_output = channel->has_pending_output();
+    sent = channel->Queue(envelope);
+    if (!had_output && channel->has_pending_output())
+      queued_output_.push_back(process_id);
+  } else {
+    sent = channel->Send(envelope);
   }
+  if (sent)
+    return true;
+  if (!channel->is_open())
+    OnSendFailed(host);
   return false;
+}
+
+void BrowserProcess::OnSendFailed(SubprocessHost* host) {
+  // The peer is gone. Stop watching the closed descriptor now (its number
+  // may be reused at once) and report the end from the loop.
+  const int process_id = host->id();
+  StopWatching(host);
+  loop_->PostTask([this, process_id]() { OnDisconnected(process_id); });
+}
+
+void BrowserProcess::FlushQueued() {
+  if (queued_output_.empty())
+    return;
+  std::vector<int> ids;
+  ids.swap(queued_output_);
+  for (int id : ids) {
+    SubprocessHost* host = FindProcess(id);
+    if (!host || !host->channel()->is_open())
+      continue;
+    if (!host->channel()->Flush())
+      OnSendFailed(host);
+  }
 }
 
 bool BrowserProcess::RequestExit(int process_id, int exit_status) {

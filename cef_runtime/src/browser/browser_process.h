@@ -61,6 +61,10 @@ class BrowserProcess {
   CefRefPtr<CefCommandLine> BuildChildCommandLine(
       const std::string& process_type);
   void OnChannelEvent(int process_id);
+  // Writes the output queued for the sub-processes during a loop pass.
+  void FlushQueued();
+  // Handles a send or flush to `host` that failed with its channel closed.
+  void OnSendFailed(SubprocessHost* host);
   void StopWatching(SubprocessHost* host);
   void Dispatch(int process_id, const ipc::Envelope& envelope);
   void HandleHello(SubprocessHost* host, const ipc::Envelope& envelope);
@@ -88,6 +92,8 @@ class BrowserProcess {
   // Browsers waiting for a "rt.whitelist" answer, per renderer.
   std::map<int, std::deque<int>> whitelist_waiters_;
   std::vector<CefRefPtr<CefRuntimeProcessObserver>> observers_;
+  // Processes with frames queued during the current loop pass.
+  std::vector<int> queued_output_;
   bool shutting_down_ = false;
 };
 

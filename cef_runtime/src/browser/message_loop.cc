@@ -90,6 +90,10 @@ int MessageLoop::CollectDueTasks(std::vector<std::function<void()>>* ready) {
 }
 
 void MessageLoop::RunOnce(int timeout_ms) {
+  // Output left by a pass that did not finish (a nested one) goes before the
+  // wait.
+  if (flush_hook_)
+    flush_hook_();
   std::vector<std::function<void()>> ready;
   int next_timer = CollectDueTasks(&ready);
   int wait = timeout_ms;
@@ -125,6 +129,8 @@ void MessageLoop::RunOnce(int timeout_ms) {
   for (auto& task : ready)
     task();
   --callback_depth_;
+  if (flush_hook_)
+    flush_hook_();
 }
 
 void MessageLoop::Run() {

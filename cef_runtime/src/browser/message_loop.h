@@ -41,6 +41,11 @@ class MessageLoop : public TaskRunner {
   bool RunsTasksOnCurrentThread() const override;
   // True while a callback or task of this loop runs.
   bool in_callback() const { return callback_depth_ > 0; }
+  // Main thread only. Runs after every pass's callbacks and tasks and before
+  // every wait: output buffered during a pass leaves here.
+  void SetFlushHook(std::function<void()> hook) {
+    flush_hook_ = std::move(hook);
+  }
 
   // Runs until Quit(); a Quit() before Run() makes that Run() return at once.
   void Run();
@@ -70,6 +75,7 @@ class MessageLoop : public TaskRunner {
   int wake_read_ = -1;
   int wake_write_ = -1;
   std::map<int, FdCallback> watches_;
+  std::function<void()> flush_hook_;
   bool quit_ = false;
   int callback_depth_ = 0;
 

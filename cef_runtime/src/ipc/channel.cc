@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -20,6 +21,8 @@ namespace {
 constexpr size_t kHeaderSize = 4;
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr size_t kMaxReadPerCall = 8 * 1024 * 1024;
+// Buffers that grew past this for one large frame are released once empty.
+constexpr size_t kMaxKeptBuffer = 1024 * 1024;
 // A peer that takes no bytes at all for this long while we have a frame to
 // write is treated as hung, and the channel is closed instead of blocking
 // forever.
@@ -39,9 +42,9 @@ uint32_t ReadLe32(const char* p) {
          static_cast<uint32_t>(u[2]) << 16 | static_cast<uint32_t>(u[3]) << 24;
 }
 
-void AppendLe32(uint32_t v, std::string* out) {
+void StoreLe32(uint32_t v, char* p) {
   for (int i = 0; i < 4; ++i)
-    out->push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    p[i] = static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
 }  // namespace
@@ -86,37 +89,72 @@ bool Channel::is_open() const {
 }
 
 void Channel::Close() {
+  // Frames queued before the close were sent as far as the caller knows.
+  if (fd_ >= 0 && !write_buffer_.empty())
+    Flush();
+  CloseNow();
+}
+
+void Channel::CloseNow() {
   if (fd_ >= 0) {
     close(fd_);
     fd_ = -1;
   }
-  read_buffer_.clear();
-  read_offset_ = 0;
+  read_data_.reset();
+  read_capacity_ = read_begin_ = read_end_ = 0;
+  std::string().swap(write_buffer_);
 }
 
 bool Channel::Send(const Envelope& e) {
+  const bool queued = Queue(e);
+  const bool written = Flush();
+  return queued && written;
+}
+
+bool Channel::Queue(const Envelope& e) {
   if (!is_open())
     return false;
   // The payload is encoded straight behind room for its length.
-  std::string frame(kHeaderSize, '\0');
-  if (!AppendEncodedEnvelope(e, &frame)) {
+  const size_t start = write_buffer_.size();
+  write_buffer_.append(kHeaderSize, '\0');
+  if (!AppendEncodedEnvelope(e, &write_buffer_)) {
+    write_buffer_.resize(start);
     LOG(ERROR) << "cannot encode message \"" << e.name
                << "\" (too large, too deep or an invalid value)";
     return false;
   }
-  const uint32_t length = static_cast<uint32_t>(frame.size() - kHeaderSize);
-  for (size_t i = 0; i < kHeaderSize; ++i)
-    frame[i] = static_cast<char>((length >> (8 * i)) & 0xff);
-  return WriteAll(frame.data(), frame.size());
+  StoreLe32(static_cast<uint32_t>(write_buffer_.size() - start - kHeaderSize),
+            &write_buffer_[start]);
+  if (write_buffer_.size() >= kFlushThreshold)
+    return Flush();
+  return true;
+}
+
+bool Channel::Flush() {
+  if (!is_open())
+    return false;
+  if (write_buffer_.empty())
+    return true;
+  std::string out;
+  out.swap(write_buffer_);
+  if (!WriteAll(out.data(), out.size()))
+    return false;
+  // Keeps the allocation for the next batch unless one huge frame made it.
+  if (out.capacity() <= kMaxKeptBuffer) {
+    out.clear();
+    write_buffer_.swap(out);
+  }
+  return true;
 }
 
 bool Channel::SendRawFrame(const std::string& payload) {
   if (!is_open() || payload.size() > 0xffffffffu)
     return false;
-  std::string frame;
-  AppendLe32(static_cast<uint32_t>(payload.size()), &frame);
-  frame += payload;
-  return WriteAll(frame.data(), frame.size());
+  char header[kHeaderSize];
+  StoreLe32(static_cast<uint32_t>(payload.size()), header);
+  write_buffer_.append(header, kHeaderSize);
+  write_buffer_ += payload;
+  return Flush();
 }
 
 bool Channel::WriteAll(const char* data, size_t size) {
@@ -136,17 +174,17 @@ bool Channel::WriteAll(const char* data, size_t size) {
         continue;
       if (r == 0) {
         LOG(ERROR) << "channel peer stopped reading; closing the channel";
-        Close();
+        CloseNow();
         return false;
       }
       if (r > 0 && (p.revents & (POLLERR | POLLNVAL))) {
-        Close();
+        CloseNow();
         return false;
       }
       continue;
     }
     // EPIPE, ECONNRESET, ...: the peer is gone.
-    Close();
+    CloseNow();
     return false;
   }
   return true;
@@ -173,18 +211,46 @@ bool Channel::WaitReadable(int timeout_ms) {
   }
 }
 
+void Channel::ReserveRead(size_t size) {
+  if (read_begin_ == read_end_) {
+    read_begin_ = read_end_ = 0;
+    if (read_capacity_ > kMaxKeptBuffer) {
+      read_data_.reset();
+      read_capacity_ = 0;
+    }
+  }
+  if (read_capacity_ - read_end_ >= size)
+    return;
+  // Move the undecoded rest (a partial frame) to the front first.
+  if (read_begin_ > 0) {
+    std::memmove(read_data_.get(), read_data_.get() + read_begin_,
+                 read_end_ - read_begin_);
+    read_end_ -= read_begin_;
+    read_begin_ = 0;
+    if (read_capacity_ - read_end_ >= size)
+      return;
+  }
+  const size_t capacity = std::max(read_capacity_ * 2, read_end_ + size);
+  std::unique_ptr<char[]> grown(new char[capacity]);
+  if (read_end_ > 0)
+    std::memcpy(grown.get(), read_data_.get(), read_end_);
+  read_data_ = std::move(grown);
+  read_capacity_ = capacity;
+}
+
 bool Channel::ReadAvailable(std::vector<Envelope>* out) {
   if (!is_open())
     return false;
-  char chunk[kReadChunk];
   size_t taken = 0;
   // A bounded amount per call keeps a chatty peer from starving the caller's
   // loop; poll() reports the rest as still readable.
   while (taken < kMaxReadPerCall) {
-    ssize_t n = recv(fd_, chunk, sizeof(chunk), 0);
+    ReserveRead(kReadChunk);
+    const size_t room = read_capacity_ - read_end_;
+    ssize_t n = recv(fd_, read_data_.get() + read_end_, room, 0);
     if (n > 0) {
       taken += static_cast<size_t>(n);
-      read_buffer_.append(chunk, static_cast<size_t>(n));
+      read_end_ += static_cast<size_t>(n);
       if (!ExtractFrames(out)) {
         Close();
         return false;
@@ -192,7 +258,7 @@ bool Channel::ReadAvailable(std::vector<Envelope>* out) {
       // A short read drained the socket; whatever arrives next (data or
       // the hang-up) makes poll() report the socket again, so the extra
       // recv() that would only say EAGAIN is saved.
-      if (static_cast<size_t>(n) < sizeof(chunk))
+      if (static_cast<size_t>(n) < room)
         return true;
       continue;
     }
@@ -209,11 +275,12 @@ bool Channel::ReadAvailable(std::vector<Envelope>* out) {
 }
 
 bool Channel::ExtractFrames(std::vector<Envelope>* out) {
+  const char* data = read_data_.get();
   for (;;) {
-    size_t available = read_buffer_.size() - read_offset_;
+    const size_t available = read_end_ - read_begin_;
     if (available < kHeaderSize)
       break;
-    uint32_t length = ReadLe32(read_buffer_.data() + read_offset_);
+    const uint32_t length = ReadLe32(data + read_begin_);
     if (length > kMaxFrameSize) {
       LOG(ERROR) << "channel frame of " << length
                  << " bytes exceeds the limit; closing the channel";
@@ -221,24 +288,20 @@ bool Channel::ExtractFrames(std::vector<Envelope>* out) {
     }
     if (available - kHeaderSize < length)
       break;
-    Envelope e;
+    out->emplace_back();
     std::string error;
-    const uint8_t* payload = reinterpret_cast<const uint8_t*>(
-        read_buffer_.data() + read_offset_ + kHeaderSize);
-    if (!DecodeEnvelope(payload, length, &e, &error)) {
+    const uint8_t* payload =
+        reinterpret_cast<const uint8_t*>(data + read_begin_ + kHeaderSize);
+    if (!DecodeEnvelope(payload, length, &out->back(), &error)) {
+      out->pop_back();
       LOG(ERROR) << "malformed channel frame (" << error
                  << "); closing the channel";
       return false;
     }
-    out->push_back(std::move(e));
-    read_offset_ += kHeaderSize + length;
+    read_begin_ += kHeaderSize + length;
   }
-  // Compact once the consumed prefix dominates the buffer.
-  if (read_offset_ > 0 &&
-      (read_offset_ == read_buffer_.size() || read_offset_ > kReadChunk)) {
-    read_buffer_.erase(0, read_offset_);
-    read_offset_ = 0;
-  }
+  if (read_begin_ == read_end_)
+    read_begin_ = read_end_ = 0;
   return true;
 }
 

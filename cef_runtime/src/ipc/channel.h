@@ -2,6 +2,8 @@
 // (a 32-bit little-endian payload length, then the encoded Envelope). The
 // socket is non-blocking; callers poll fd() for POLLIN and then drain with
 // ReadAvailable(). A frame that does not decode closes the channel.
+// Outgoing frames can be queued and written together (Queue() + Flush()), so
+// that a loop handling a batch of input pays one write for all its output.
 #ifndef CEF_RUNTIME_SRC_IPC_CHANNEL_H_
 #define CEF_RUNTIME_SRC_IPC_CHANNEL_H_
 
@@ -33,11 +35,24 @@ class Channel {
   // The socket, for poll() with POLLIN; -1 once closed.
   int fd() const;
 
-  // Writes one whole frame (waiting while the socket is full). Returns false
-  // when the envelope cannot be encoded (too large, too deep; logged, the
-  // channel stays open), and false with the channel closed when the peer is
-  // gone or takes nothing for a minute; false at once when already closed.
+  // Writes one whole frame, behind whatever was queued (waiting while the
+  // socket is full). Returns false when the envelope cannot be encoded (too
+  // large, too deep; logged, the channel stays open), and false with the
+  // channel closed when the peer is gone or takes nothing for a minute;
+  // false at once when already closed.
   bool Send(const Envelope& e);
+
+  // Appends one frame to the outgoing buffer without writing it; it leaves
+  // with the next Flush() or Send(), or at once when the buffer has grown
+  // past kFlushThreshold. Returns false as Send() does (a write failure
+  // then shows only when the buffer is written).
+  bool Queue(const Envelope& e);
+  // Writes everything queued. Returns false once the channel is closed.
+  bool Flush();
+  bool has_pending_output() const { return !write_buffer_.empty(); }
+
+  // Queued output that makes Queue() write at once.
+  static constexpr size_t kFlushThreshold = 64 * 1024;
 
   // Reads what is available without blocking and appends each decoded
   // envelope. Returns false once the channel is closed (peer gone, or a frame
@@ -50,6 +65,7 @@ class Channel {
   bool WaitReadable(int timeout_ms);
 
   bool is_open() const;
+  // Writes what is still queued (as far as the peer takes it), then closes.
   void Close();
 
   // Writes one frame of raw payload bytes as they are (no encoding). For
@@ -59,14 +75,23 @@ class Channel {
  private:
   explicit Channel(int fd);
 
+  // Closes the socket and drops both buffers.
+  void CloseNow();
   bool WriteAll(const char* data, size_t size);
+  // Makes room for at least `size` more bytes behind read_end_.
+  void ReserveRead(size_t size);
   // Decodes the complete frames buffered so far. Returns false on a
   // malformed frame.
   bool ExtractFrames(std::vector<Envelope>* out);
 
   int fd_;
-  std::string read_buffer_;
-  size_t read_offset_ = 0;
+  // Received bytes not decoded yet: [read_begin_, read_end_) of read_data_.
+  std::unique_ptr<char[]> read_data_;
+  size_t read_capacity_ = 0;
+  size_t read_begin_ = 0;
+  size_t read_end_ = 0;
+  // Frames queued and not yet written.
+  std::string write_buffer_;
 };
 
 }  // namespace ipc

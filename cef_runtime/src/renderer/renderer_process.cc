@@ -133,6 +133,9 @@ RendererProcess::~RendererProcess() {
 
 int RendererProcess::Run() {
   while (!exit_requested_) {
+    // What the last pass sent leaves in one write before the wait.
+    if (channel_)
+      channel_->Flush();
     if (!channel_ || !channel_->is_open())
       return kBrowserGoneExitStatus;
     pollfd fds = {channel_->fd(), POLLIN, 0};
@@ -163,6 +166,8 @@ int RendererProcess::Run() {
   }
   timers_.clear();
   host_.DestroyAllBrowsers();
+  if (channel_)
+    channel_->Flush();
   return exit_status_;
 }
 
@@ -319,8 +324,9 @@ void RendererProcess::SendControl(int browser_id,
   envelope.browser_id = browser_id;
   envelope.name = name;
   envelope.args = args ? args : CefListValue::Create();
+  // Queued: the loop writes it before it waits again (see Run()).
   if (channel_)
-    channel_->Send(envelope);
+    channel_->Queue(envelope);
 }
 
 bool RendererProcess::SendToBrowser(RendererBrowser* browser,
@@ -334,7 +340,7 @@ bool RendererProcess::SendToBrowser(RendererBrowser* browser,
   envelope.args = message->GetArgumentList();
   if (!envelope.args)
     envelope.args = CefListValue::Create();
-  return channel_->Send(envelope);
+  return channel_->Queue(envelope);
 }
 
 void RendererProcess::LoadUrl(RendererFrame* frame, const std::string& url) {
@@ -447,6 +453,9 @@ void RendererProcess::LoadFrame(RendererBrowser* browser,
     fetched.final_url = url;
     fetched.error = "blocked: a network page may not load " + url;
   } else {
+    // Loading may block (network); what is queued goes out first.
+    if (channel_)
+      channel_->Flush();
     fetched = FetchUrl(url);
   }
   const std::string frame_url =
@@ -502,6 +511,8 @@ void RendererProcess::LoadFrame(RendererBrowser* browser,
                 "Not allowed to load script " + item.text);
         continue;
       }
+      if (channel_)
+        channel_->Flush();
       FetchResult script = FetchUrl(source);
       if (!script.ok) {
         Console(frame, LOGSEVERITY_ERROR,

@@ -1,10 +1,13 @@
 // Browser main loop: tasks from other threads, delayed tasks in due order,
-// watched descriptors, quitting, and CefPostTask routing to TID_UI.
+// watched descriptors, quitting, the flush hook after each pass, and
+// CefPostTask routing to TID_UI.
 #include "browser/message_loop.h"
 
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -65,6 +68,50 @@ TEST(MessageLoopTest, WatchedDescriptorWakesTheLoop) {
   loop.Run();
   writer.join();
   EXPECT_EQ(1, seen);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST(MessageLoopTest, FlushHookRunsAfterEveryPassOutsideCallbacks) {
+  // Output buffered by a callback or task must leave before the loop waits
+  // again, and the hook itself is not inside a callback.
+  MessageLoop loop;
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  std::vector<std::string> log;
+  std::atomic<bool> first_handled(false);
+  loop.SetFlushHook([&]() {
+    EXPECT_FALSE(loop.in_callback());
+    if (log.empty() || log.back() != "flush")
+      log.push_back("flush");
+  });
+  loop.Watch(fds[0], [&](short) {
+    char c;
+    ASSERT_EQ(1, read(fds[0], &c, 1));
+    EXPECT_TRUE(loop.in_callback());
+    log.push_back(std::string("fd ") + c);
+    if (c == '1')
+      first_handled = true;
+    if (c == '2') {
+      loop.Unwatch(fds[0]);
+      loop.Quit();
+    }
+  });
+  loop.PostTask([&]() {
+    log.push_back("task");
+    ASSERT_EQ(1, write(fds[1], "1", 1));
+  });
+  std::thread writer([&]() {
+    // Only once the first byte was handled.
+    while (!first_handled)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(1, write(fds[1], "2", 1));
+  });
+  loop.Run();
+  writer.join();
+  EXPECT_EQ((std::vector<std::string>{"flush", "task", "flush", "fd 1", "flush",
+                                      "fd 2", "flush"}),
+            log);
   close(fds[0]);
   close(fds[1]);
 }
