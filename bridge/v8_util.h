@@ -12,14 +12,17 @@ namespace v8util {
 // boolean -> BOOL, signed 32-bit integer -> INT, other number -> DOUBLE,
 // array -> LIST (recursively). An invalid value, null and undefined leave the
 // slot untouched and count as transferred; any other kind (object, function,
-// date, ...) leaves it untouched and returns false.
+// date, ...) leaves it untouched and returns false. So does an array nested
+// more than 32 lists deep or a transfer of more than 2^18 array elements in
+// all (an array that contains itself, a sparse array of huge length).
 bool SetListValue(CefRefPtr<CefListValue> list,
                   int index,
                   CefRefPtr<CefV8Value> value);
 
 // Fills |list| with the elements of the array |value|, attempting every
 // element. Returns false when |value| is not an array or an element could
-// not be transferred; an empty array leaves |list| untouched.
+// not be transferred; an empty array, and an array beyond the bounds of
+// SetListValue, leave |list| untouched.
 bool SetList(CefRefPtr<CefV8Value> value, CefRefPtr<CefListValue> list);
 
 }  // namespace v8util

@@ -354,12 +354,10 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
-// Disabled: v8util::SetList and v8util::SetListValue (bridge/v8_util.cc)
-// copy arrays recursively without a depth or element bound, so an array that
-// contains itself, or one nested 100,000 deep, overflows the renderer's stack
-// (the renderer dies with SIGSEGV, status 139). Enable once the copy stops at
-// a depth of 64 (the channel's nesting limit) and at an element budget.
-TEST(PageFaultTest, DISABLED_SelfContainingAndDeepArraysDoNotCrashTheRenderer) {
+// An array that contains itself, or one nested 100,000 deep, once overflowed
+// the renderer's stack in the transfer into a process message; the transfer
+// now stops at a depth and an element budget.
+TEST(PageFaultTest, SelfContainingAndDeepArraysDoNotCrashTheRenderer) {
   const PeerRun run = RunPeer(
       {"--jsonl", "--timeout", "120", "--url", PagePath("odd_arrays.html")},
       180);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,54 @@ TEST_F(TriggerHandlerTest, CopiesArgumentsByTheirKind) {
                                  std::to_string(c.failed_indices[i]) + " = 0x";
       EXPECT_EQ(0u, errors[i].find(prefix)) << errors[i];
     }
+  }
+}
+
+// Nesting depth of the lists in |list| (a flat list is 1).
+int ListDepth(CefRefPtr<CefListValue> list) {
+  int deepest = 0;
+  for (size_t i = 0; i < list->GetSize(); ++i) {
+    if (list->GetType(i) == VTYPE_LIST)
+      deepest = std::max(deepest, ListDepth(list->GetList(i)));
+  }
+  return deepest + 1;
+}
+
+TEST_F(TriggerHandlerTest, TransferOfArraysIsBounded) {
+  // Arrays that would make the copy endless or overflow the stack: the copy
+  // stops at its depth bound (the deeper lists are left out) or refuses an
+  // array past its element budget; the message still goes out.
+  struct Case {
+    const char* name;
+    const char* arguments;
+    bool refused;  // the argument is left NULL with an ERROR line
+  };
+  const Case cases[] = {
+      {"contains itself",
+       "(function() { var a = [1]; a.push(a, a); return [a, 'after']; })()",
+       false},
+      {"nested 100,000 deep",
+       "(function() { var a = [7]; for (var i = 0; i < 100000; ++i) a = [a];"
+       " return [a, 'after']; })()",
+       false},
+      {"sparse, huge length",
+       "(function() { var a = []; a.length = 1e8; return [a, 'after']; })()",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host().ClearSentMessages();
+    LogCapture log(kLogger);
+    NativeResult result = CallNative("quit", Arguments(c.arguments));
+    EXPECT_TRUE(result.handled);
+    auto quits = Sent(qor::messages::kQuit);
+    ASSERT_EQ(1u, quits.size());
+    CefRefPtr<CefListValue> args = quits[0]->GetArgumentList();
+    ASSERT_EQ(2u, args->GetSize());
+    EXPECT_EQ("after", args->GetString(1).ToString());
+    EXPECT_LE(ListDepth(args), 33);
+    EXPECT_EQ(c.refused ? VTYPE_NULL : VTYPE_LIST, args->GetType(0));
+    EXPECT_EQ(c.refused ? 1u : 0u, log.MessagesAt("ERROR").size());
   }
 }
 
