@@ -144,7 +144,14 @@ TEST(HelperPeerTest, RelayedLogLinesAreSentAfterLoad) {
                "Error:second: line", "--exit-after-load", "200", "--url",
                Page("blank.html")});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  const std::vector<Json::Value> sent = run.Sent(messages::kAddLogAppender);
+  // The peer relays its own log lines too; only the --relay-log ones are
+  // looked at here.
+  std::vector<Json::Value> sent;
+  for (const Json::Value& line : run.Sent(messages::kAddLogAppender)) {
+    if (qor_test::Slot(line, 1)["value"].asString().find(
+            " com.qor.sb.Peer - ") == std::string::npos)
+      sent.push_back(line);
+  }
   ASSERT_EQ(sent.size(), 2u) << run.Transcript();
   EXPECT_EQ(qor_test::Slot(sent[0], 0)["value"], "info");
   EXPECT_EQ(qor_test::Slot(sent[0], 1)["value"], "first line");
