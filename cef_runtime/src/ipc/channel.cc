@@ -28,9 +28,12 @@ constexpr size_t kMaxKeptBuffer = 1024 * 1024;
 // forever.
 constexpr int kSendStallTimeoutMs = 60 * 1000;
 
-bool SetNonBlockingCloexec(int fd) {
+// The socket itself blocks; every call that must not wait says so with
+// MSG_DONTWAIT, which leaves ReadBlocking() one recv() instead of a poll()
+// and a recv().
+bool SetBlockingCloexec(int fd) {
   int fl = fcntl(fd, F_GETFL);
-  if (fl < 0 || fcntl(fd, F_SETFL, fl | O_NONBLOCK) < 0)
+  if (fl < 0 || ((fl & O_NONBLOCK) && fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0))
     return false;
   int fdfl = fcntl(fd, F_GETFD);
   return fdfl >= 0 && fcntl(fd, F_SETFD, fdfl | FD_CLOEXEC) >= 0;
@@ -71,7 +74,7 @@ bool Channel::CreatePair(std::unique_ptr<Channel>* a,
 std::unique_ptr<Channel> Channel::Adopt(int fd) {
   if (fd < 0)
     return nullptr;
-  if (!SetNonBlockingCloexec(fd)) {
+  if (!SetBlockingCloexec(fd)) {
     LOG(ERROR) << "cannot configure channel fd " << fd << ": "
                << std::strerror(errno);
     close(fd);
@@ -159,7 +162,7 @@ bool Channel::SendRawFrame(const std::string& payload) {
 
 bool Channel::WriteAll(const char* data, size_t size) {
   while (size > 0) {
-    ssize_t n = send(fd_, data, size, MSG_NOSIGNAL);
+    ssize_t n = send(fd_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       data += n;
       size -= static_cast<size_t>(n);
@@ -239,6 +242,14 @@ void Channel::ReserveRead(size_t size) {
 }
 
 bool Channel::ReadAvailable(std::vector<Envelope>* out) {
+  return Read(out, false);
+}
+
+bool Channel::ReadBlocking(std::vector<Envelope>* out) {
+  return Read(out, true);
+}
+
+bool Channel::Read(std::vector<Envelope>* out, bool wait) {
   if (!is_open())
     return false;
   size_t taken = 0;
@@ -247,7 +258,8 @@ bool Channel::ReadAvailable(std::vector<Envelope>* out) {
   while (taken < kMaxReadPerCall) {
     ReserveRead(kReadChunk);
     const size_t room = read_capacity_ - read_end_;
-    ssize_t n = recv(fd_, read_data_.get() + read_end_, room, 0);
+    const int flags = wait && taken == 0 ? 0 : MSG_DONTWAIT;
+    ssize_t n = recv(fd_, read_data_.get() + read_end_, room, flags);
     if (n > 0) {
       taken += static_cast<size_t>(n);
       read_end_ += static_cast<size_t>(n);

@@ -1,9 +1,10 @@
 // Channel: one end of a Unix stream socket carrying length-prefixed frames
-// (a 32-bit little-endian payload length, then the encoded Envelope). The
-// socket is non-blocking; callers poll fd() for POLLIN and then drain with
-// ReadAvailable(). A frame that does not decode closes the channel.
-// Outgoing frames can be queued and written together (Queue() + Flush()), so
-// that a loop handling a batch of input pays one write for all its output.
+// (a 32-bit little-endian payload length, then the encoded Envelope).
+// Callers poll fd() for POLLIN and then drain with ReadAvailable() (which
+// never waits), or wait and read at once with ReadBlocking(). A frame that does
+// not decode closes the channel. Outgoing frames can be queued and written
+// together (Queue() + Flush()), so that a loop handling a batch of input pays
+// one write for all its output.
 #ifndef CEF_RUNTIME_SRC_IPC_CHANNEL_H_
 #define CEF_RUNTIME_SRC_IPC_CHANNEL_H_
 
@@ -59,6 +60,9 @@ class Channel {
   // that does not decode, which is logged); envelopes decoded before that are
   // still appended.
   bool ReadAvailable(std::vector<Envelope>* out);
+  // As ReadAvailable(), but first waits without limit until data or the
+  // close arrives.
+  bool ReadBlocking(std::vector<Envelope>* out);
 
   // Blocks up to `timeout_ms` (negative: without limit) until data or a hang
   // up is pending. Returns false on timeout.
@@ -78,6 +82,8 @@ class Channel {
   // Closes the socket and drops both buffers.
   void CloseNow();
   bool WriteAll(const char* data, size_t size);
+  // Reads and decodes; `wait`: the first recv() blocks.
+  bool Read(std::vector<Envelope>* out, bool wait);
   // Makes room for at least `size` more bytes behind read_end_.
   void ReserveRead(size_t size);
   // Decodes the complete frames buffered so far. Returns false on a

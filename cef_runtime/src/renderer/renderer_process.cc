@@ -138,21 +138,28 @@ int RendererProcess::Run() {
       channel_->Flush();
     if (!channel_ || !channel_->is_open())
       return kBrowserGoneExitStatus;
-    pollfd fds = {channel_->fd(), POLLIN, 0};
-    const int ready = poll(&fds, 1, NextTimerDelay());
-    if (ready < 0 && errno != EINTR) {
-      LOG(ERROR) << "renderer poll failed: " << errno;
-      return kBrowserGoneExitStatus;
+    // Without a timer the wait is the read itself (one system call);
+    // otherwise poll() bounds it by the next timer.
+    const int timer_delay = NextTimerDelay();
+    int ready = 1;
+    if (timer_delay >= 0) {
+      pollfd fds = {channel_->fd(), POLLIN, 0};
+      ready = poll(&fds, 1, timer_delay);
+      if (ready < 0 && errno != EINTR) {
+        LOG(ERROR) << "renderer poll failed: " << errno;
+        return kBrowserGoneExitStatus;
+      }
     }
     if (ready > 0) {
-      std::vector<ipc::Envelope> envelopes;
-      const bool open = channel_->ReadAvailable(&envelopes);
-      for (const ipc::Envelope& envelope : envelopes) {
+      const bool open = timer_delay >= 0 ? channel_->ReadAvailable(&incoming_)
+                                         : channel_->ReadBlocking(&incoming_);
+      for (const ipc::Envelope& envelope : incoming_) {
         HandleEnvelope(envelope);
         RunPendingNavigations();
         if (exit_requested_)
           break;
       }
+      incoming_.clear();
       if (exit_requested_)
         break;
       if (!open) {

@@ -115,6 +115,8 @@ class RendererProcess : public RendererHost::Delegate {
   int next_timer_id_ = 1;
   std::map<int, Focus> focus_;  // by browser id
   std::vector<Navigation> navigations_;
+  // Envelopes of the current read (kept for its allocation).
+  std::vector<ipc::Envelope> incoming_;
   std::string user_agent_;
   int view_width_ = 800;
   bool exit_requested_ = false;

@@ -1,6 +1,6 @@
 // Channel: frames over a socket pair, partial frames, large frames written
-// while the peer reads, peers that go away, and malformed frames closing only
-// the channel that received them.
+// while the peer reads, peers that go away, malformed frames closing only
+// the channel that received them, and waiting reads.
 #include "ipc/channel.h"
 
 #include <signal.h>
@@ -234,6 +234,32 @@ TEST(ChannelTest, UnencodableEnvelopeIsRefusedButTheChannelStays) {
   std::vector<Envelope> got = ReadEnvelopes(b.get(), 1);
   ASSERT_EQ(1u, got.size());
   EXPECT_EQ("fine", got[0].name);
+}
+
+TEST(ChannelTest, ReadBlockingWaitsForDataAndThenForTheClose) {
+  std::unique_ptr<Channel> a, b;
+  ASSERT_TRUE(Channel::CreatePair(&a, &b));
+  // With nothing to read, the non-waiting read returns at once.
+  std::vector<Envelope> got;
+  EXPECT_TRUE(b->ReadAvailable(&got));
+  EXPECT_TRUE(got.empty());
+  std::thread writer([&]() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(a->Send(Message("late", 4)));
+  });
+  while (got.empty())
+    ASSERT_TRUE(b->ReadBlocking(&got));
+  writer.join();
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ("late", got[0].name);
+  std::thread closer([&]() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    a.reset();
+  });
+  EXPECT_FALSE(b->ReadBlocking(&got));
+  closer.join();
+  EXPECT_FALSE(b->is_open());
+  EXPECT_EQ(1u, got.size());
 }
 
 TEST(ChannelTest, AdoptRefusesNegativeFd) {
