@@ -119,7 +119,8 @@ bool Channel::Queue(const Envelope& e) {
     return false;
   // The payload is encoded straight behind room for its length.
   const size_t start = write_buffer_.size();
-  write_buffer_.append(kHeaderSize, '\0');
+  static const char kNoLength[kHeaderSize] = {};
+  write_buffer_.append(kNoLength, kHeaderSize);
   if (!AppendEncodedEnvelope(e, &write_buffer_)) {
     write_buffer_.resize(start);
     LOG(ERROR) << "cannot encode message \"" << e.name

@@ -1,5 +1,6 @@
 #include "ipc/codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -388,9 +389,21 @@ bool DecodeEnvelope(const uint8_t* data,
   int32_t browser_id = 0;
   if (!r.I32(&browser_id))
     return false;
-  CefString name;
-  if (!r.Text(kMaxNameSize, &name))
+  // Names are nearly always ASCII, which is valid UTF-8 as it is; anything
+  // else goes through the UTF-8 check (and its normal form).
+  const uint8_t* name_data = nullptr;
+  size_t name_size = 0;
+  if (!r.Bytes(kMaxNameSize, &name_data, &name_size))
     return false;
+  std::string name(reinterpret_cast<const char*>(name_data), name_size);
+  if (!std::all_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+      })) {
+    CefString checked;
+    if (!checked.FromString(name))
+      return r.Fail("ill-formed UTF-8 text");
+    name = checked.ToString();
+  }
   CefRefPtr<CefListValue> args;
   if (!DecodeList(&r, 1, &args))
     return false;
@@ -398,8 +411,8 @@ bool DecodeEnvelope(const uint8_t* data,
     return r.Fail(std::to_string(r.remaining()) + " bytes after the envelope");
   out->kind = static_cast<EnvelopeKind>(kind);
   out->browser_id = browser_id;
-  out->name = name.ToString();
-  out->args = args;
+  out->name = std::move(name);
+  out->args = std::move(args);
   return true;
 }
 

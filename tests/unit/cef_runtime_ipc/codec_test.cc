@@ -296,6 +296,25 @@ TEST(CodecTest, EveryTruncationOfAValidPayloadIsRefused) {
   }
 }
 
+TEST(CodecTest, NamesRoundTripByteForByte) {
+  // ASCII names take a shorter path than the others; both keep the text.
+  const std::string names[] = {
+      "",
+      "event",
+      std::string("a\0b", 3),
+      u8"Gr\u00fc\u00dfe \u2603 \U0001F600",
+      std::string(kMaxNameSize, 'n'),
+  };
+  for (const std::string& name : names) {
+    Envelope in;
+    in.name = name;
+    Envelope out;
+    std::string error;
+    ASSERT_TRUE(Decode(Encode(in), &out, &error)) << error;
+    EXPECT_EQ(name, out.name);
+  }
+}
+
 TEST(CodecTest, NamesAndKindsAreChecked) {
   Envelope e;
   e.name.assign(kMaxNameSize + 1, 'x');
