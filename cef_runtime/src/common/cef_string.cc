@@ -2,6 +2,7 @@
 // each bad sequence becomes U+FFFD.
 #include "include/internal/cef_string.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,13 +38,51 @@ void AppendUtf8(char32_t cp, std::string* out) {
   }
 }
 
+// Length of the leading run of ASCII bytes, checked eight bytes at a time.
+size_t AsciiPrefix(const unsigned char* s, size_t len) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + sizeof(uint64_t) <= len; i += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, s + i, sizeof(word));
+    if (word & kHighBits)
+      break;
+  }
+  while (i < len && s[i] < 0x80)
+    ++i;
+  return i;
+}
+
+// Length of the leading run of UTF-16 units below 0x80, four at a time.
+size_t AsciiPrefix(const char16_t* s, size_t len) {
+  constexpr uint64_t kNonAsciiBits = 0xFF80FF80FF80FF80ULL;
+  static_assert(sizeof(char16_t) * 4 == sizeof(uint64_t), "four units a word");
+  size_t i = 0;
+  for (; i + 4 <= len; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, s + i, sizeof(word));
+    if (word & kNonAsciiBits)
+      break;
+  }
+  while (i < len && s[i] < 0x80)
+    ++i;
+  return i;
+}
+
 // Decodes UTF-8 into UTF-16; returns false when a replacement was needed.
 bool DecodeUtf8(const char* data, size_t len, std::u16string* out) {
   out->clear();
   out->reserve(len);
   bool clean = true;
   const auto* s = reinterpret_cast<const unsigned char*>(data);
-  size_t i = 0;
+  // ASCII text (the common case) widens unit for unit.
+  size_t i = AsciiPrefix(s, len);
+  if (i) {
+    out->resize(i);
+    char16_t* dest = &(*out)[0];
+    for (size_t k = 0; k < i; ++k)
+      dest[k] = s[k];
+  }
   while (i < len) {
     unsigned char c = s[i];
     if (c < 0x80) {
@@ -127,7 +166,15 @@ bool CefString::FromString(const char* utf8, size_t length) {
 std::string CefString::ToString() const {
   std::string out;
   out.reserve(str_.size());
-  for (size_t i = 0; i < str_.size(); ++i) {
+  // ASCII text (the common case) narrows unit for unit.
+  size_t i = AsciiPrefix(str_.data(), str_.size());
+  if (i) {
+    out.resize(i);
+    char* dest = &out[0];
+    for (size_t k = 0; k < i; ++k)
+      dest[k] = static_cast<char>(str_[k]);
+  }
+  for (; i < str_.size(); ++i) {
     char32_t c = str_[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < str_.size() &&
         str_[i + 1] >= 0xDC00 && str_[i + 1] <= 0xDFFF) {

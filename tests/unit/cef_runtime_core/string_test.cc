@@ -26,6 +26,44 @@ TEST(CefStringTest, Utf8RoundTrips) {
   EXPECT_EQ(std::string("a\0b", 3), with_nul.ToString());
 }
 
+// Text that is ASCII up to some point, at every offset around the word size
+// used to scan it, converts exactly as unit-by-unit conversion would.
+TEST(CefStringTest, AsciiRunsOfEveryLengthBeforeOtherText) {
+  const std::string kFFFD = "\xEF\xBF\xBD";
+  struct Tail {
+    std::string utf8;      // appended after the ASCII run
+    std::string expected;  // what ToString() gives back for it
+    bool clean;
+  };
+  const Tail tails[] = {
+      {"", "", true},
+      {"\xC3\xA9z", "\xC3\xA9z", true},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", true},
+      {"\x80", kFFFD, false},
+      {"\xE2\x82", kFFFD, false},
+      {"\x7F\xFF abc", "\x7F" + kFFFD + " abc", false},
+  };
+  for (size_t run = 0; run <= 17; ++run) {
+    for (const Tail& tail : tails) {
+      SCOPED_TRACE("run " + std::to_string(run) + ", tail of " +
+                   std::to_string(tail.utf8.size()) + " bytes");
+      std::string ascii;
+      for (size_t i = 0; i < run; ++i)
+        ascii.push_back(static_cast<char>('!' + i));
+      CefString s;
+      EXPECT_EQ(tail.clean, s.FromString(ascii + tail.utf8));
+      EXPECT_EQ(ascii + tail.expected, s.ToString());
+      for (size_t i = 0; i < run; ++i)
+        ASSERT_EQ(static_cast<char16_t>(ascii[i]), s.c_str()[i]);
+    }
+  }
+  // A lone surrogate after an ASCII run of 4+ units.
+  std::u16string utf16 = u"abcdefghi";
+  utf16.push_back(0xD800);
+  utf16 += u"j";
+  EXPECT_EQ("abcdefghi" + kFFFD + "j", CefString(utf16).ToString());
+}
+
 TEST(CefStringTest, SurrogatePairsAndLoneSurrogates) {
   CefString smile("\xF0\x9F\x98\x80");
   ASSERT_EQ(2u, smile.length());
