@@ -139,7 +139,7 @@ NodePtr NewDouble(double v) {
 }
 NodePtr NewString(const CefString& v) {
   auto n = std::make_shared<Node>(VTYPE_STRING);
-  n->string_value = v.ToString16();
+  n->string_value = v.utf16();
   return n;
 }
 
@@ -217,10 +217,11 @@ CefRefPtr<CefListValue> ListRef(const NodePtr& n, bool read_only);
 class ValueImpl : public CefValue {
  public:
   ValueImpl() : simple_(std::make_shared<Node>(VTYPE_NULL)) {}
+  explicit ValueImpl(NodePtr simple) : simple_(std::move(simple)) {}
 
   // A value read from a container: simple data copied, complex referenced.
   static CefRefPtr<CefValue> FromNode(const NodePtr& n, bool read_only) {
-    CefRefPtr<ValueImpl> value = new ValueImpl();
+    CefRefPtr<ValueImpl> value = new ValueImpl(nullptr);
     switch (n->type) {
       case VTYPE_BINARY:
         value->Hold(BinaryRef(n, read_only), nullptr, nullptr);
@@ -294,7 +295,7 @@ class ValueImpl : public CefValue {
     return false;
   }
   CefRefPtr<CefValue> Copy() override {
-    CefRefPtr<ValueImpl> copy = new ValueImpl();
+    CefRefPtr<ValueImpl> copy = new ValueImpl(nullptr);
     if (binary_)
       copy->Hold(binary_->IsValid() ? binary_->Copy() : nullptr, nullptr,
                  nullptr);
@@ -426,6 +427,31 @@ void Replace(Node* container, NodePtr* slot, NodePtr value) {
   *slot = std::move(value);
 }
 
+bool IsSimpleType(CefValueType type) {
+  return type == VTYPE_NULL || type == VTYPE_BOOL || type == VTYPE_INT ||
+         type == VTYPE_DOUBLE || type == VTYPE_STRING;
+}
+
+// Stores simple data of |type| (filled in by |fill|) in |slot|. A slot that
+// already holds simple data no handle refers to is rewritten in place, which
+// spares an allocation per value when a list is sized first and then filled.
+template <typename Fill>
+void WriteSimple(Node* container, NodePtr* slot, CefValueType type, Fill fill) {
+  if (*slot && slot->use_count() == 1 && IsSimpleType((*slot)->type)) {
+    Node* n = slot->get();
+    n->type = type;
+    n->bool_value = false;
+    n->int_value = 0;
+    n->double_value = 0;
+    n->string_value.clear();
+    fill(n);
+    return;
+  }
+  auto n = std::make_shared<Node>(type);
+  fill(n.get());
+  Replace(container, slot, std::move(n));
+}
+
 class DictionaryValueImpl : public CefDictionaryValue, public NodeHandle {
  public:
   DictionaryValueImpl(NodePtr node, bool owns_root, bool read_only)
@@ -471,7 +497,7 @@ class DictionaryValueImpl : public CefDictionaryValue, public NodeHandle {
   bool Remove(const CefString& key) override {
     if (!writable())
       return false;
-    auto it = node()->dict.find(key.ToString16());
+    auto it = node()->dict.find(key.utf16());
     if (it == node()->dict.end())
       return false;
     Invalidate(it->second.get());
@@ -533,19 +559,23 @@ class DictionaryValueImpl : public CefDictionaryValue, public NodeHandle {
     }
   }
   bool SetNull(const CefString& key) override {
-    return Store(key, std::make_shared<Node>(VTYPE_NULL));
+    return StoreSimple(key, VTYPE_NULL, [](Node*) {});
   }
   bool SetBool(const CefString& key, bool value) override {
-    return Store(key, NewBool(value));
+    return StoreSimple(key, VTYPE_BOOL,
+                       [value](Node* n) { n->bool_value = value; });
   }
   bool SetInt(const CefString& key, int value) override {
-    return Store(key, NewInt(value));
+    return StoreSimple(key, VTYPE_INT,
+                       [value](Node* n) { n->int_value = value; });
   }
   bool SetDouble(const CefString& key, double value) override {
-    return Store(key, NewDouble(value));
+    return StoreSimple(key, VTYPE_DOUBLE,
+                       [value](Node* n) { n->double_value = value; });
   }
   bool SetString(const CefString& key, const CefString& value) override {
-    return Store(key, NewString(value));
+    return StoreSimple(key, VTYPE_STRING,
+                       [&value](Node* n) { n->string_value = value.utf16(); });
   }
   bool SetBinary(const CefString& key,
                  CefRefPtr<CefBinaryValue> value) override {
@@ -563,7 +593,7 @@ class DictionaryValueImpl : public CefDictionaryValue, public NodeHandle {
   const NodePtr* Find(const CefString& key) {
     if (!valid())
       return nullptr;
-    auto it = node()->dict.find(key.ToString16());
+    auto it = node()->dict.find(key.utf16());
     return it == node()->dict.end() ? nullptr : &it->second;
   }
   const Node* Get(const CefString& key) {
@@ -573,7 +603,14 @@ class DictionaryValueImpl : public CefDictionaryValue, public NodeHandle {
   bool Store(const CefString& key, NodePtr value) {
     if (!writable() || !value)
       return false;
-    Replace(node().get(), &node()->dict[key.ToString16()], std::move(value));
+    Replace(node().get(), &node()->dict[key.utf16()], std::move(value));
+    return true;
+  }
+  template <typename Fill>
+  bool StoreSimple(const CefString& key, CefValueType type, Fill fill) {
+    if (!writable())
+      return false;
+    WriteSimple(node().get(), &node()->dict[key.utf16()], type, fill);
     return true;
   }
   bool StoreHandle(const CefString& key, NodeHandle* handle) {
@@ -683,19 +720,23 @@ class ListValueImpl : public CefListValue, public NodeHandle {
     }
   }
   bool SetNull(size_t index) override {
-    return Store(index, std::make_shared<Node>(VTYPE_NULL));
+    return StoreSimple(index, VTYPE_NULL, [](Node*) {});
   }
   bool SetBool(size_t index, bool value) override {
-    return Store(index, NewBool(value));
+    return StoreSimple(index, VTYPE_BOOL,
+                       [value](Node* n) { n->bool_value = value; });
   }
   bool SetInt(size_t index, int value) override {
-    return Store(index, NewInt(value));
+    return StoreSimple(index, VTYPE_INT,
+                       [value](Node* n) { n->int_value = value; });
   }
   bool SetDouble(size_t index, double value) override {
-    return Store(index, NewDouble(value));
+    return StoreSimple(index, VTYPE_DOUBLE,
+                       [value](Node* n) { n->double_value = value; });
   }
   bool SetString(size_t index, const CefString& value) override {
-    return Store(index, NewString(value));
+    return StoreSimple(index, VTYPE_STRING,
+                       [&value](Node* n) { n->string_value = value.utf16(); });
   }
   bool SetBinary(size_t index, CefRefPtr<CefBinaryValue> value) override {
     return StoreHandle(index, HandleOf(value));
@@ -730,6 +771,18 @@ class ListValueImpl : public CefListValue, public NodeHandle {
       SetSize(index + 1);
     }
     Replace(node().get(), &node()->list[index], std::move(value));
+    return true;
+  }
+  template <typename Fill>
+  bool StoreSimple(size_t index, CefValueType type, Fill fill) {
+    if (!writable())
+      return false;
+    if (index >= node()->list.size()) {
+      if (index - node()->list.size() > kMaxGrowth)
+        return false;
+      SetSize(index + 1);
+    }
+    WriteSimple(node().get(), &node()->list[index], type, fill);
     return true;
   }
   bool StoreHandle(size_t index, NodeHandle* handle) {

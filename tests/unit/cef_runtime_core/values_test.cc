@@ -70,6 +70,56 @@ TEST(ListValueTest, EachTypeReadsBackWithConversionRules) {
   }
 }
 
+// Every type written over every other type in the same slot reads back as
+// the later one; a reference to the earlier data is invalidated and a value
+// read before keeps its own copy.
+TEST(ListValueTest, OverwritingASlotWithEveryType) {
+  for (const SlotCase& first : SlotCases()) {
+    for (const SlotCase& then : SlotCases()) {
+      SCOPED_TRACE(std::string(first.name) + " then " + then.name);
+      CefRefPtr<CefListValue> list = CefListValue::Create();
+      ASSERT_TRUE(list->SetSize(2));
+      ASSERT_TRUE(first.set(list, 1));
+      CefRefPtr<CefValue> before = list->GetValue(1);
+      CefRefPtr<CefBinaryValue> binary = list->GetBinary(1);
+      ASSERT_TRUE(then.set(list, 1));
+      EXPECT_EQ(2u, list->GetSize());
+      EXPECT_EQ(VTYPE_NULL, list->GetType(0));
+      EXPECT_EQ(then.type, list->GetType(1));
+      EXPECT_EQ(then.as_bool, list->GetBool(1));
+      EXPECT_EQ(then.as_int, list->GetInt(1));
+      EXPECT_EQ(then.as_double, list->GetDouble(1));
+      EXPECT_EQ(then.as_string, list->GetString(1).ToString());
+      if (binary) {
+        EXPECT_FALSE(binary->IsValid());
+      }
+      if (first.type != VTYPE_BINARY && first.type != VTYPE_DICTIONARY &&
+          first.type != VTYPE_LIST) {
+        EXPECT_EQ(first.type, before->GetType());
+        EXPECT_EQ(first.as_int, before->GetInt());
+        EXPECT_EQ(first.as_string, before->GetString().ToString());
+      }
+      CefRefPtr<CefListValue> expected = CefListValue::Create();
+      expected->SetNull(0);
+      ASSERT_TRUE(then.set(expected, 1));
+      EXPECT_TRUE(list->IsEqual(expected));
+    }
+  }
+}
+
+TEST(DictionaryValueTest, OverwritingAKeyKeepsOneEntry) {
+  CefRefPtr<CefDictionaryValue> dict = CefDictionaryValue::Create();
+  ASSERT_TRUE(dict->SetString("k", "long enough to need its own storage"));
+  ASSERT_TRUE(dict->SetInt("k", 3));
+  EXPECT_EQ(1u, dict->GetSize());
+  EXPECT_EQ(VTYPE_INT, dict->GetType("k"));
+  EXPECT_EQ(3, dict->GetInt("k"));
+  EXPECT_EQ("", dict->GetString("k").ToString());
+  ASSERT_TRUE(dict->SetString("k", "x"));
+  EXPECT_EQ("x", dict->GetString("k").ToString());
+  EXPECT_EQ(0, dict->GetInt("k"));
+}
+
 TEST(ListValueTest, DoubleSlotReadsAsZeroInt) {
   CefRefPtr<CefListValue> list = CefListValue::Create();
   list->SetDouble(0, 3.9);
