@@ -12,7 +12,8 @@ class ProcessMessageImpl : public CefProcessMessage {
                      CefRefPtr<CefListValue> arguments,
                      bool read_only)
       : name_(name), arguments_(arguments), read_only_(read_only) {
-    view_ = read_only_ ? MakeReadOnly(arguments_) : arguments_;
+    view_ = read_only_ && !arguments_->IsReadOnly() ? MakeReadOnly(arguments_)
+                                                    : arguments_;
   }
 
   bool IsValid() override { return arguments_ && arguments_->IsValid(); }
@@ -38,13 +39,17 @@ class ProcessMessageImpl : public CefProcessMessage {
 CefRefPtr<CefProcessMessage> CreateReceivedProcessMessage(
     const CefString& name,
     CefRefPtr<CefListValue> arguments) {
-  CefRefPtr<CefListValue> owned = CefListValue::Create();
-  if (arguments && arguments->IsValid()) {
-    // An unowned list moves in whole; anything else is copied.
-    if (arguments->IsOwned() || arguments->IsReadOnly())
-      owned = arguments->Copy();
-    else
-      owned = arguments;
+  // An unowned list's tree moves in whole under a read-only handle that owns
+  // it; anything else is copied first.
+  CefRefPtr<CefListValue> owned;
+  if (arguments && arguments->IsValid() && !arguments->IsOwned() &&
+      !arguments->IsReadOnly())
+    owned = TakeAsReadOnly(arguments);
+  if (!owned) {
+    CefRefPtr<CefListValue> copy = arguments && arguments->IsValid()
+                                       ? arguments->Copy()
+                                       : CefListValue::Create();
+    owned = TakeAsReadOnly(copy);
   }
   return new ProcessMessageImpl(name, owned, true);
 }

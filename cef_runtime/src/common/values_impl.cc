@@ -180,6 +180,9 @@ class NodeHandle {
   bool owned() const { return valid() && node_->parent != nullptr; }
   bool read_only() const { return read_only_; }
   const NodePtr& node() const { return node_; }
+  bool owns_root() const { return owns_root_; }
+  // Hands the tree over to another handle: this one no longer invalidates it.
+  void ReleaseRoot() { owns_root_ = false; }
 
   // The node to store in |container| for this handle's data: the node itself
   // when this handle owns a root that is not |container|'s ancestor (the
@@ -830,6 +833,14 @@ CefRefPtr<CefListValue> MakeReadOnly(CefRefPtr<CefListValue> list) {
   if (!handle || !handle->valid())
     return nullptr;
   return ListRef(handle->node(), true);
+}
+
+CefRefPtr<CefListValue> TakeAsReadOnly(CefRefPtr<CefListValue> list) {
+  NodeHandle* handle = HandleOf(list);
+  if (!handle || !handle->writable() || !handle->owns_root())
+    return nullptr;
+  handle->ReleaseRoot();
+  return new ListValueImpl(handle->node(), true, true);
 }
 
 CefRefPtr<CefDictionaryValue> MakeReadOnly(
