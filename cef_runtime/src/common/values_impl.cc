@@ -656,6 +656,10 @@ class ListValueImpl : public CefListValue, public NodeHandle {
       Invalidate(list.back().get());
       list.pop_back();
     }
+    // Sizing in one step (as a decoder does) allocates the slots once; growth
+    // by one slot keeps the vector's own doubling.
+    if (size > list.capacity() && size - list.size() > 1)
+      list.reserve(size);
     while (list.size() < size) {
       auto slot = std::make_shared<Node>(VTYPE_NULL);
       slot->parent = node().get();
