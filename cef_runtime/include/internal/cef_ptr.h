@@ -26,7 +26,8 @@ class CefRefPtr {
   template <typename U>
   CefRefPtr(const CefRefPtr<U>& r) : CefRefPtr(r.get()) {}  // NOLINT
   template <typename U>
-  CefRefPtr(CefRefPtr<U>&& r) noexcept : ptr_(r.release_ownership()) {}  // NOLINT
+  CefRefPtr(CefRefPtr<U>&& r) noexcept
+      : ptr_(r.release_ownership()) {}  // NOLINT
 
   ~CefRefPtr() {
     if (ptr_)
@@ -47,7 +48,9 @@ class CefRefPtr {
       old->Release();
     return *this;
   }
-  CefRefPtr<T>& operator=(std::nullptr_t) { return *this = static_cast<T*>(nullptr); }
+  CefRefPtr<T>& operator=(std::nullptr_t) {
+    return *this = static_cast<T*>(nullptr);
+  }
   CefRefPtr<T>& operator=(const CefRefPtr<T>& r) { return *this = r.ptr_; }
   template <typename U>
   CefRefPtr<T>& operator=(const CefRefPtr<U>& r) {

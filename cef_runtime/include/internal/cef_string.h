@@ -20,10 +20,13 @@ typedef struct _cef_string_utf16_t {
 typedef cef_string_utf16_t cef_string_t;
 
 // C helpers over cef_string_t; set copies (copy != 0) or borrows the text.
-int cef_string_utf16_set(const char16* src, size_t src_len,
-                         cef_string_utf16_t* output, int copy);
+int cef_string_utf16_set(const char16* src,
+                         size_t src_len,
+                         cef_string_utf16_t* output,
+                         int copy);
 void cef_string_utf16_clear(cef_string_utf16_t* str);
-int cef_string_utf8_to_utf16(const char* src, size_t src_len,
+int cef_string_utf8_to_utf16(const char* src,
+                             size_t src_len,
                              cef_string_utf16_t* output);
 #define cef_string_set cef_string_utf16_set
 #define cef_string_clear cef_string_utf16_clear
@@ -37,7 +40,7 @@ class CefString {
       : str_(utf16) {}
   CefString(std::u16string&& utf16)  // NOLINT
       : str_(std::move(utf16)) {}
-  CefString(const char16* utf16);                     // NOLINT: nullptr gives ""
+  CefString(const char16* utf16);  // NOLINT: nullptr gives ""
   CefString(const char16* utf16, size_t length);
   // Copies the text of a C string structure (nullptr gives "").
   CefString(const cef_string_t* str);  // NOLINT
