@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "v8/block_free_list.h"
+
 namespace cef_runtime {
 
 namespace {
@@ -11,15 +13,6 @@ std::vector<CefRefPtr<CefBaseRefCounted>>& DeferredReferences() {
   static auto* deferred = new std::vector<CefRefPtr<CefBaseRefCounted>>();
   return *deferred;
 }
-
-// Free list of ObjectData blocks. V8 values belong to the main thread (weak
-// callbacks run there too), so the list is per thread and needs no lock.
-struct FreeBlock {
-  FreeBlock* next;
-};
-constexpr size_t kMaxFreeBlocks = 4096;
-thread_local FreeBlock* t_free_blocks = nullptr;
-thread_local size_t t_free_count = 0;
 
 }  // namespace
 
@@ -30,24 +23,11 @@ ObjectData* ObjectData::NoData() {
 }
 
 void* ObjectData::operator new(size_t size) {
-  if (size == sizeof(ObjectData) && t_free_blocks) {
-    FreeBlock* block = t_free_blocks;
-    t_free_blocks = block->next;
-    --t_free_count;
-    return block;
-  }
-  return ::operator new(size);
+  return BlockFreeList<ObjectData>::Allocate(size);
 }
 
 void ObjectData::operator delete(void* block) {
-  if (t_free_count < kMaxFreeBlocks) {
-    FreeBlock* free_block = static_cast<FreeBlock*>(block);
-    free_block->next = t_free_blocks;
-    t_free_blocks = free_block;
-    ++t_free_count;
-    return;
-  }
-  ::operator delete(block);
+  BlockFreeList<ObjectData>::Free(block);
 }
 
 int NativeCallScope::depth_ = 0;

@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "v8/block_free_list.h"
 #include "v8/v8_callbacks.h"
 #include "v8/v8_context_impl.h"
 #include "v8/v8_exception_impl.h"
@@ -16,15 +17,6 @@ namespace cef_runtime {
 namespace {
 
 size_t g_live_values = 0;
-
-// Free list of wrapper-sized blocks. V8 values belong to the main thread, so
-// the list is per thread and needs no lock.
-struct FreeBlock {
-  FreeBlock* next;
-};
-constexpr size_t kMaxFreeBlocks = 4096;
-thread_local FreeBlock* t_free_blocks = nullptr;
-thread_local size_t t_free_count = 0;
 
 v8::Isolate* StartedIsolate() {
   V8Runtime* runtime = V8Runtime::GetIfStarted();
@@ -131,24 +123,11 @@ CefString FromV8String(v8::Isolate* isolate, v8::Local<v8::Value> value) {
 }
 
 void* V8ValueImpl::operator new(size_t size) {
-  if (size == sizeof(V8ValueImpl) && t_free_blocks) {
-    FreeBlock* block = t_free_blocks;
-    t_free_blocks = block->next;
-    --t_free_count;
-    return block;
-  }
-  return ::operator new(size);
+  return BlockFreeList<V8ValueImpl>::Allocate(size);
 }
 
 void V8ValueImpl::operator delete(void* block) {
-  if (t_free_count < kMaxFreeBlocks) {
-    FreeBlock* free_block = static_cast<FreeBlock*>(block);
-    free_block->next = t_free_blocks;
-    t_free_blocks = free_block;
-    ++t_free_count;
-    return;
-  }
-  ::operator delete(block);
+  BlockFreeList<V8ValueImpl>::Free(block);
 }
 
 V8ValueImpl::V8ValueImpl(Kind kind) : kind_(kind), double_(0) {
