@@ -17,6 +17,8 @@
 
 #include <json/reader.h>
 
+#include "tests/integration/support/peer_runner.h"
+
 extern char** environ;
 
 namespace qor_faults {
@@ -77,39 +79,12 @@ LivePeer::~LivePeer() {
 }
 
 bool LivePeer::Start(const std::vector<std::string>& args) {
-  const std::string program = std::string(QOR_BIN_DIR) + "/qor-peer";
-  int out_pipe[2];
-  int err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0)
+  qor_test::SpawnedProgram spawned;
+  if (!qor_test::SpawnWithPipes(qor_test::PeerPath(), args, &spawned))
     return false;
-  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    return false;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
-  std::vector<std::string> storage = {program};
-  storage.insert(storage.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : storage)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr,
-                                argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  if (error != 0) {
-    pid_ = 0;
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    return false;
-  }
-  out_fd_ = out_pipe[0];
-  err_fd_ = err_pipe[0];
+  pid_ = spawned.pid;
+  out_fd_ = spawned.out_fd;
+  err_fd_ = spawned.err_fd;
   return true;
 }
 

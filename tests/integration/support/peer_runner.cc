@@ -107,20 +107,18 @@ PeerRun RunPeer(const std::vector<std::string>& args, int limit_seconds) {
   return RunProgram(PeerPath(), args, limit_seconds);
 }
 
-PeerRun RunProgram(const std::string& program,
-                   const std::vector<std::string>& args,
-                   int limit_seconds) {
-  PeerRun run;
+bool SpawnWithPipes(const std::string& program,
+                    const std::vector<std::string>& args,
+                    SpawnedProgram* spawned) {
   int out_pipe[2];
   int err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0)
-    return run;
+    return false;
   if (pipe2(err_pipe, O_CLOEXEC) != 0) {
     close(out_pipe[0]);
     close(out_pipe[1]);
-    return run;
+    return false;
   }
-
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
@@ -141,15 +139,30 @@ PeerRun RunProgram(const std::string& program,
   if (spawn_error != 0) {
     close(out_pipe[0]);
     close(err_pipe[0]);
+    return false;
+  }
+  spawned->pid = pid;
+  spawned->out_fd = out_pipe[0];
+  spawned->err_fd = err_pipe[0];
+  return true;
+}
+
+PeerRun RunProgram(const std::string& program,
+                   const std::vector<std::string>& args,
+                   int limit_seconds) {
+  PeerRun run;
+  SpawnedProgram spawned;
+  if (!SpawnWithPipes(program, args, &spawned)) {
     run.stderr_text = "cannot start " + program;
     return run;
   }
+  const pid_t pid = spawned.pid;
 
   std::string out_text;
   std::string err_text;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  pollfd fds[2] = {{spawned.out_fd, POLLIN, 0}, {spawned.err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&out_text, &err_text};
   int open_pipes = 2;
   while (open_pipes > 0) {

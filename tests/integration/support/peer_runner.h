@@ -16,6 +16,20 @@
 
 namespace qor_test {
 
+// A started program whose standard output and error are read through pipes
+// (the read ends are close-on-exec and owned by the caller).
+struct SpawnedProgram {
+  int pid = 0;
+  int out_fd = -1;
+  int err_fd = -1;
+};
+
+// Starts |program| with |args| and pipes for its output; false (and nothing
+// left open) when it cannot be started.
+bool SpawnWithPipes(const std::string& program,
+                    const std::vector<std::string>& args,
+                    SpawnedProgram* spawned);
+
 struct PeerRun {
   // Exit status of qor-peer; 128 + N when signal N ended it; -1 when it
   // could not be started.
