@@ -24,8 +24,10 @@ class TriggerRenderDelegate : public client::ClientAppRenderer::Delegate {
   TriggerRenderDelegate();
   ~TriggerRenderDelegate() override;
 
-  // Makes sure the configuration store exists and registers the native
-  // extension "v8/QOR_nativeClient" (once per renderer process).
+  // Makes sure the configuration store exists, gives it the cross-origin
+  // handle (so "ValidURLPrefix" rebuilds this process's whitelist) and
+  // registers the native extension "v8/QOR_nativeClient" (once per renderer
+  // process).
   void OnWebKitInitialized(CefRefPtr<client::ClientAppRenderer> app) override;
 
   // Runs "navigator.isSecureBrowser = true;" in the frame and asks the
