@@ -12,10 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <sstream>
-
-#include <json/reader.h>
 
 #include "tests/integration/support/peer_runner.h"
 
@@ -26,15 +23,6 @@ namespace qor_faults {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool ParseObject(const std::string& line, Json::Value* value) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(line.data(), line.data() + line.size(), value,
-                       &errors) &&
-         value->isObject();
-}
 
 int MillisecondsLeft(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -118,7 +106,7 @@ void LivePeer::TakeLines() {
   while ((end = out_buffer_.find('\n', start)) != std::string::npos) {
     std::string line = out_buffer_.substr(start, end - start);
     Json::Value value;
-    if (ParseObject(line, &value))
+    if (qor_test::ParseEventLine(line, &value))
       events_.push_back(std::move(value));
     lines_.push_back(std::move(line));
     start = end + 1;
@@ -213,23 +201,11 @@ int LivePeer::Finish(double seconds) {
 }
 
 std::vector<Json::Value> LivePeer::Events(const std::string& kind) const {
-  std::vector<Json::Value> found;
-  for (const Json::Value& event : events_) {
-    if (event["kind"].asString() == kind)
-      found.push_back(event);
-  }
-  return found;
+  return qor_test::FilterEvents(events_, kind);
 }
 
 std::vector<Json::Value> LivePeer::Received(const std::string& name) const {
-  std::vector<Json::Value> found;
-  for (const Json::Value& event : events_) {
-    if (event["kind"].asString() == "received" &&
-        event["name"].asString() == name) {
-      found.push_back(event);
-    }
-  }
-  return found;
+  return qor_test::FilterEvents(events_, "received", name);
 }
 
 std::vector<std::string> LivePeer::ConsoleMessages() const {

@@ -20,53 +20,51 @@ namespace qor_test {
 
 namespace {
 
-bool ParseObject(const std::string& line, Json::Value* value) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(line.data(), line.data() + line.size(), value,
-                       &errors) &&
-         value->isObject();
-}
-
 void SplitLines(const std::string& text, PeerRun* run) {
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     run->lines.push_back(line);
     Json::Value value;
-    if (ParseObject(line, &value))
+    if (ParseEventLine(line, &value))
       run->events.push_back(value);
   }
 }
 
 }  // namespace
 
-std::vector<Json::Value> PeerRun::Events(const std::string& kind) const {
+bool ParseEventLine(const std::string& line, Json::Value* event) {
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  return reader->parse(line.data(), line.data() + line.size(), event,
+                       &errors) &&
+         event->isObject();
+}
+
+std::vector<Json::Value> FilterEvents(const std::vector<Json::Value>& events,
+                                      const std::string& kind,
+                                      const std::string& name) {
   std::vector<Json::Value> found;
   for (const Json::Value& event : events) {
-    if (event["kind"].asString() == kind)
+    if (event["kind"].asString() == kind &&
+        (name.empty() || event["name"].asString() == name)) {
       found.push_back(event);
+    }
   }
   return found;
+}
+
+std::vector<Json::Value> PeerRun::Events(const std::string& kind) const {
+  return FilterEvents(events, kind);
 }
 
 std::vector<Json::Value> PeerRun::Received(const std::string& name) const {
-  std::vector<Json::Value> found;
-  for (const Json::Value& event : Events("received")) {
-    if (event["name"].asString() == name)
-      found.push_back(event);
-  }
-  return found;
+  return FilterEvents(events, "received", name);
 }
 
 std::vector<Json::Value> PeerRun::Sent(const std::string& name) const {
-  std::vector<Json::Value> found;
-  for (const Json::Value& event : Events("sent")) {
-    if (event["name"].asString() == name)
-      found.push_back(event);
-  }
-  return found;
+  return FilterEvents(events, "sent", name);
 }
 
 std::vector<std::string> PeerRun::ConsoleMessages() const {

@@ -56,6 +56,15 @@ struct PeerRun {
   std::string Transcript() const;
 };
 
+// Parses one line of --jsonl output; true when it is a JSON object.
+bool ParseEventLine(const std::string& line, Json::Value* event);
+
+// The events of |kind| among |events|, in order; with a |name|, only the
+// messages of that name ("received" / "sent").
+std::vector<Json::Value> FilterEvents(const std::vector<Json::Value>& events,
+                                      const std::string& kind,
+                                      const std::string& name = "");
+
 // Path of qor-peer in the build tree.
 std::string PeerPath();
 // Source directory of the repository (for test pages).
