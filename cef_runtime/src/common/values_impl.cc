@@ -14,14 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "common/utf_conversion.h"
+
 namespace cef_runtime {
-namespace {
 
-struct Node;
-using NodePtr = std::shared_ptr<Node>;
+struct ValueNode;
+using NodePtr = std::shared_ptr<ValueNode>;
 
-struct Node {
-  explicit Node(CefValueType t) : type(t) {}
+struct ValueNode {
+  explicit ValueNode(CefValueType t) : type(t) {}
 
   CefValueType type;
   bool bool_value = false;
@@ -32,9 +33,13 @@ struct Node {
   std::map<std::u16string, NodePtr> dict;
   std::vector<NodePtr> list;
   // The container node holding this one; null for a root.
-  Node* parent = nullptr;
+  ValueNode* parent = nullptr;
   bool valid = true;
 };
+
+namespace {
+
+using Node = ValueNode;
 
 void Invalidate(Node* node) {
   node->valid = false;
@@ -222,7 +227,9 @@ class ValueImpl : public CefValue {
   ValueImpl() : simple_(std::make_shared<Node>(VTYPE_NULL)) {}
   explicit ValueImpl(NodePtr simple) : simple_(std::move(simple)) {}
 
-  // A value read from a container: simple data copied, complex referenced.
+  // A value read from a container: complex data referenced, simple data
+  // shared (a shared node is never changed in place, so the value keeps what
+  // it read however the container changes).
   static CefRefPtr<CefValue> FromNode(const NodePtr& n, bool read_only) {
     CefRefPtr<ValueImpl> value = new ValueImpl(nullptr);
     switch (n->type) {
@@ -236,7 +243,7 @@ class ValueImpl : public CefValue {
         value->Hold(nullptr, nullptr, ListRef(n, read_only));
         break;
       default:
-        value->simple_ = DeepCopy(*n, false);
+        value->simple_ = n;
         break;
     }
     value->read_only_ = read_only;
@@ -330,6 +337,9 @@ class ValueImpl : public CefValue {
   CefRefPtr<CefDictionaryValue> GetDictionary() override { return dictionary_; }
   CefRefPtr<CefListValue> GetList() override { return list_; }
 
+  // The node of simple data this value holds; null when it holds a handle.
+  const NodePtr& simple_node() const { return simple_; }
+
   bool SetNull() override {
     return SetSimple(std::make_shared<Node>(VTYPE_NULL));
   }
@@ -421,8 +431,17 @@ class BinaryValueImpl : public CefBinaryValue, public NodeHandle {
   IMPLEMENT_REFCOUNTING(BinaryValueImpl);
 };
 
+// The simple-data node of |value| when it is one of ours, to be shared
+// instead of copied.
+const NodePtr* SimpleNodeOf(const CefRefPtr<CefValue>& value) {
+  auto* impl = dynamic_cast<ValueImpl*>(value.get());
+  return impl && impl->simple_node() ? &impl->simple_node() : nullptr;
+}
+
 // Shared setter logic of lists and dictionaries: |slot| is the stored node
-// for one key or index.
+// for one key or index. A simple-data node may be held by several
+// containers and values at once; its parent link is then meaningless, and
+// only container nodes' links are ever followed.
 void Replace(Node* container, NodePtr* slot, NodePtr value) {
   if (*slot && *slot != value)
     Invalidate(slot->get());
@@ -436,7 +455,7 @@ bool IsSimpleType(CefValueType type) {
 }
 
 // Stores simple data of |type| (filled in by |fill|) in |slot|. A slot that
-// already holds simple data no handle refers to is rewritten in place, which
+// already holds simple data nothing else shares is rewritten in place, which
 // spares an allocation per value when a list is sized first and then filled.
 template <typename Fill>
 void WriteSimple(Node* container, NodePtr* slot, CefValueType type, Fill fill) {
@@ -540,6 +559,8 @@ class DictionaryValueImpl : public CefDictionaryValue, public NodeHandle {
   bool SetValue(const CefString& key, CefRefPtr<CefValue> value) override {
     if (!value)
       return false;
+    if (const NodePtr* simple = SimpleNodeOf(value))
+      return Store(key, *simple);
     switch (value->GetType()) {
       case VTYPE_NULL:
         return SetNull(key);
@@ -705,6 +726,8 @@ class ListValueImpl : public CefListValue, public NodeHandle {
   bool SetValue(size_t index, CefRefPtr<CefValue> value) override {
     if (!value)
       return false;
+    if (const NodePtr* simple = SimpleNodeOf(value))
+      return Store(index, *simple);
     switch (value->GetType()) {
       case VTYPE_NULL:
         return SetNull(index);
@@ -759,6 +782,7 @@ class ListValueImpl : public CefListValue, public NodeHandle {
  private:
   // Indexes far beyond the end are refused rather than allocated.
   static constexpr size_t kMaxGrowth = 1 << 20;
+  static constexpr size_t kInitialCapacity = 8;
 
   const NodePtr* Find(size_t index) {
     if (!valid() || index >= node()->list.size())
@@ -769,27 +793,41 @@ class ListValueImpl : public CefListValue, public NodeHandle {
     const NodePtr* n = Find(index);
     return n ? n->get() : nullptr;
   }
+  // The slot for |index|; a slot past the end is added empty (after null
+  // slots for any gap) for the caller to fill. Null when the index is
+  // refused.
+  NodePtr* Slot(size_t index) {
+    auto& list = node()->list;
+    if (index < list.size())
+      return &list[index];
+    if (index - list.size() > kMaxGrowth)
+      return nullptr;
+    if (index > list.size())
+      SetSize(index);
+    // Lists filled one slot at a time (as messages are) start with room for
+    // a few slots instead of growing 1, 2, 4.
+    if (list.capacity() == 0)
+      list.reserve(kInitialCapacity);
+    list.emplace_back();
+    return &list.back();
+  }
   bool Store(size_t index, NodePtr value) {
     if (!writable() || !value)
       return false;
-    if (index >= node()->list.size()) {
-      if (index - node()->list.size() > kMaxGrowth)
-        return false;
-      SetSize(index + 1);
-    }
-    Replace(node().get(), &node()->list[index], std::move(value));
+    NodePtr* slot = Slot(index);
+    if (!slot)
+      return false;
+    Replace(node().get(), slot, std::move(value));
     return true;
   }
   template <typename Fill>
   bool StoreSimple(size_t index, CefValueType type, Fill fill) {
     if (!writable())
       return false;
-    if (index >= node()->list.size()) {
-      if (index - node()->list.size() > kMaxGrowth)
-        return false;
-      SetSize(index + 1);
-    }
-    WriteSimple(node().get(), &node()->list[index], type, fill);
+    NodePtr* slot = Slot(index);
+    if (!slot)
+      return false;
+    WriteSimple(node().get(), slot, type, fill);
     return true;
   }
   bool StoreHandle(size_t index, NodeHandle* handle) {
@@ -853,6 +891,123 @@ CefRefPtr<CefDictionaryValue> MakeReadOnly(
   if (!handle || !handle->valid())
     return nullptr;
   return DictionaryRef(handle->node(), true);
+}
+
+namespace {
+
+bool VisitNode(const Node& n, ValueTreeVisitor* v) {
+  switch (n.type) {
+    case VTYPE_NULL:
+      return v->OnNull();
+    case VTYPE_BOOL:
+      return v->OnBool(n.bool_value);
+    case VTYPE_INT:
+      return v->OnInt(n.int_value);
+    case VTYPE_DOUBLE:
+      return v->OnDouble(n.double_value);
+    case VTYPE_STRING:
+      return v->OnString(n.string_value);
+    case VTYPE_BINARY:
+      return v->OnBinary(n.binary.data(), n.binary.size());
+    case VTYPE_DICTIONARY:
+      if (!v->OnDictionaryStart(n.dict.size()))
+        return false;
+      for (const auto& entry : n.dict) {
+        if (!v->OnKey(entry.first) || !VisitNode(*entry.second, v))
+          return false;
+      }
+      return v->OnDictionaryEnd();
+    case VTYPE_LIST:
+      if (!v->OnListStart(n.list.size()))
+        return false;
+      for (const auto& item : n.list) {
+        if (!VisitNode(*item, v))
+          return false;
+      }
+      return v->OnListEnd();
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool VisitList(CefRefPtr<CefListValue> list, ValueTreeVisitor* visitor) {
+  NodeHandle* handle = HandleOf(list);
+  if (!handle || !handle->valid() || !visitor)
+    return false;
+  return VisitNode(*handle->node(), visitor);
+}
+
+ListTreeBuilder::ListTreeBuilder()
+    : root_(std::make_shared<Node>(VTYPE_LIST)) {}
+ListTreeBuilder::~ListTreeBuilder() = default;
+
+ValueNode* ListTreeBuilder::Add(int type) {
+  Node* container = open_.empty() ? root_.get() : open_.back();
+  auto n = std::make_shared<Node>(static_cast<CefValueType>(type));
+  Node* added = n.get();
+  n->parent = container;
+  if (container->type == VTYPE_LIST)
+    container->list.push_back(std::move(n));
+  else
+    container->dict[std::move(key_)] = std::move(n);
+  key_.clear();
+  return added;
+}
+
+void ListTreeBuilder::Reserve(size_t size) {
+  Node* container = open_.empty() ? root_.get() : open_.back();
+  if (container->type == VTYPE_LIST)
+    container->list.reserve(container->list.size() + size);
+}
+
+void ListTreeBuilder::AddNull() {
+  Add(VTYPE_NULL);
+}
+void ListTreeBuilder::AddBool(bool value) {
+  Add(VTYPE_BOOL)->bool_value = value;
+}
+void ListTreeBuilder::AddInt(int value) {
+  Add(VTYPE_INT)->int_value = value;
+}
+void ListTreeBuilder::AddDouble(double value) {
+  Add(VTYPE_DOUBLE)->double_value = value;
+}
+bool ListTreeBuilder::AddString(const char* utf8, size_t size) {
+  std::u16string text;
+  if (!Utf8ToUtf16(utf8, size, &text))
+    return false;
+  Add(VTYPE_STRING)->string_value = std::move(text);
+  return true;
+}
+void ListTreeBuilder::AddBinary(const uint8_t* data, size_t size) {
+  Node* n = Add(VTYPE_BINARY);
+  if (size)
+    n->binary.assign(data, data + size);
+}
+void ListTreeBuilder::StartList() {
+  open_.push_back(Add(VTYPE_LIST));
+}
+void ListTreeBuilder::StartDictionary() {
+  open_.push_back(Add(VTYPE_DICTIONARY));
+}
+ListTreeBuilder::KeyResult ListTreeBuilder::SetKey(const char* utf8,
+                                                   size_t size) {
+  if (!Utf8ToUtf16(utf8, size, &key_))
+    return KeyResult::kIllFormed;
+  Node* container = open_.empty() ? root_.get() : open_.back();
+  if (container->dict.count(key_))
+    return KeyResult::kDuplicate;
+  return KeyResult::kOk;
+}
+void ListTreeBuilder::End() {
+  if (!open_.empty())
+    open_.pop_back();
+}
+CefRefPtr<CefListValue> ListTreeBuilder::Finish() {
+  open_.clear();
+  return new ListValueImpl(std::move(root_), true, false);
 }
 
 }  // namespace cef_runtime

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "common/utf_conversion.h"
+#include "common/values_impl.h"
+
 namespace cef_runtime {
 namespace ipc {
 
@@ -24,8 +27,7 @@ class Writer {
   void U8(uint8_t v) { out_->push_back(static_cast<char>(v)); }
   void U32(uint32_t v) {
     char b[4];
-    for (int i = 0; i < 4; ++i)
-      b[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+    StoreLe32(v, b);
     out_->append(b, 4);
   }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
@@ -43,96 +45,99 @@ class Writer {
     return true;
   }
   bool Text(const std::string& s) { return Bytes(s.data(), s.size()); }
+  // UTF-16 text written as length-prefixed UTF-8 of at most `limit` bytes,
+  // converted straight into the output.
+  bool Utf16Text(const std::u16string& s, size_t limit) {
+    // Every unit makes at least one byte.
+    if (s.size() > limit)
+      return false;
+    const size_t at = out_->size();
+    U32(0);
+    AppendUtf16AsUtf8(s.data(), s.size(), out_);
+    const size_t n = out_->size() - at - 4;
+    if (n > limit)
+      return false;
+    StoreLe32(static_cast<uint32_t>(n), &(*out_)[at]);
+    return true;
+  }
   bool TooLarge() const { return out_->size() - start_ > kMaxFrameSize; }
 
  private:
+  static void StoreLe32(uint32_t v, char* p) {
+    for (int i = 0; i < 4; ++i)
+      p[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+  }
+
   std::string* out_;
   size_t start_;
 };
 
-bool EncodeList(Writer* w, CefRefPtr<CefListValue> list, int depth);
-bool EncodeDictionary(Writer* w, CefRefPtr<CefDictionaryValue> dict, int depth);
+// Writes a value tree as it is walked. The argument list itself carries no
+// tag; every value inside it does. Refuses trees deeper than the nesting
+// limit, with more values than a decoder accepts, or too large for a frame.
+class TreeEncoder : public ValueTreeVisitor {
+ public:
+  explicit TreeEncoder(Writer* w) : w_(w) {}
 
-bool EncodeBinary(Writer* w, CefRefPtr<CefBinaryValue> binary) {
-  size_t size = binary ? binary->GetSize() : 0;
-  std::vector<uint8_t> bytes(size);
-  if (size && binary->GetData(bytes.data(), size, 0) != size)
-    return false;
-  return w->Bytes(bytes.data(), size);
-}
-
-// Writes the tag and payload of one value, read from a list or dictionary
-// through `get_*` accessors of the container.
-template <typename Container, typename Key>
-bool EncodeSlot(Writer* w, CefRefPtr<Container> c, const Key& key, int depth) {
-  CefValueType type = c->GetType(key);
-  switch (type) {
-    case VTYPE_NULL:
-      w->U8(VTYPE_NULL);
-      return true;
-    case VTYPE_BOOL:
-      w->U8(VTYPE_BOOL);
-      w->U8(c->GetBool(key) ? 1 : 0);
-      return true;
-    case VTYPE_INT:
-      w->U8(VTYPE_INT);
-      w->I32(c->GetInt(key));
-      return true;
-    case VTYPE_DOUBLE:
-      w->U8(VTYPE_DOUBLE);
-      w->F64(c->GetDouble(key));
-      return true;
-    case VTYPE_STRING:
-      w->U8(VTYPE_STRING);
-      return w->Text(c->GetString(key).ToString());
-    case VTYPE_BINARY:
-      w->U8(VTYPE_BINARY);
-      return EncodeBinary(w, c->GetBinary(key));
-    case VTYPE_DICTIONARY:
-      w->U8(VTYPE_DICTIONARY);
-      return EncodeDictionary(w, c->GetDictionary(key), depth + 1);
-    case VTYPE_LIST:
-      w->U8(VTYPE_LIST);
-      return EncodeList(w, c->GetList(key), depth + 1);
-    default:
-      return false;
+  bool OnNull() override {
+    w_->U8(VTYPE_NULL);
+    return Fits();
   }
-}
-
-bool EncodeList(Writer* w, CefRefPtr<CefListValue> list, int depth) {
-  if (depth > kMaxNestingDepth)
-    return false;
-  size_t size = list ? list->GetSize() : 0;
-  if (size > kMaxValueCount)
-    return false;
-  w->U32(static_cast<uint32_t>(size));
-  for (size_t i = 0; i < size; ++i) {
-    if (!EncodeSlot(w, list, i, depth) || w->TooLarge())
-      return false;
+  bool OnBool(bool value) override {
+    w_->U8(VTYPE_BOOL);
+    w_->U8(value ? 1 : 0);
+    return Fits();
   }
-  return true;
-}
-
-bool EncodeDictionary(Writer* w,
-                      CefRefPtr<CefDictionaryValue> dict,
-                      int depth) {
-  if (depth > kMaxNestingDepth)
-    return false;
-  CefDictionaryValue::KeyList keys;
-  if (dict && !dict->GetKeys(keys))
-    return false;
-  if (keys.size() > kMaxValueCount)
-    return false;
-  w->U32(static_cast<uint32_t>(keys.size()));
-  for (const CefString& key : keys) {
-    std::string utf8 = key.ToString();
-    if (utf8.size() > kMaxNameSize || !w->Text(utf8))
-      return false;
-    if (!EncodeSlot(w, dict, key, depth) || w->TooLarge())
-      return false;
+  bool OnInt(int value) override {
+    w_->U8(VTYPE_INT);
+    w_->I32(value);
+    return Fits();
   }
-  return true;
-}
+  bool OnDouble(double value) override {
+    w_->U8(VTYPE_DOUBLE);
+    w_->F64(value);
+    return Fits();
+  }
+  bool OnString(const std::u16string& value) override {
+    w_->U8(VTYPE_STRING);
+    return w_->Utf16Text(value, kMaxFrameSize) && Fits();
+  }
+  bool OnBinary(const uint8_t* data, size_t size) override {
+    w_->U8(VTYPE_BINARY);
+    return w_->Bytes(data, size) && Fits();
+  }
+  bool OnListStart(size_t size) override { return Open(VTYPE_LIST, size); }
+  bool OnListEnd() override { return Close(); }
+  bool OnDictionaryStart(size_t size) override {
+    return Open(VTYPE_DICTIONARY, size);
+  }
+  bool OnKey(const std::u16string& key) override {
+    return w_->Utf16Text(key, kMaxNameSize);
+  }
+  bool OnDictionaryEnd() override { return Close(); }
+
+ private:
+  bool Fits() const { return !w_->TooLarge(); }
+  bool Open(CefValueType type, size_t size) {
+    if (++depth_ > kMaxNestingDepth)
+      return false;
+    values_ += size;
+    if (values_ > kMaxValueCount)
+      return false;
+    if (depth_ > 1)
+      w_->U8(static_cast<uint8_t>(type));
+    w_->U32(static_cast<uint32_t>(size));
+    return Fits();
+  }
+  bool Close() {
+    --depth_;
+    return true;
+  }
+
+  Writer* w_;
+  int depth_ = 0;
+  size_t values_ = 0;
+};
 
 // ---- decoding --------------------------------------------------------------
 
@@ -194,16 +199,6 @@ class Reader {
     pos_ += len;
     return true;
   }
-  // Length-prefixed UTF-8 text; ill-formed UTF-8 is refused.
-  bool Text(size_t limit, CefString* out) {
-    const uint8_t* p = nullptr;
-    size_t n = 0;
-    if (!Bytes(limit, &p, &n))
-      return false;
-    if (!out->FromString(reinterpret_cast<const char*>(p), n))
-      return Fail("ill-formed UTF-8 text");
-    return true;
-  }
   // Element count of a container; each element needs at least one byte.
   bool Count(uint32_t* count) {
     if (!U32(count))
@@ -224,118 +219,113 @@ class Reader {
   std::string* error_;
 };
 
-bool DecodeList(Reader* r, int depth, CefRefPtr<CefListValue>* out);
-bool DecodeDictionary(Reader* r, int depth, CefRefPtr<CefDictionaryValue>* out);
+bool DecodeListBody(Reader* r, int depth, ListTreeBuilder* b);
+bool DecodeDictionaryBody(Reader* r, int depth, ListTreeBuilder* b);
 
-// Reads one tagged value and stores it with `store`, which receives a
-// container setter call for the decoded type.
-template <typename Container, typename Key>
-bool DecodeSlot(Reader* r, int depth, CefRefPtr<Container> c, const Key& key) {
+// Reads one tagged value into the builder's innermost container.
+bool DecodeSlot(Reader* r, int depth, ListTreeBuilder* b) {
   uint8_t tag = 0;
   if (!r->U8(&tag))
     return false;
-  bool stored = false;
   switch (tag) {
     case VTYPE_NULL:
-      stored = c->SetNull(key);
-      break;
+      b->AddNull();
+      return true;
     case VTYPE_BOOL: {
-      uint8_t b = 0;
-      if (!r->U8(&b))
+      uint8_t v = 0;
+      if (!r->U8(&v))
         return false;
-      if (b > 1)
-        return r->Fail("bad boolean " + std::to_string(b));
-      stored = c->SetBool(key, b == 1);
-      break;
+      if (v > 1)
+        return r->Fail("bad boolean " + std::to_string(v));
+      b->AddBool(v == 1);
+      return true;
     }
     case VTYPE_INT: {
       int32_t v = 0;
       if (!r->I32(&v))
         return false;
-      stored = c->SetInt(key, v);
-      break;
+      b->AddInt(v);
+      return true;
     }
     case VTYPE_DOUBLE: {
       double d = 0;
       if (!r->F64(&d))
         return false;
-      stored = c->SetDouble(key, d);
-      break;
+      b->AddDouble(d);
+      return true;
     }
     case VTYPE_STRING: {
-      CefString s;
-      if (!r->Text(kMaxFrameSize, &s))
+      const uint8_t* p = nullptr;
+      size_t n = 0;
+      if (!r->Bytes(kMaxFrameSize, &p, &n))
         return false;
-      stored = c->SetString(key, s);
-      break;
+      if (!b->AddString(reinterpret_cast<const char*>(p), n))
+        return r->Fail("ill-formed UTF-8 text");
+      return true;
     }
     case VTYPE_BINARY: {
       const uint8_t* p = nullptr;
       size_t n = 0;
       if (!r->Bytes(kMaxFrameSize, &p, &n))
         return false;
-      static const uint8_t kEmpty = 0;
-      stored = c->SetBinary(key, CefBinaryValue::Create(n ? p : &kEmpty, n));
-      break;
+      b->AddBinary(p, n);
+      return true;
     }
-    case VTYPE_DICTIONARY: {
-      CefRefPtr<CefDictionaryValue> dict;
-      if (!DecodeDictionary(r, depth + 1, &dict))
+    case VTYPE_DICTIONARY:
+      b->StartDictionary();
+      if (!DecodeDictionaryBody(r, depth + 1, b))
         return false;
-      stored = c->SetDictionary(key, dict);
-      break;
-    }
-    case VTYPE_LIST: {
-      CefRefPtr<CefListValue> list;
-      if (!DecodeList(r, depth + 1, &list))
+      b->End();
+      return true;
+    case VTYPE_LIST:
+      b->StartList();
+      if (!DecodeListBody(r, depth + 1, b))
         return false;
-      stored = c->SetList(key, list);
-      break;
-    }
+      b->End();
+      return true;
     default:
       return r->Fail("unknown type tag " + std::to_string(tag));
   }
-  if (!stored)
-    return r->Fail("value could not be stored");
-  return true;
 }
 
-bool DecodeList(Reader* r, int depth, CefRefPtr<CefListValue>* out) {
+// The count and values of a list whose container the builder has open.
+bool DecodeListBody(Reader* r, int depth, ListTreeBuilder* b) {
   if (depth > kMaxNestingDepth)
     return r->Fail("nesting deeper than " + std::to_string(kMaxNestingDepth));
   uint32_t count = 0;
   if (!r->Count(&count))
     return false;
-  CefRefPtr<CefListValue> list = CefListValue::Create();
-  if (count && !list->SetSize(count))
-    return r->Fail("list could not be sized");
+  b->Reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    if (!DecodeSlot(r, depth, list, static_cast<size_t>(i)))
+    if (!DecodeSlot(r, depth, b))
       return false;
   }
-  *out = list;
   return true;
 }
 
-bool DecodeDictionary(Reader* r,
-                      int depth,
-                      CefRefPtr<CefDictionaryValue>* out) {
+// The count and key/value pairs of a dictionary the builder has open.
+bool DecodeDictionaryBody(Reader* r, int depth, ListTreeBuilder* b) {
   if (depth > kMaxNestingDepth)
     return r->Fail("nesting deeper than " + std::to_string(kMaxNestingDepth));
   uint32_t count = 0;
   if (!r->Count(&count))
     return false;
-  CefRefPtr<CefDictionaryValue> dict = CefDictionaryValue::Create();
   for (uint32_t i = 0; i < count; ++i) {
-    CefString key;
-    if (!r->Text(kMaxNameSize, &key))
+    const uint8_t* key = nullptr;
+    size_t key_size = 0;
+    if (!r->Bytes(kMaxNameSize, &key, &key_size))
       return false;
-    if (dict->HasKey(key))
-      return r->Fail("duplicate dictionary key");
-    if (!DecodeSlot(r, depth, dict, key))
+    switch (b->SetKey(reinterpret_cast<const char*>(key), key_size)) {
+      case ListTreeBuilder::KeyResult::kOk:
+        break;
+      case ListTreeBuilder::KeyResult::kIllFormed:
+        return r->Fail("ill-formed UTF-8 text");
+      case ListTreeBuilder::KeyResult::kDuplicate:
+        return r->Fail("duplicate dictionary key");
+    }
+    if (!DecodeSlot(r, depth, b))
       return false;
   }
-  *out = dict;
   return true;
 }
 
@@ -359,7 +349,13 @@ bool AppendEncodedEnvelope(const Envelope& e, std::string* out) {
   w.U8(static_cast<uint8_t>(e.kind));
   w.I32(e.browser_id);
   w.Text(e.name);
-  if (!EncodeList(&w, e.args, 1) || w.TooLarge()) {
+  TreeEncoder encoder(&w);
+  bool encoded = true;
+  if (e.args)
+    encoded = VisitList(e.args, &encoder);
+  else
+    w.U32(0);
+  if (!encoded || w.TooLarge()) {
     out->resize(start);
     return false;
   }
@@ -404,15 +400,15 @@ bool DecodeEnvelope(const uint8_t* data,
       return r.Fail("ill-formed UTF-8 text");
     name = checked.ToString();
   }
-  CefRefPtr<CefListValue> args;
-  if (!DecodeList(&r, 1, &args))
+  ListTreeBuilder builder;
+  if (!DecodeListBody(&r, 1, &builder))
     return false;
   if (!r.at_end())
     return r.Fail(std::to_string(r.remaining()) + " bytes after the envelope");
   out->kind = static_cast<EnvelopeKind>(kind);
   out->browser_id = browser_id;
   out->name = std::move(name);
-  out->args = std::move(args);
+  out->args = builder.Finish();
   return true;
 }
 

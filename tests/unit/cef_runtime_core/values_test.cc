@@ -375,6 +375,32 @@ TEST(ValueTest, SimpleValuesAreCopiedComplexReferenced) {
   EXPECT_EQ("via value", list->GetList(1)->GetString(0).ToString());
 }
 
+// Simple data set from one value into several containers stays independent
+// in each of them, whichever side changes afterwards.
+TEST(ValueTest, SimpleDataSetIntoContainersIsIndependentOfItsSource) {
+  CefRefPtr<CefValue> value = CefValue::Create();
+  value->SetString("shared");
+  CefRefPtr<CefListValue> list = CefListValue::Create();
+  CefRefPtr<CefDictionaryValue> dict = CefDictionaryValue::Create();
+  ASSERT_TRUE(list->SetValue(0, value));
+  ASSERT_TRUE(list->SetValue(1, value));
+  ASSERT_TRUE(dict->SetValue("k", list->GetValue(0)));
+
+  list->SetString(0, "changed in place");
+  value->SetInt(7);
+  EXPECT_EQ("changed in place", list->GetString(0).ToString());
+  EXPECT_EQ("shared", list->GetString(1).ToString());
+  EXPECT_EQ("shared", dict->GetString("k").ToString());
+  EXPECT_EQ(7, value->GetInt());
+
+  CefRefPtr<CefValue> read = dict->GetValue("k");
+  dict->SetBool("k", true);
+  list->Remove(1);
+  EXPECT_EQ(VTYPE_STRING, read->GetType());
+  EXPECT_EQ("shared", read->GetString().ToString());
+  EXPECT_TRUE(dict->GetBool("k"));
+}
+
 TEST(ValueTest, CreateSetAndStoreInContainers) {
   CefRefPtr<CefValue> value = CefValue::Create();
   EXPECT_EQ(VTYPE_NULL, value->GetType());
