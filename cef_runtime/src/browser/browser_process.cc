@@ -329,7 +329,10 @@ void BrowserProcess::OnChannelEvent(int process_id) {
   if (!host)
     return;
   ipc::Channel* channel = host->channel();
+  // Reuses the storage of earlier reads; a nested loop run by a handler
+  // below finds the spare empty and uses its own.
   std::vector<ipc::Envelope> envelopes;
+  envelopes.swap(spare_envelopes_);
   bool open = channel->ReadAvailable(&envelopes);
   for (const ipc::Envelope& e : envelopes) {
     // A handler may have shut the runtime down or dropped the process.
@@ -339,6 +342,9 @@ void BrowserProcess::OnChannelEvent(int process_id) {
   }
   if (g_browser_process != this)
     return;
+  envelopes.clear();
+  if (spare_envelopes_.capacity() < envelopes.capacity())
+    spare_envelopes_.swap(envelopes);
   host = FindProcess(process_id);
   if (!host)
     return;

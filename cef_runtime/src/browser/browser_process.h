@@ -94,6 +94,8 @@ class BrowserProcess {
   std::vector<CefRefPtr<CefRuntimeProcessObserver>> observers_;
   // Processes with frames queued during the current loop pass.
   std::vector<int> queued_output_;
+  // Storage for envelopes read from a channel, kept between reads.
+  std::vector<ipc::Envelope> spare_envelopes_;
   bool shutting_down_ = false;
 };
 

@@ -102,9 +102,10 @@ void MessageLoop::RunOnce(int timeout_ms) {
   else if (next_timer >= 0 && (wait < 0 || next_timer < wait))
     wait = next_timer;
 
-  // Local: a callback may run a nested pass.
-  std::vector<pollfd> fds;
-  fds.reserve(watches_.size() + 1);
+  // A callback may run a nested pass, which must not reuse this pass's set.
+  std::vector<pollfd> nested_fds;
+  std::vector<pollfd>& fds = callback_depth_ == 0 ? poll_fds_ : nested_fds;
+  fds.clear();
   fds.push_back(pollfd{wake_read_, POLLIN, 0});
   for (const auto& w : watches_)
     fds.push_back(pollfd{w.first, POLLIN, 0});

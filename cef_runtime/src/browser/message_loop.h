@@ -5,6 +5,8 @@
 #ifndef CEF_RUNTIME_SRC_BROWSER_MESSAGE_LOOP_H_
 #define CEF_RUNTIME_SRC_BROWSER_MESSAGE_LOOP_H_
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -75,6 +77,9 @@ class MessageLoop : public TaskRunner {
   int wake_read_ = -1;
   int wake_write_ = -1;
   std::map<int, FdCallback> watches_;
+  // The outermost pass's poll set, kept between passes; nested passes use
+  // their own.
+  std::vector<pollfd> poll_fds_;
   std::function<void()> flush_hook_;
   bool quit_ = false;
   int callback_depth_ = 0;
