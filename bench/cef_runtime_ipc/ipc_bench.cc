@@ -179,6 +179,8 @@ BENCHMARK(BM_ChannelRoundTrip)->UseRealTime();
 
 // Quits the message loop once the current wait's condition holds.
 void CheckDone();
+// Starts the task that ends waits past their deadline.
+void ArmWatchdog();
 
 class BenchClient : public CefClient {
  public:
@@ -224,37 +226,39 @@ bool EnsureRuntime() {
   if (g_runtime_up) {
     g_exits = new ExitRecorder();
     CefRuntimeAddProcessObserver(g_exits.get());
+    ArmWatchdog();
   }
   return g_runtime_up;
 }
 
 // Runs the browser's message loop (blocking in poll, as a real browser
-// does) until `done` holds after some event, or the timeout passes.
+// does) until `done` holds after some event, or the timeout passes. One
+// watchdog task, armed once, enforces the timeouts, so a wait costs no task
+// of its own (a round trip is a wait).
 std::function<bool()>* g_done = nullptr;
+Clock::time_point g_wait_deadline;
+bool g_timed_out = false;
 
 void CheckDone() {
   if (g_done && (*g_done)())
     CefQuitMessageLoop();
 }
 
-class QuitTask : public CefTask {
+class Watchdog : public CefTask {
  public:
-  explicit QuitTask(int generation) : generation_(generation) {}
-  void Execute() override;
-
- private:
-  int generation_;
-  IMPLEMENT_REFCOUNTING(QuitTask);
+  static constexpr int64_t kPeriodMs = 250;
+  void Execute() override {
+    if (g_done && Clock::now() > g_wait_deadline) {
+      g_timed_out = true;
+      CefQuitMessageLoop();
+    }
+    CefPostDelayedTask(TID_UI, this, kPeriodMs);
+  }
+  IMPLEMENT_REFCOUNTING(Watchdog);
 };
 
-int g_wait_generation = 0;
-bool g_timed_out = false;
-
-void QuitTask::Execute() {
-  if (generation_ == g_wait_generation) {
-    g_timed_out = true;
-    CefQuitMessageLoop();
-  }
+void ArmWatchdog() {
+  CefPostDelayedTask(TID_UI, new Watchdog(), Watchdog::kPeriodMs);
 }
 
 bool PumpUntil(std::function<bool()> done, int timeout_s = 30) {
@@ -262,10 +266,8 @@ bool PumpUntil(std::function<bool()> done, int timeout_s = 30) {
     return true;
   g_done = &done;
   g_timed_out = false;
-  const int generation = ++g_wait_generation;
-  CefPostDelayedTask(TID_UI, new QuitTask(generation), timeout_s * 1000LL);
+  g_wait_deadline = Clock::now() + std::chrono::seconds(timeout_s);
   CefRunMessageLoop();
-  ++g_wait_generation;  // disarms the timeout task
   g_done = nullptr;
   return !g_timed_out && done();
 }
