@@ -220,7 +220,7 @@ bool BrowserImpl::SendProcessMessage(CefProcessId target_process,
   ipc::Envelope e;
   e.kind = ipc::EnvelopeKind::kProcessMessage;
   e.browser_id = id_;
-  e.name = message->GetName().ToString();
+  e.name = ProcessMessageNameUtf8(message);
   e.args = message->GetArgumentList();
   return process->SendToProcess(renderer_process_id_, e);
 }

@@ -1,12 +1,15 @@
 // Process messages: a name and an argument list owned by the message.
 #include "common/process_message_impl.h"
 
+#include <typeinfo>
+
+#include "common/utf_conversion.h"
 #include "common/values_impl.h"
 
 namespace cef_runtime {
 namespace {
 
-class ProcessMessageImpl : public CefProcessMessage {
+class ProcessMessageImpl final : public CefProcessMessage {
  public:
   ProcessMessageImpl(const CefString& name,
                      CefRefPtr<CefListValue> arguments,
@@ -22,6 +25,7 @@ class ProcessMessageImpl : public CefProcessMessage {
     return new ProcessMessageImpl(name_, arguments_->Copy(), false);
   }
   CefString GetName() override { return name_; }
+  const CefString& name() const { return name_; }
   CefRefPtr<CefListValue> GetArgumentList() override { return view_; }
 
  private:
@@ -52,6 +56,20 @@ CefRefPtr<CefProcessMessage> CreateReceivedProcessMessage(
     owned = TakeAsReadOnly(copy);
   }
   return new ProcessMessageImpl(name, owned, true);
+}
+
+std::string ProcessMessageNameUtf8(
+    const CefRefPtr<CefProcessMessage>& message) {
+  CefProcessMessage* m = message.get();
+  if (!m)
+    return std::string();
+  if (typeid(*m) != typeid(ProcessMessageImpl))
+    return m->GetName().ToString();
+  const std::u16string& name =
+      static_cast<ProcessMessageImpl*>(m)->name().utf16();
+  std::string utf8;
+  AppendUtf16AsUtf8(name.data(), name.size(), &utf8);
+  return utf8;
 }
 
 }  // namespace cef_runtime

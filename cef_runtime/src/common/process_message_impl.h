@@ -3,6 +3,8 @@
 #ifndef CEF_RUNTIME_SRC_COMMON_PROCESS_MESSAGE_IMPL_H_
 #define CEF_RUNTIME_SRC_COMMON_PROCESS_MESSAGE_IMPL_H_
 
+#include <string>
+
 #include "include/cef_process_message.h"
 
 namespace cef_runtime {
@@ -13,6 +15,9 @@ namespace cef_runtime {
 CefRefPtr<CefProcessMessage> CreateReceivedProcessMessage(
     const CefString& name,
     CefRefPtr<CefListValue> arguments);
+
+// The name of |message| as UTF-8, read without a copy of the stored name.
+std::string ProcessMessageNameUtf8(const CefRefPtr<CefProcessMessage>& message);
 
 }  // namespace cef_runtime
 

@@ -1,23 +1,16 @@
 #include "common/utf_conversion.h"
 
 #include <cstdint>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace cef_runtime {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf16(char32_t cp, std::u16string* out) {
-  if (cp < 0x10000) {
-    out->push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out->push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out->push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-  }
-}
 
 void AppendUtf8(char32_t cp, std::string* out) {
   if (cp < 0x80) {
@@ -37,34 +30,47 @@ void AppendUtf8(char32_t cp, std::string* out) {
   }
 }
 
-// Length of the leading run of ASCII bytes, checked eight bytes at a time.
-size_t AsciiPrefix(const unsigned char* s, size_t len) {
-  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+// Copies the leading run of ASCII bytes of |s| into |dest| unit for unit
+// and returns its length; sixteen bytes at a time where SSE2 is there.
+size_t WidenAsciiPrefix(const unsigned char* s, size_t len, char16_t* dest) {
   size_t i = 0;
-  for (; i + sizeof(uint64_t) <= len; i += sizeof(uint64_t)) {
-    uint64_t word;
-    std::memcpy(&word, s + i, sizeof(word));
-    if (word & kHighBits)
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= len; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    if (_mm_movemask_epi8(v))
       break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
+                     _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i + 8),
+                     _mm_unpackhi_epi8(v, zero));
   }
-  while (i < len && s[i] < 0x80)
-    ++i;
+#endif
+  for (; i < len && s[i] < 0x80; ++i)
+    dest[i] = s[i];
   return i;
 }
 
-// Length of the leading run of UTF-16 units below 0x80, four at a time.
-size_t AsciiPrefix(const char16_t* s, size_t len) {
-  constexpr uint64_t kNonAsciiBits = 0xFF80FF80FF80FF80ULL;
-  static_assert(sizeof(char16_t) * 4 == sizeof(uint64_t), "four units a word");
+// Copies the leading run of UTF-16 units below 0x80 of |s| into |dest| byte
+// for unit and returns its length; sixteen units at a time where SSE2 is
+// there.
+size_t NarrowAsciiPrefix(const char16_t* s, size_t len, char* dest) {
   size_t i = 0;
-  for (; i + 4 <= len; i += 4) {
-    uint64_t word;
-    std::memcpy(&word, s + i, sizeof(word));
-    if (word & kNonAsciiBits)
+#if defined(__SSE2__)
+  const __m128i non_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= len; i += 16) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+    __m128i high = _mm_and_si128(_mm_or_si128(a, b), non_ascii);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) != 0xFFFF)
       break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
+                     _mm_packus_epi16(a, b));
   }
-  while (i < len && s[i] < 0x80)
-    ++i;
+#endif
+  for (; i < len && s[i] < 0x80; ++i)
+    dest[i] = static_cast<char>(s[i]);
   return i;
 }
 
@@ -72,20 +78,28 @@ size_t AsciiPrefix(const char16_t* s, size_t len) {
 
 bool Utf8ToUtf16(const char* utf8, size_t len, std::u16string* out) {
   const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-  // ASCII text (the common case) widens unit for unit.
-  size_t i = AsciiPrefix(s, len);
-  out->resize(i);
+  // UTF-8 never takes fewer bytes than UTF-16 takes units, so |len| units
+  // are room enough; ASCII text (the common case) widens in bulk.
+  out->resize(len);
   char16_t* dest = &(*out)[0];
-  for (size_t k = 0; k < i; ++k)
-    dest[k] = s[k];
+  size_t i = WidenAsciiPrefix(s, len, dest);
   if (i == len)
     return true;
-  out->reserve(len);
+  size_t o = i;
   bool clean = true;
+  auto put = [&](char32_t cp) {
+    if (cp < 0x10000) {
+      dest[o++] = static_cast<char16_t>(cp);
+    } else {
+      cp -= 0x10000;
+      dest[o++] = static_cast<char16_t>(0xD800 + (cp >> 10));
+      dest[o++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+  };
   while (i < len) {
     unsigned char c = s[i];
     if (c < 0x80) {
-      out->push_back(c);
+      dest[o++] = c;
       ++i;
       continue;
     }
@@ -99,7 +113,7 @@ bool Utf8ToUtf16(const char* utf8, size_t len, std::u16string* out) {
     } else if (c >= 0xF0 && c <= 0xF4) {
       extra = 3, cp = c & 0x07, min = 0x10000;
     } else {
-      AppendUtf16(kReplacement, out);
+      put(kReplacement);
       clean = false;
       ++i;
       continue;
@@ -113,30 +127,27 @@ bool Utf8ToUtf16(const char* utf8, size_t len, std::u16string* out) {
     if (j <= static_cast<size_t>(extra) || cp < min || cp > 0x10FFFF ||
         (cp >= 0xD800 && cp <= 0xDFFF)) {
       // One replacement per maximal bad prefix, then resume after it.
-      AppendUtf16(kReplacement, out);
+      put(kReplacement);
       clean = false;
       i += j;
       continue;
     }
-    AppendUtf16(cp, out);
+    put(cp);
     i += extra + 1;
   }
+  out->resize(o);
   return clean;
 }
 
 void AppendUtf16AsUtf8(const char16_t* s, size_t len, std::string* out) {
-  // ASCII text (the common case) narrows unit for unit.
-  size_t i = AsciiPrefix(s, len);
-  if (i) {
-    const size_t at = out->size();
-    out->resize(at + i);
-    char* dest = &(*out)[at];
-    for (size_t k = 0; k < i; ++k)
-      dest[k] = static_cast<char>(s[k]);
-  }
+  const size_t at = out->size();
+  // ASCII text (the common case) narrows in bulk into room for all of it.
+  out->resize(at + len);
+  size_t i = NarrowAsciiPrefix(s, len, &(*out)[at]);
   if (i == len)
     return;
-  out->reserve(out->size() + (len - i) * 3);
+  out->resize(at + i);
+  out->reserve(at + i + (len - i) * 3);
   for (; i < len; ++i) {
     char32_t c = s[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < len && s[i + 1] >= 0xDC00 &&

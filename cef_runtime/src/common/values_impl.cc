@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -213,16 +214,24 @@ class BinaryValueImpl;
 class DictionaryValueImpl;
 class ListValueImpl;
 
-NodeHandle* HandleOf(CefRefPtr<CefBinaryValue> value);
-NodeHandle* HandleOf(CefRefPtr<CefDictionaryValue> value);
-NodeHandle* HandleOf(CefRefPtr<CefListValue> value);
+NodeHandle* HandleOf(const CefRefPtr<CefBinaryValue>& value);
+NodeHandle* HandleOf(const CefRefPtr<CefDictionaryValue>& value);
+NodeHandle* HandleOf(const CefRefPtr<CefListValue>& value);
+
+// |object| as the implementation class |Impl| (which is final), or null when
+// it is another class. Cheaper than dynamic_cast on the hot paths.
+template <typename Impl, typename Interface>
+Impl* ExactCast(Interface* object) {
+  return object && typeid(*object) == typeid(Impl) ? static_cast<Impl*>(object)
+                                                   : nullptr;
+}
 
 CefRefPtr<CefBinaryValue> BinaryRef(const NodePtr& n, bool read_only);
 CefRefPtr<CefDictionaryValue> DictionaryRef(const NodePtr& n, bool read_only);
 CefRefPtr<CefListValue> ListRef(const NodePtr& n, bool read_only);
 
 // CefValue: simple data held by value, complex data by a handle.
-class ValueImpl : public CefValue {
+class ValueImpl final : public CefValue {
  public:
   ValueImpl() : simple_(std::make_shared<Node>(VTYPE_NULL)) {}
   explicit ValueImpl(NodePtr simple) : simple_(std::move(simple)) {}
@@ -266,7 +275,7 @@ class ValueImpl : public CefValue {
       return false;
     if (that.get() == this)
       return true;
-    auto* other = dynamic_cast<ValueImpl*>(that.get());
+    auto* other = ExactCast<ValueImpl>(that.get());
     if (!other)
       return false;
     if (binary_ && other->binary_)
@@ -396,7 +405,7 @@ class ValueImpl : public CefValue {
   IMPLEMENT_REFCOUNTING(ValueImpl);
 };
 
-class BinaryValueImpl : public CefBinaryValue, public NodeHandle {
+class BinaryValueImpl final : public CefBinaryValue, public NodeHandle {
  public:
   BinaryValueImpl(NodePtr node, bool owns_root, bool read_only)
       : NodeHandle(std::move(node), owns_root, read_only) {}
@@ -434,7 +443,7 @@ class BinaryValueImpl : public CefBinaryValue, public NodeHandle {
 // The simple-data node of |value| when it is one of ours, to be shared
 // instead of copied.
 const NodePtr* SimpleNodeOf(const CefRefPtr<CefValue>& value) {
-  auto* impl = dynamic_cast<ValueImpl*>(value.get());
+  auto* impl = ExactCast<ValueImpl>(value.get());
   return impl && impl->simple_node() ? &impl->simple_node() : nullptr;
 }
 
@@ -474,7 +483,7 @@ void WriteSimple(Node* container, NodePtr* slot, CefValueType type, Fill fill) {
   Replace(container, slot, std::move(n));
 }
 
-class DictionaryValueImpl : public CefDictionaryValue, public NodeHandle {
+class DictionaryValueImpl final : public CefDictionaryValue, public NodeHandle {
  public:
   DictionaryValueImpl(NodePtr node, bool owns_root, bool read_only)
       : NodeHandle(std::move(node), owns_root, read_only) {}
@@ -646,7 +655,7 @@ class DictionaryValueImpl : public CefDictionaryValue, public NodeHandle {
   IMPLEMENT_REFCOUNTING(DictionaryValueImpl);
 };
 
-class ListValueImpl : public CefListValue, public NodeHandle {
+class ListValueImpl final : public CefListValue, public NodeHandle {
  public:
   ListValueImpl(NodePtr node, bool owns_root, bool read_only)
       : NodeHandle(std::move(node), owns_root, read_only) {}
@@ -842,14 +851,14 @@ class ListValueImpl : public CefListValue, public NodeHandle {
   IMPLEMENT_REFCOUNTING(ListValueImpl);
 };
 
-NodeHandle* HandleOf(CefRefPtr<CefBinaryValue> value) {
-  return dynamic_cast<BinaryValueImpl*>(value.get());
+NodeHandle* HandleOf(const CefRefPtr<CefBinaryValue>& value) {
+  return ExactCast<BinaryValueImpl>(value.get());
 }
-NodeHandle* HandleOf(CefRefPtr<CefDictionaryValue> value) {
-  return dynamic_cast<DictionaryValueImpl*>(value.get());
+NodeHandle* HandleOf(const CefRefPtr<CefDictionaryValue>& value) {
+  return ExactCast<DictionaryValueImpl>(value.get());
 }
-NodeHandle* HandleOf(CefRefPtr<CefListValue> value) {
-  return dynamic_cast<ListValueImpl*>(value.get());
+NodeHandle* HandleOf(const CefRefPtr<CefListValue>& value) {
+  return ExactCast<ListValueImpl>(value.get());
 }
 
 CefRefPtr<CefBinaryValue> BinaryRef(const NodePtr& n, bool read_only) {
@@ -932,7 +941,7 @@ bool VisitNode(const Node& n, ValueTreeVisitor* v) {
 
 }  // namespace
 
-bool VisitList(CefRefPtr<CefListValue> list, ValueTreeVisitor* visitor) {
+bool VisitList(const CefRefPtr<CefListValue>& list, ValueTreeVisitor* visitor) {
   NodeHandle* handle = HandleOf(list);
   if (!handle || !handle->valid() || !visitor)
     return false;

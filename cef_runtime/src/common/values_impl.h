@@ -46,7 +46,7 @@ class ValueTreeVisitor {
 
 // Walks |list|, its own start and end included, without a handle per value.
 // False when |list| is null or invalid or the visitor stopped the walk.
-bool VisitList(CefRefPtr<CefListValue> list, ValueTreeVisitor* visitor);
+bool VisitList(const CefRefPtr<CefListValue>& list, ValueTreeVisitor* visitor);
 
 // Builds a new list tree value by value in the order a serialiser wrote it,
 // without a handle per value: for decoders. The root list is open from the

@@ -343,7 +343,7 @@ bool RendererProcess::SendToBrowser(RendererBrowser* browser,
   ipc::Envelope envelope;
   envelope.kind = ipc::EnvelopeKind::kProcessMessage;
   envelope.browser_id = browser->GetIdentifier();
-  envelope.name = message->GetName().ToString();
+  envelope.name = ProcessMessageNameUtf8(message);
   envelope.args = message->GetArgumentList();
   if (!envelope.args)
     envelope.args = CefListValue::Create();

@@ -43,7 +43,8 @@ TEST(CefStringTest, AsciiRunsOfEveryLengthBeforeOtherText) {
       {"\xE2\x82", kFFFD, false},
       {"\x7F\xFF abc", "\x7F" + kFFFD + " abc", false},
   };
-  for (size_t run = 0; run <= 17; ++run) {
+  // Runs across two bulk-conversion blocks of 16 and the rest.
+  for (size_t run = 0; run <= 40; ++run) {
     for (const Tail& tail : tails) {
       SCOPED_TRACE("run " + std::to_string(run) + ", tail of " +
                    std::to_string(tail.utf8.size()) + " bytes");
