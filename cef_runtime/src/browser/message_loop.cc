@@ -37,6 +37,7 @@ void MessageLoop::PostTask(std::function<void()> task, int64_t delay_ms) {
         Clock::now() + std::chrono::milliseconds(delay_ms > 0 ? delay_ms : 0),
         sequence_++, std::move(task)});
   }
+  posted_.fetch_add(1, std::memory_order_release);
   Wake();
 }
 
@@ -95,6 +96,7 @@ void MessageLoop::RunOnce(int timeout_ms) {
   if (flush_hook_)
     flush_hook_();
   std::vector<std::function<void()>> ready;
+  const uint64_t posted_before = posted_.load(std::memory_order_acquire);
   int next_timer = CollectDueTasks(&ready);
   int wait = timeout_ms;
   if (!ready.empty())
@@ -125,7 +127,9 @@ void MessageLoop::RunOnce(int timeout_ms) {
       callback(fds[i].revents);
     }
   }
-  if (ready.empty())
+  // Tasks posted meanwhile, or timers the wait ran out for, run in this pass.
+  if (ready.empty() &&
+      (r == 0 || posted_.load(std::memory_order_acquire) != posted_before))
     CollectDueTasks(&ready);
   for (auto& task : ready)
     task();

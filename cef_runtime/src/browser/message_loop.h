@@ -7,6 +7,7 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -84,6 +85,9 @@ class MessageLoop : public TaskRunner {
   bool quit_ = false;
   int callback_depth_ = 0;
 
+  // Counts posts, so that a pass looks for new tasks again only when there
+  // were any.
+  std::atomic<uint64_t> posted_{0};
   std::mutex lock_;  // guards timers_ and sequence_
   std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>> timers_;
   uint64_t sequence_ = 0;

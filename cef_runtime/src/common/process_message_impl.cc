@@ -3,13 +3,15 @@
 
 #include <typeinfo>
 
+#include "common/block_pool.h"
 #include "common/utf_conversion.h"
 #include "common/values_impl.h"
 
 namespace cef_runtime {
 namespace {
 
-class ProcessMessageImpl final : public CefProcessMessage {
+class ProcessMessageImpl final : public CefProcessMessage,
+                                 public PooledObject<ProcessMessageImpl> {
  public:
   ProcessMessageImpl(const CefString& name,
                      CefRefPtr<CefListValue> arguments,

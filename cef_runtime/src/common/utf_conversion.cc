@@ -11,6 +11,8 @@ namespace cef_runtime {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// Text up to this many units is converted in a stack buffer first.
+constexpr size_t kShortText = 64;
 
 void AppendUtf8(char32_t cp, std::string* out) {
   if (cp < 0x80) {
@@ -78,6 +80,15 @@ size_t NarrowAsciiPrefix(const char16_t* s, size_t len, char* dest) {
 
 bool Utf8ToUtf16(const char* utf8, size_t len, std::u16string* out) {
   const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+  // Short ASCII text (names, most values) widens on the stack and is stored
+  // with one copy, sparing the string's fill of room it then overwrites.
+  if (len <= kShortText) {
+    char16_t buf[kShortText];
+    if (WidenAsciiPrefix(s, len, buf) == len) {
+      out->assign(buf, len);
+      return true;
+    }
+  }
   // UTF-8 never takes fewer bytes than UTF-16 takes units, so |len| units
   // are room enough; ASCII text (the common case) widens in bulk.
   out->resize(len);
@@ -140,6 +151,13 @@ bool Utf8ToUtf16(const char* utf8, size_t len, std::u16string* out) {
 }
 
 void AppendUtf16AsUtf8(const char16_t* s, size_t len, std::string* out) {
+  if (len <= kShortText) {
+    char buf[kShortText];
+    if (NarrowAsciiPrefix(s, len, buf) == len) {
+      out->append(buf, len);
+      return;
+    }
+  }
   const size_t at = out->size();
   // ASCII text (the common case) narrows in bulk into room for all of it.
   out->resize(at + len);

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/block_pool.h"
 #include "common/utf_conversion.h"
 
 namespace cef_runtime {
@@ -42,6 +43,10 @@ namespace {
 
 using Node = ValueNode;
 
+NodePtr NewNode(CefValueType type) {
+  return std::allocate_shared<Node>(PooledAllocator<Node>(), type);
+}
+
 void Invalidate(Node* node) {
   node->valid = false;
   node->parent = nullptr;
@@ -57,7 +62,7 @@ bool IsEmptyContainer(const Node& node) {
 }
 
 NodePtr DeepCopy(const Node& from, bool exclude_empty_children) {
-  auto copy = std::make_shared<Node>(from.type);
+  auto copy = NewNode(from.type);
   copy->bool_value = from.bool_value;
   copy->int_value = from.int_value;
   copy->double_value = from.double_value;
@@ -129,22 +134,22 @@ bool IsAncestorOrSelf(const Node* ancestor, const Node* node) {
 }
 
 NodePtr NewBool(bool v) {
-  auto n = std::make_shared<Node>(VTYPE_BOOL);
+  auto n = NewNode(VTYPE_BOOL);
   n->bool_value = v;
   return n;
 }
 NodePtr NewInt(int v) {
-  auto n = std::make_shared<Node>(VTYPE_INT);
+  auto n = NewNode(VTYPE_INT);
   n->int_value = v;
   return n;
 }
 NodePtr NewDouble(double v) {
-  auto n = std::make_shared<Node>(VTYPE_DOUBLE);
+  auto n = NewNode(VTYPE_DOUBLE);
   n->double_value = v;
   return n;
 }
 NodePtr NewString(const CefString& v) {
-  auto n = std::make_shared<Node>(VTYPE_STRING);
+  auto n = NewNode(VTYPE_STRING);
   n->string_value = v.utf16();
   return n;
 }
@@ -231,9 +236,9 @@ CefRefPtr<CefDictionaryValue> DictionaryRef(const NodePtr& n, bool read_only);
 CefRefPtr<CefListValue> ListRef(const NodePtr& n, bool read_only);
 
 // CefValue: simple data held by value, complex data by a handle.
-class ValueImpl final : public CefValue {
+class ValueImpl final : public CefValue, public PooledObject<ValueImpl> {
  public:
-  ValueImpl() : simple_(std::make_shared<Node>(VTYPE_NULL)) {}
+  ValueImpl() : simple_(NewNode(VTYPE_NULL)) {}
   explicit ValueImpl(NodePtr simple) : simple_(std::move(simple)) {}
 
   // A value read from a container: complex data referenced, simple data
@@ -349,9 +354,7 @@ class ValueImpl final : public CefValue {
   // The node of simple data this value holds; null when it holds a handle.
   const NodePtr& simple_node() const { return simple_; }
 
-  bool SetNull() override {
-    return SetSimple(std::make_shared<Node>(VTYPE_NULL));
-  }
+  bool SetNull() override { return SetSimple(NewNode(VTYPE_NULL)); }
   bool SetBool(bool value) override { return SetSimple(NewBool(value)); }
   bool SetInt(int value) override { return SetSimple(NewInt(value)); }
   bool SetDouble(double value) override { return SetSimple(NewDouble(value)); }
@@ -391,9 +394,7 @@ class ValueImpl final : public CefValue {
     binary_ = binary;
     dictionary_ = dictionary;
     list_ = list;
-    simple_ = (binary || dictionary || list)
-                  ? nullptr
-                  : std::make_shared<Node>(VTYPE_NULL);
+    simple_ = (binary || dictionary || list) ? nullptr : NewNode(VTYPE_NULL);
   }
 
   NodePtr simple_;
@@ -478,7 +479,7 @@ void WriteSimple(Node* container, NodePtr* slot, CefValueType type, Fill fill) {
     fill(n);
     return;
   }
-  auto n = std::make_shared<Node>(type);
+  auto n = NewNode(type);
   fill(n.get());
   Replace(container, slot, std::move(n));
 }
@@ -655,7 +656,9 @@ class DictionaryValueImpl final : public CefDictionaryValue, public NodeHandle {
   IMPLEMENT_REFCOUNTING(DictionaryValueImpl);
 };
 
-class ListValueImpl final : public CefListValue, public NodeHandle {
+class ListValueImpl final : public CefListValue,
+                            public NodeHandle,
+                            public PooledObject<ListValueImpl> {
  public:
   ListValueImpl(NodePtr node, bool owns_root, bool read_only)
       : NodeHandle(std::move(node), owns_root, read_only) {}
@@ -691,7 +694,7 @@ class ListValueImpl final : public CefListValue, public NodeHandle {
     if (size > list.capacity() && size - list.size() > 1)
       list.reserve(size);
     while (list.size() < size) {
-      auto slot = std::make_shared<Node>(VTYPE_NULL);
+      auto slot = NewNode(VTYPE_NULL);
       slot->parent = node().get();
       list.push_back(std::move(slot));
     }
@@ -948,13 +951,12 @@ bool VisitList(const CefRefPtr<CefListValue>& list, ValueTreeVisitor* visitor) {
   return VisitNode(*handle->node(), visitor);
 }
 
-ListTreeBuilder::ListTreeBuilder()
-    : root_(std::make_shared<Node>(VTYPE_LIST)) {}
+ListTreeBuilder::ListTreeBuilder() : root_(NewNode(VTYPE_LIST)) {}
 ListTreeBuilder::~ListTreeBuilder() = default;
 
 ValueNode* ListTreeBuilder::Add(int type) {
   Node* container = open_.empty() ? root_.get() : open_.back();
-  auto n = std::make_shared<Node>(static_cast<CefValueType>(type));
+  auto n = NewNode(static_cast<CefValueType>(type));
   Node* added = n.get();
   n->parent = container;
   if (container->type == VTYPE_LIST)
@@ -1029,7 +1031,7 @@ CefRefPtr<CefBinaryValue> CefBinaryValue::Create(const void* data,
                                                  size_t data_size) {
   if (!data && data_size != 0)
     return nullptr;
-  auto node = std::make_shared<cef_runtime::Node>(VTYPE_BINARY);
+  auto node = cef_runtime::NewNode(VTYPE_BINARY);
   if (data_size)
     node->binary.assign(static_cast<const uint8_t*>(data),
                         static_cast<const uint8_t*>(data) + data_size);
@@ -1038,10 +1040,10 @@ CefRefPtr<CefBinaryValue> CefBinaryValue::Create(const void* data,
 
 CefRefPtr<CefDictionaryValue> CefDictionaryValue::Create() {
   return new cef_runtime::DictionaryValueImpl(
-      std::make_shared<cef_runtime::Node>(VTYPE_DICTIONARY), true, false);
+      cef_runtime::NewNode(VTYPE_DICTIONARY), true, false);
 }
 
 CefRefPtr<CefListValue> CefListValue::Create() {
-  return new cef_runtime::ListValueImpl(
-      std::make_shared<cef_runtime::Node>(VTYPE_LIST), true, false);
+  return new cef_runtime::ListValueImpl(cef_runtime::NewNode(VTYPE_LIST), true,
+                                        false);
 }
