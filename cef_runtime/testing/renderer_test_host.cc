@@ -11,7 +11,7 @@ class RendererTestHost::Impl : public RendererHost::Delegate {
   explicit Impl(CefRefPtr<CefApp> app) : host(app, this) {}
 
   bool SendToBrowser(RendererBrowser* browser,
-                     CefRefPtr<CefProcessMessage> message) override {
+                     const CefRefPtr<CefProcessMessage>& message) override {
     sent.push_back(SentMessage{browser->GetIdentifier(), message});
     return true;
   }

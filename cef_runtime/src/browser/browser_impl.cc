@@ -124,7 +124,7 @@ void BrowserImpl::HandleConsole(cef_log_severity_t level,
 }
 
 void BrowserImpl::HandleProcessMessage(const std::string& name,
-                                       CefRefPtr<CefListValue> args) {
+                                       const CefRefPtr<CefListValue>& args) {
   if (closed_ || !client_)
     return;
   CefRefPtr<CefProcessMessage> message =

@@ -46,7 +46,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
                      const std::string& source,
                      int line);
   void HandleProcessMessage(const std::string& name,
-                            CefRefPtr<CefListValue> args);
+                            const CefRefPtr<CefListValue>& args);
 
   // Sends a control envelope about this browser to its renderer.
   bool SendControl(const char* name, CefRefPtr<CefListValue> args);

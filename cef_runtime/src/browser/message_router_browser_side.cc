@@ -8,6 +8,7 @@
 #include <map>
 
 #include "browser/message_router_names.h"
+#include "common/process_message_impl.h"
 #include "include/base/cef_logging.h"
 #include "include/cef_task.h"
 #include "include/wrapper/cef_message_router.h"
@@ -135,7 +136,7 @@ class RouterBrowserSide : public CefMessageRouterBrowserSide {
                                 CefRefPtr<CefProcessMessage> message) override {
     if (!browser || !message)
       return false;
-    const std::string name = message->GetName().ToString();
+    const std::string name = ProcessMessageNameUtf8(message);
     CefRefPtr<CefListValue> args = message->GetArgumentList();
     if (name == query_message_) {
       HandleQuery(browser, args);

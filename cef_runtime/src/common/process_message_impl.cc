@@ -13,10 +13,10 @@ namespace {
 class ProcessMessageImpl final : public CefProcessMessage,
                                  public PooledObject<ProcessMessageImpl> {
  public:
-  ProcessMessageImpl(const CefString& name,
+  ProcessMessageImpl(CefString name,
                      CefRefPtr<CefListValue> arguments,
                      bool read_only)
-      : name_(name), arguments_(arguments), read_only_(read_only) {
+      : name_(std::move(name)), arguments_(arguments), read_only_(read_only) {
     view_ = read_only_ && !arguments_->IsReadOnly() ? MakeReadOnly(arguments_)
                                                     : arguments_;
   }
@@ -43,8 +43,8 @@ class ProcessMessageImpl final : public CefProcessMessage,
 }  // namespace
 
 CefRefPtr<CefProcessMessage> CreateReceivedProcessMessage(
-    const CefString& name,
-    CefRefPtr<CefListValue> arguments) {
+    const std::string& utf8_name,
+    const CefRefPtr<CefListValue>& arguments) {
   // An unowned list's tree moves in whole under a read-only handle that owns
   // it; anything else is copied first.
   CefRefPtr<CefListValue> owned;
@@ -57,7 +57,7 @@ CefRefPtr<CefProcessMessage> CreateReceivedProcessMessage(
                                        : CefListValue::Create();
     owned = TakeAsReadOnly(copy);
   }
-  return new ProcessMessageImpl(name, owned, true);
+  return new ProcessMessageImpl(CefString(utf8_name), owned, true);
 }
 
 std::string ProcessMessageNameUtf8(

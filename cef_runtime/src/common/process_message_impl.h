@@ -9,12 +9,12 @@
 
 namespace cef_runtime {
 
-// A read-only message named |name| whose argument list holds the data of
-// |arguments| (moved in when |arguments| is unowned, else copied; null gives
-// an empty list).
+// A read-only message named |utf8_name| whose argument list holds the data
+// of |arguments| (moved in when |arguments| is unowned, else copied; null
+// gives an empty list).
 CefRefPtr<CefProcessMessage> CreateReceivedProcessMessage(
-    const CefString& name,
-    CefRefPtr<CefListValue> arguments);
+    const std::string& utf8_name,
+    const CefRefPtr<CefListValue>& arguments);
 
 // The name of |message| as UTF-8, read without a copy of the stored name.
 std::string ProcessMessageNameUtf8(const CefRefPtr<CefProcessMessage>& message);

@@ -882,14 +882,14 @@ CefRefPtr<CefListValue> ListRef(const NodePtr& n, bool read_only) {
 
 }  // namespace
 
-CefRefPtr<CefListValue> MakeReadOnly(CefRefPtr<CefListValue> list) {
+CefRefPtr<CefListValue> MakeReadOnly(const CefRefPtr<CefListValue>& list) {
   NodeHandle* handle = HandleOf(list);
   if (!handle || !handle->valid())
     return nullptr;
   return ListRef(handle->node(), true);
 }
 
-CefRefPtr<CefListValue> TakeAsReadOnly(CefRefPtr<CefListValue> list) {
+CefRefPtr<CefListValue> TakeAsReadOnly(const CefRefPtr<CefListValue>& list) {
   NodeHandle* handle = HandleOf(list);
   if (!handle || !handle->writable() || !handle->owns_root())
     return nullptr;

@@ -16,14 +16,14 @@ namespace cef_runtime {
 struct ValueNode;
 
 // A read-only reference to the data of |list| (null when |list| is null).
-CefRefPtr<CefListValue> MakeReadOnly(CefRefPtr<CefListValue> list);
+CefRefPtr<CefListValue> MakeReadOnly(const CefRefPtr<CefListValue>& list);
 CefRefPtr<CefDictionaryValue> MakeReadOnly(
     CefRefPtr<CefDictionaryValue> dictionary);
 
 // A read-only handle that takes over the tree of |list|, which must be a
 // writable list that owns its tree (null otherwise). |list| keeps referring to
 // the data but no longer ends its life.
-CefRefPtr<CefListValue> TakeAsReadOnly(CefRefPtr<CefListValue> list);
+CefRefPtr<CefListValue> TakeAsReadOnly(const CefRefPtr<CefListValue>& list);
 
 // Receives the stored data of a tree in order, for serialisers: containers
 // are bracketed by their start and end, a dictionary's values each follow

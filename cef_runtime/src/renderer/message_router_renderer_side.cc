@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/process_message_impl.h"
 #include "include/cef_process_message.h"
 #include "include/wrapper/cef_message_router.h"
 #include "renderer/message_router_protocol.h"
@@ -122,7 +123,7 @@ class RendererSideRouter : public CefMessageRouterRendererSide {
                                 CefProcessId source_process,
                                 CefRefPtr<CefProcessMessage> message) override {
     if (source_process != PID_BROWSER || !message ||
-        message->GetName().ToString() != query_message_) {
+        ProcessMessageNameUtf8(message) != query_message_) {
       return false;
     }
     CefRefPtr<CefListValue> args = message->GetArgumentList();

@@ -153,8 +153,9 @@ void RendererHost::ReportUncaughtException(
     delegate_->OnScriptError(frame, exception);
 }
 
-bool RendererHost::DeliverProcessMessage(RendererBrowser* browser,
-                                         CefRefPtr<CefProcessMessage> message) {
+bool RendererHost::DeliverProcessMessage(
+    RendererBrowser* browser,
+    const CefRefPtr<CefProcessMessage>& message) {
   if (!handler_ || !browser || !message)
     return false;
   return handler_->OnProcessMessageReceived(browser, PID_BROWSER, message);
@@ -169,7 +170,7 @@ void RendererHost::NotifyFocusedNodeChanged(RendererFrame* frame,
 }
 
 bool RendererHost::SendToBrowser(RendererBrowser* browser,
-                                 CefRefPtr<CefProcessMessage> message) {
+                                 const CefRefPtr<CefProcessMessage>& message) {
   return delegate_->SendToBrowser(browser, message);
 }
 

@@ -25,7 +25,7 @@ class RendererHost {
     virtual ~Delegate() = default;
     // A process message from `browser` to the browser process.
     virtual bool SendToBrowser(RendererBrowser* browser,
-                               CefRefPtr<CefProcessMessage> message) = 0;
+                               const CefRefPtr<CefProcessMessage>& message) = 0;
     // Page script asked `frame` to navigate (LoadURL) or its browser to
     // reload. The default does nothing.
     virtual void LoadUrl(RendererFrame* /*frame*/, const std::string& /*url*/) {
@@ -90,14 +90,14 @@ class RendererHost {
 
   // OnProcessMessageReceived(browser, PID_BROWSER, message).
   bool DeliverProcessMessage(RendererBrowser* browser,
-                             CefRefPtr<CefProcessMessage> message);
+                             const CefRefPtr<CefProcessMessage>& message);
   // OnFocusedNodeChanged(browser, frame, node).
   void NotifyFocusedNodeChanged(RendererFrame* frame,
                                 CefRefPtr<CefDOMNode> node);
 
   // Used by RendererBrowser/RendererFrame.
   bool SendToBrowser(RendererBrowser* browser,
-                     CefRefPtr<CefProcessMessage> message);
+                     const CefRefPtr<CefProcessMessage>& message);
 
  private:
   CefRefPtr<CefApp> app_;

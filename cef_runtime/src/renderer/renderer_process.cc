@@ -336,8 +336,9 @@ void RendererProcess::SendControl(int browser_id,
     channel_->Queue(envelope);
 }
 
-bool RendererProcess::SendToBrowser(RendererBrowser* browser,
-                                    CefRefPtr<CefProcessMessage> message) {
+bool RendererProcess::SendToBrowser(
+    RendererBrowser* browser,
+    const CefRefPtr<CefProcessMessage>& message) {
   if (!channel_ || !channel_->is_open())
     return false;
   ipc::Envelope envelope;

@@ -48,7 +48,7 @@ class RendererProcess : public RendererHost::Delegate {
 
   // RendererHost::Delegate:
   bool SendToBrowser(RendererBrowser* browser,
-                     CefRefPtr<CefProcessMessage> message) override;
+                     const CefRefPtr<CefProcessMessage>& message) override;
   void LoadUrl(RendererFrame* frame, const std::string& url) override;
   void Reload(RendererBrowser* browser) override;
   void OnContextMade(RendererFrame* frame) override;
