@@ -154,6 +154,11 @@ NodePtr NewString(const CefString& v) {
   return n;
 }
 
+bool IsSimpleType(CefValueType type) {
+  return type == VTYPE_NULL || type == VTYPE_BOOL || type == VTYPE_INT ||
+         type == VTYPE_DOUBLE || type == VTYPE_STRING;
+}
+
 bool ReadBool(const Node* n) {
   return n && n->type == VTYPE_BOOL && n->bool_value;
 }
@@ -245,6 +250,11 @@ class ValueImpl final : public CefValue, public PooledObject<ValueImpl> {
   // shared (a shared node is never changed in place, so the value keeps what
   // it read however the container changes).
   static CefRefPtr<CefValue> FromNode(const NodePtr& n, bool read_only) {
+    if (IsSimpleType(n->type)) {
+      ValueImpl* simple = new ValueImpl(n);
+      simple->read_only_ = read_only;
+      return CefRefPtr<CefValue>(simple);
+    }
     CefRefPtr<ValueImpl> value = new ValueImpl(nullptr);
     switch (n->type) {
       case VTYPE_BINARY:
@@ -257,7 +267,6 @@ class ValueImpl final : public CefValue, public PooledObject<ValueImpl> {
         value->Hold(nullptr, nullptr, ListRef(n, read_only));
         break;
       default:
-        value->simple_ = n;
         break;
     }
     value->read_only_ = read_only;
@@ -457,11 +466,6 @@ void Replace(Node* container, NodePtr* slot, NodePtr value) {
     Invalidate(slot->get());
   value->parent = container;
   *slot = std::move(value);
-}
-
-bool IsSimpleType(CefValueType type) {
-  return type == VTYPE_NULL || type == VTYPE_BOOL || type == VTYPE_INT ||
-         type == VTYPE_DOUBLE || type == VTYPE_STRING;
 }
 
 // Stores simple data of |type| (filled in by |fill|) in |slot|. A slot that
