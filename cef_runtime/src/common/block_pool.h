@@ -2,8 +2,9 @@
 // that every process message creates and drops by the dozen (value nodes and
 // handles). Taking a block from a list is far cheaper than the general
 // allocator. A block freed on another thread than the one that allocated it
-// simply joins that thread's list. Under AddressSanitizer a block on a list
-// is poisoned, so use after free is still reported.
+// simply joins that thread's list. AddressSanitizer builds allocate every
+// block plainly, so that use after free and leaks are reported as usual (a
+// block kept on a list would look leaked to a mid-run leak check).
 #ifndef CEF_RUNTIME_SRC_COMMON_BLOCK_POOL_H_
 #define CEF_RUNTIME_SRC_COMMON_BLOCK_POOL_H_
 
@@ -12,20 +13,11 @@
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define CEF_RUNTIME_POOL_POISONING 1
+#define CEF_RUNTIME_PLAIN_BLOCKS 1
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__)
-#define CEF_RUNTIME_POOL_POISONING 1
-#endif
-
-#if defined(CEF_RUNTIME_POOL_POISONING)
-#include <sanitizer/asan_interface.h>
-#define CEF_RUNTIME_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define CEF_RUNTIME_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define CEF_RUNTIME_POISON(p, n) ((void)(p), (void)(n))
-#define CEF_RUNTIME_UNPOISON(p, n) ((void)(p), (void)(n))
+#define CEF_RUNTIME_PLAIN_BLOCKS 1
 #endif
 
 namespace cef_runtime {
@@ -36,26 +28,36 @@ class BlockPool {
   // Blocks kept per thread; more are returned to the general allocator.
   static constexpr size_t kMaxKept = 256;
 
+  // Whether freed blocks are kept for reuse in this build.
+  static constexpr bool kPooling =
+#if defined(CEF_RUNTIME_PLAIN_BLOCKS)
+      false;
+#else
+      true;
+#endif
+
   static void* Allocate() {
-    List& list = Local();
-    if (Block* b = list.head) {
-      CEF_RUNTIME_UNPOISON(b, kSize);
-      list.head = b->next;
-      --list.count;
-      return b;
+    if (kPooling) {
+      List& list = Local();
+      if (Block* b = list.head) {
+        list.head = b->next;
+        --list.count;
+        return b;
+      }
     }
     return ::operator new(kSize);
   }
 
   static void Free(void* p) {
-    List& list = Local();
-    if (!list.closed && list.count < kMaxKept) {
-      Block* b = static_cast<Block*>(p);
-      b->next = list.head;
-      CEF_RUNTIME_POISON(b, kSize);
-      list.head = b;
-      ++list.count;
-      return;
+    if (kPooling) {
+      List& list = Local();
+      if (!list.closed && list.count < kMaxKept) {
+        Block* b = static_cast<Block*>(p);
+        b->next = list.head;
+        list.head = b;
+        ++list.count;
+        return;
+      }
     }
     ::operator delete(p);
   }
@@ -79,7 +81,6 @@ class BlockPool {
       List& list = Local();
       list.closed = true;
       while (Block* b = list.head) {
-        CEF_RUNTIME_UNPOISON(b, kSize);
         list.head = b->next;
         ::operator delete(b);
       }

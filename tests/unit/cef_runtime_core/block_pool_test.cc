@@ -15,6 +15,8 @@ struct Small {
 using Pool = BlockPool<sizeof(Small)>;
 
 TEST(BlockPoolTest, FreedBlocksAreReusedOnTheSameThread) {
+  if (!Pool::kPooling)
+    GTEST_SKIP() << "plain allocation in sanitizer builds";
   void* a = Pool::Allocate();
   Pool::Free(a);
   EXPECT_EQ(a, Pool::Allocate());
