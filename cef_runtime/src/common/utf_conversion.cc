@@ -33,7 +33,8 @@ void AppendUtf8(char32_t cp, std::string* out) {
 }
 
 // Copies the leading run of ASCII bytes of |s| into |dest| unit for unit
-// and returns its length; sixteen bytes at a time where SSE2 is there.
+// and returns its length; sixteen, then eight bytes at a time where SSE2 is
+// there.
 size_t WidenAsciiPrefix(const unsigned char* s, size_t len, char16_t* dest) {
   size_t i = 0;
 #if defined(__SSE2__)
@@ -47,6 +48,14 @@ size_t WidenAsciiPrefix(const unsigned char* s, size_t len, char16_t* dest) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i + 8),
                      _mm_unpackhi_epi8(v, zero));
   }
+  if (i + 8 <= len) {
+    __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+    if (!_mm_movemask_epi8(v)) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
+                       _mm_unpacklo_epi8(v, zero));
+      i += 8;
+    }
+  }
 #endif
   for (; i < len && s[i] < 0x80; ++i)
     dest[i] = s[i];
@@ -54,8 +63,8 @@ size_t WidenAsciiPrefix(const unsigned char* s, size_t len, char16_t* dest) {
 }
 
 // Copies the leading run of UTF-16 units below 0x80 of |s| into |dest| byte
-// for unit and returns its length; sixteen units at a time where SSE2 is
-// there.
+// for unit and returns its length; sixteen, then eight units at a time where
+// SSE2 is there.
 size_t NarrowAsciiPrefix(const char16_t* s, size_t len, char* dest) {
   size_t i = 0;
 #if defined(__SSE2__)
@@ -69,6 +78,15 @@ size_t NarrowAsciiPrefix(const char16_t* s, size_t len, char* dest) {
       break;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
                      _mm_packus_epi16(a, b));
+  }
+  if (i + 8 <= len) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i high = _mm_and_si128(a, non_ascii);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) == 0xFFFF) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + i),
+                       _mm_packus_epi16(a, a));
+      i += 8;
+    }
   }
 #endif
   for (; i < len && s[i] < 0x80; ++i)

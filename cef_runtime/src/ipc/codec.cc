@@ -19,55 +19,70 @@ constexpr size_t kMaxValueCount = 1u << 20;
 
 // ---- encoding --------------------------------------------------------------
 
+void StoreLe32(uint32_t v, char* p) {
+  for (int i = 0; i < 4; ++i)
+    p[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// Fixed-size fields gathered on the stack and written with one append.
+class Fields {
+ public:
+  Fields& U8(uint8_t v) {
+    bytes_[size_++] = static_cast<char>(v);
+    return *this;
+  }
+  Fields& U32(uint32_t v) {
+    StoreLe32(v, bytes_ + size_);
+    size_ += 4;
+    return *this;
+  }
+  Fields& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
+  Fields& F64(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof(bits));
+    U32(static_cast<uint32_t>(bits & 0xffffffffu));
+    return U32(static_cast<uint32_t>(bits >> 32));
+  }
+  const char* data() const { return bytes_; }
+  size_t size() const { return size_; }
+
+ private:
+  char bytes_[16];
+  size_t size_ = 0;
+};
+
 class Writer {
  public:
   // Writes after the first `start` bytes of `out`, which are not counted.
   Writer(std::string* out, size_t start) : out_(out), start_(start) {}
 
-  void U8(uint8_t v) { out_->push_back(static_cast<char>(v)); }
-  void U32(uint32_t v) {
-    char b[4];
-    StoreLe32(v, b);
-    out_->append(b, 4);
-  }
-  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-  void F64(double d) {
-    uint64_t bits;
-    std::memcpy(&bits, &d, sizeof(bits));
-    U32(static_cast<uint32_t>(bits & 0xffffffffu));
-    U32(static_cast<uint32_t>(bits >> 32));
-  }
-  bool Bytes(const void* data, size_t size) {
+  void Put(const Fields& f) { out_->append(f.data(), f.size()); }
+  // `fields`, then `size` and that many bytes of `data`.
+  bool Bytes(Fields fields, const void* data, size_t size) {
     if (size > kMaxFrameSize)
       return false;
-    U32(static_cast<uint32_t>(size));
+    Put(fields.U32(static_cast<uint32_t>(size)));
     out_->append(static_cast<const char*>(data), size);
     return true;
   }
-  bool Text(const std::string& s) { return Bytes(s.data(), s.size()); }
-  // UTF-16 text written as length-prefixed UTF-8 of at most `limit` bytes,
-  // converted straight into the output.
-  bool Utf16Text(const std::u16string& s, size_t limit) {
+  // `fields`, then UTF-16 text as length-prefixed UTF-8 of at most `limit`
+  // bytes, converted straight into the output.
+  bool Utf16Text(Fields fields, const std::u16string& s, size_t limit) {
     // Every unit makes at least one byte.
     if (s.size() > limit)
       return false;
+    Put(fields.U32(0));
     const size_t at = out_->size();
-    U32(0);
     AppendUtf16AsUtf8(s.data(), s.size(), out_);
-    const size_t n = out_->size() - at - 4;
+    const size_t n = out_->size() - at;
     if (n > limit)
       return false;
-    StoreLe32(static_cast<uint32_t>(n), &(*out_)[at]);
+    StoreLe32(static_cast<uint32_t>(n), &(*out_)[at - 4]);
     return true;
   }
   bool TooLarge() const { return out_->size() - start_ > kMaxFrameSize; }
 
  private:
-  static void StoreLe32(uint32_t v, char* p) {
-    for (int i = 0; i < 4; ++i)
-      p[i] = static_cast<char>((v >> (8 * i)) & 0xff);
-  }
-
   std::string* out_;
   size_t start_;
 };
@@ -80,31 +95,27 @@ class TreeEncoder : public ValueTreeVisitor {
   explicit TreeEncoder(Writer* w) : w_(w) {}
 
   bool OnNull() override {
-    w_->U8(VTYPE_NULL);
+    w_->Put(Fields().U8(VTYPE_NULL));
     return Fits();
   }
   bool OnBool(bool value) override {
-    w_->U8(VTYPE_BOOL);
-    w_->U8(value ? 1 : 0);
+    w_->Put(Fields().U8(VTYPE_BOOL).U8(value ? 1 : 0));
     return Fits();
   }
   bool OnInt(int value) override {
-    w_->U8(VTYPE_INT);
-    w_->I32(value);
+    w_->Put(Fields().U8(VTYPE_INT).I32(value));
     return Fits();
   }
   bool OnDouble(double value) override {
-    w_->U8(VTYPE_DOUBLE);
-    w_->F64(value);
+    w_->Put(Fields().U8(VTYPE_DOUBLE).F64(value));
     return Fits();
   }
   bool OnString(const std::u16string& value) override {
-    w_->U8(VTYPE_STRING);
-    return w_->Utf16Text(value, kMaxFrameSize) && Fits();
+    return w_->Utf16Text(Fields().U8(VTYPE_STRING), value, kMaxFrameSize) &&
+           Fits();
   }
   bool OnBinary(const uint8_t* data, size_t size) override {
-    w_->U8(VTYPE_BINARY);
-    return w_->Bytes(data, size) && Fits();
+    return w_->Bytes(Fields().U8(VTYPE_BINARY), data, size) && Fits();
   }
   bool OnListStart(size_t size) override { return Open(VTYPE_LIST, size); }
   bool OnListEnd() override { return Close(); }
@@ -112,7 +123,7 @@ class TreeEncoder : public ValueTreeVisitor {
     return Open(VTYPE_DICTIONARY, size);
   }
   bool OnKey(const std::u16string& key) override {
-    return w_->Utf16Text(key, kMaxNameSize);
+    return w_->Utf16Text(Fields(), key, kMaxNameSize);
   }
   bool OnDictionaryEnd() override { return Close(); }
 
@@ -124,9 +135,10 @@ class TreeEncoder : public ValueTreeVisitor {
     values_ += size;
     if (values_ > kMaxValueCount)
       return false;
+    Fields f;
     if (depth_ > 1)
-      w_->U8(static_cast<uint8_t>(type));
-    w_->U32(static_cast<uint32_t>(size));
+      f.U8(static_cast<uint8_t>(type));
+    w_->Put(f.U32(static_cast<uint32_t>(size)));
     return Fits();
   }
   bool Close() {
@@ -345,16 +357,17 @@ bool AppendEncodedEnvelope(const Envelope& e, std::string* out) {
     return false;
   const size_t start = out->size();
   Writer w(out, start);
-  w.U8(kCodecVersion);
-  w.U8(static_cast<uint8_t>(e.kind));
-  w.I32(e.browser_id);
-  w.Text(e.name);
+  w.Bytes(Fields()
+              .U8(kCodecVersion)
+              .U8(static_cast<uint8_t>(e.kind))
+              .I32(e.browser_id),
+          e.name.data(), e.name.size());
   TreeEncoder encoder(&w);
   bool encoded = true;
   if (e.args)
     encoded = VisitList(e.args, &encoder);
   else
-    w.U32(0);
+    w.Put(Fields().U32(0));
   if (!encoded || w.TooLarge()) {
     out->resize(start);
     return false;
