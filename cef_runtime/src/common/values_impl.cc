@@ -958,9 +958,9 @@ bool VisitList(const CefRefPtr<CefListValue>& list, ValueTreeVisitor* visitor) {
 ListTreeBuilder::ListTreeBuilder() : root_(NewNode(VTYPE_LIST)) {}
 ListTreeBuilder::~ListTreeBuilder() = default;
 
-ValueNode* ListTreeBuilder::Add(int type) {
+ValueNode* ListTreeBuilder::Add(CefValueType type) {
   Node* container = open_.empty() ? root_.get() : open_.back();
-  auto n = NewNode(static_cast<CefValueType>(type));
+  auto n = NewNode(type);
   Node* added = n.get();
   n->parent = container;
   if (container->type == VTYPE_LIST)

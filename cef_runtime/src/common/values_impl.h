@@ -79,7 +79,7 @@ class ListTreeBuilder {
   CefRefPtr<CefListValue> Finish();
 
  private:
-  ValueNode* Add(int type);
+  ValueNode* Add(CefValueType type);
 
   std::shared_ptr<ValueNode> root_;
   // Containers opened inside the root, innermost last.
