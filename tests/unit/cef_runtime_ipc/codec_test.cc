@@ -315,6 +315,34 @@ TEST(CodecTest, NamesRoundTripByteForByte) {
   }
 }
 
+// The sender refuses a message with more values than a receiver accepts
+// (which would otherwise close the channel on arrival). One shared value
+// fills the slots, so the test stays small.
+TEST(CodecTest, EncoderRefusesMoreValuesThanTheDecoderAccepts) {
+  constexpr size_t kLimit = 1u << 20;
+  CefRefPtr<CefValue> null_value = CefValue::Create();
+  Envelope e;
+  e.kind = EnvelopeKind::kProcessMessage;
+  e.name = "many";
+  e.args = CefListValue::Create();
+  for (size_t i = 0; i + 1 < kLimit; ++i)
+    e.args->SetValue(i, null_value);
+  CefRefPtr<CefListValue> inner = CefListValue::Create();
+  inner->SetValue(0, null_value);
+  e.args->SetList(kLimit - 1, inner);
+  // kLimit slots in the argument list plus one in the inner list.
+  std::string payload;
+  EXPECT_FALSE(EncodeEnvelope(e, &payload));
+  EXPECT_TRUE(payload.empty());
+
+  e.args->GetList(kLimit - 1)->Remove(0);
+  ASSERT_TRUE(EncodeEnvelope(e, &payload));
+  Envelope out;
+  std::string error;
+  ASSERT_TRUE(Decode(payload, &out, &error)) << error;
+  EXPECT_EQ(kLimit, out.args->GetSize());
+}
+
 TEST(CodecTest, NamesAndKindsAreChecked) {
   Envelope e;
   e.name.assign(kMaxNameSize + 1, 'x');
