@@ -342,6 +342,9 @@ void BrowserProcess::OnChannelEvent(int process_id) {
   }
   if (g_browser_process != this)
     return;
+  // Answers the handlers queued leave before the clean-up below, which is
+  // then off the peers' path.
+  FlushQueued();
   envelopes.clear();
   if (spare_envelopes_.capacity() < envelopes.capacity())
     spare_envelopes_.swap(envelopes);

@@ -159,6 +159,10 @@ int RendererProcess::Run() {
         if (exit_requested_)
           break;
       }
+      // Answers leave before the clean-up below, which is then off the
+      // peer's path.
+      if (!exit_requested_ && channel_)
+        channel_->Flush();
       incoming_.clear();
       if (exit_requested_)
         break;
