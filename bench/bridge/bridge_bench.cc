@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/channel_echo.h"
+#include "bench/support/latency.h"
 #include "benchmark/benchmark.h"
 #include "include/cef_app.h"
 #include "include/cef_client.h"
@@ -32,32 +34,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench_support::Clock;
+using bench_support::Micros;
+using bench_support::ReportLatencies;
 
 const char kHelper[] = QOR_BIN_DIR "/qor-helper";
 const char kPage[] = "file://" QOR_SOURCE_DIR "/bench/bridge/pages/emit.html";
 const char kEventMessage[] = "event";  // the bridge's page-event message
-
-double Micros(Clock::duration d) {
-  return std::chrono::duration<double, std::micro>(d).count();
-}
-
-void ReportLatencies(benchmark::State& state,
-                     std::vector<double>* us,
-                     const char* prefix) {
-  if (us->empty())
-    return;
-  std::sort(us->begin(), us->end());
-  auto pct = [&](double p) {
-    return (*us)[std::min(us->size() - 1,
-                          static_cast<size_t>(p * (us->size() - 1)))];
-  };
-  const std::string p = prefix;
-  state.counters[p + "p50_us"] = pct(0.50);
-  state.counters[p + "p90_us"] = pct(0.90);
-  state.counters[p + "p99_us"] = pct(0.99);
-  state.counters[p + "max_us"] = us->back();
-}
 
 // ---- baseline: the runtime's channel between two processes ---------------
 
@@ -73,48 +56,7 @@ cef_runtime::ipc::Envelope SampleEvent() {
 }
 
 void BM_RuntimeChannelRoundTrip(benchmark::State& state) {
-  std::unique_ptr<cef_runtime::ipc::Channel> parent, child_end;
-  if (!cef_runtime::ipc::Channel::CreatePair(&parent, &child_end)) {
-    state.SkipWithError("channel pair");
-    return;
-  }
-  pid_t child = fork();
-  if (child == 0) {
-    parent.reset();
-    std::vector<cef_runtime::ipc::Envelope> in;
-    for (;;) {
-      child_end->WaitReadable(-1);
-      in.clear();
-      const bool open = child_end->ReadAvailable(&in);
-      for (auto& e : in)
-        child_end->Send(e);
-      if (!open)
-        _exit(0);
-    }
-  }
-  child_end.reset();
-  const cef_runtime::ipc::Envelope message = SampleEvent();
-  std::vector<cef_runtime::ipc::Envelope> in;
-  std::vector<double> us;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    parent->Send(message);
-    in.clear();
-    while (in.empty() && parent->is_open()) {
-      parent->WaitReadable(-1);
-      parent->ReadAvailable(&in);
-    }
-    if (in.empty()) {
-      state.SkipWithError("echo failed");
-      break;
-    }
-    us.push_back(Micros(Clock::now() - start));
-  }
-  parent.reset();
-  waitpid(child, nullptr, 0);
-  state.counters["msgs_per_s"] = benchmark::Counter(
-      static_cast<double>(us.size()), benchmark::Counter::kIsRate);
-  ReportLatencies(state, &us, "");
+  bench_support::RunChannelEcho(state, SampleEvent());
 }
 BENCHMARK(BM_RuntimeChannelRoundTrip)->UseRealTime();
 
@@ -257,7 +199,7 @@ void BM_ConsoleRoundTrip(benchmark::State& state) {
     }
     us.push_back(Micros(Clock::now() - start));
   }
-  ReportLatencies(state, &us, "");
+  ReportLatencies(state, &us);
 }
 BENCHMARK(BM_ConsoleRoundTrip)->UseRealTime();
 
@@ -280,7 +222,7 @@ void BM_BridgeEventRoundTrip(benchmark::State& state) {
     us.push_back(Micros(Clock::now() - start));
   }
   state.counters["out_of_order"] = static_cast<double>(client->out_of_order);
-  ReportLatencies(state, &us, "");
+  ReportLatencies(state, &us);
 }
 BENCHMARK(BM_BridgeEventRoundTrip)->UseRealTime();
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/channel_echo.h"
+#include "bench/support/latency.h"
 #include "benchmark/benchmark.h"
 #include "include/cef_app.h"
 #include "include/cef_client.h"
@@ -31,7 +33,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench_support::Clock;
+using bench_support::Micros;
+using bench_support::ReportLatencies;
+using bench_support::ReportRate;
 
 const char kHelper[] = QOR_BIN_DIR "/cef_runtime_test_helper";
 const char kBareV8[] = QOR_BINARY_DIR "/bench/v8_bare_context";
@@ -60,21 +65,6 @@ std::string SampleFrame() {
   for (int i = 0; i < 4; ++i)
     frame.push_back(static_cast<char>((n >> (8 * i)) & 0xff));
   return frame + payload;
-}
-
-void ReportLatencies(benchmark::State& state, std::vector<double>* us) {
-  if (us->empty())
-    return;
-  std::sort(us->begin(), us->end());
-  auto pct = [&](double p) {
-    return (*us)[std::min(us->size() - 1,
-                          static_cast<size_t>(p * (us->size() - 1)))];
-  };
-  state.counters["msgs_per_s"] = benchmark::Counter(
-      static_cast<double>(us->size()), benchmark::Counter::kIsRate);
-  state.counters["p50_us"] = pct(0.50);
-  state.counters["p90_us"] = pct(0.90);
-  state.counters["p99_us"] = pct(0.99);
 }
 
 bool ReadFully(int fd, char* buf, size_t n) {
@@ -119,59 +109,19 @@ void BM_RawSocketPairRoundTrip(benchmark::State& state) {
       state.SkipWithError("echo failed");
       break;
     }
-    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start)
-                     .count());
+    us.push_back(Micros(Clock::now() - start));
   }
   close(fds[0]);
   waitpid(child, nullptr, 0);
   state.SetLabel(std::to_string(frame.size()) + " bytes");
+  ReportRate(state, us.size());
   ReportLatencies(state, &us);
 }
 BENCHMARK(BM_RawSocketPairRoundTrip)->UseRealTime();
 
 // The runtime's channel: envelope encoded, framed, decoded on both sides.
 void BM_ChannelRoundTrip(benchmark::State& state) {
-  std::unique_ptr<cef_runtime::ipc::Channel> parent, child_end;
-  if (!cef_runtime::ipc::Channel::CreatePair(&parent, &child_end)) {
-    state.SkipWithError("channel pair");
-    return;
-  }
-  pid_t child = fork();
-  if (child == 0) {
-    parent.reset();
-    std::vector<cef_runtime::ipc::Envelope> in;
-    for (;;) {
-      child_end->WaitReadable(-1);
-      in.clear();
-      bool open = child_end->ReadAvailable(&in);
-      for (auto& e : in)
-        child_end->Send(e);
-      if (!open)
-        _exit(0);
-    }
-  }
-  child_end.reset();
-  const cef_runtime::ipc::Envelope message = SampleMessage();
-  std::vector<cef_runtime::ipc::Envelope> in;
-  std::vector<double> us;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    parent->Send(message);
-    in.clear();
-    while (in.empty() && parent->is_open()) {
-      parent->WaitReadable(-1);
-      parent->ReadAvailable(&in);
-    }
-    if (in.empty()) {
-      state.SkipWithError("echo failed");
-      break;
-    }
-    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start)
-                     .count());
-  }
-  parent.reset();
-  waitpid(child, nullptr, 0);
-  ReportLatencies(state, &us);
+  bench_support::RunChannelEcho(state, SampleMessage());
 }
 BENCHMARK(BM_ChannelRoundTrip)->UseRealTime();
 
@@ -313,10 +263,10 @@ void BM_ProcessMessageRoundTrip(benchmark::State& state) {
       state.SkipWithError("no echo");
       break;
     }
-    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start)
-                     .count());
+    us.push_back(Micros(Clock::now() - start));
   }
   CloseAndWait(browser);
+  ReportRate(state, us.size());
   ReportLatencies(state, &us);
 }
 BENCHMARK(BM_ProcessMessageRoundTrip)->UseRealTime();
