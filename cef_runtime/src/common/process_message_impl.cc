@@ -1,9 +1,8 @@
 // Process messages: a name and an argument list owned by the message.
 #include "common/process_message_impl.h"
 
-#include <typeinfo>
-
 #include "common/block_pool.h"
+#include "common/exact_cast.h"
 #include "common/utf_conversion.h"
 #include "common/values_impl.h"
 
@@ -62,13 +61,12 @@ CefRefPtr<CefProcessMessage> CreateReceivedProcessMessage(
 
 std::string ProcessMessageNameUtf8(
     const CefRefPtr<CefProcessMessage>& message) {
-  CefProcessMessage* m = message.get();
-  if (!m)
+  if (!message)
     return std::string();
-  if (typeid(*m) != typeid(ProcessMessageImpl))
-    return m->GetName().ToString();
-  const std::u16string& name =
-      static_cast<ProcessMessageImpl*>(m)->name().utf16();
+  const ProcessMessageImpl* impl = ExactCast<ProcessMessageImpl>(message.get());
+  if (!impl)
+    return message->GetName().ToString();
+  const std::u16string& name = impl->name().utf16();
   std::string utf8;
   AppendUtf16AsUtf8(name.data(), name.size(), &utf8);
   return utf8;

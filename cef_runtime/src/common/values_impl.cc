@@ -11,11 +11,11 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "common/block_pool.h"
+#include "common/exact_cast.h"
 #include "common/utf_conversion.h"
 
 namespace cef_runtime {
@@ -227,14 +227,6 @@ class ListValueImpl;
 NodeHandle* HandleOf(const CefRefPtr<CefBinaryValue>& value);
 NodeHandle* HandleOf(const CefRefPtr<CefDictionaryValue>& value);
 NodeHandle* HandleOf(const CefRefPtr<CefListValue>& value);
-
-// |object| as the implementation class |Impl| (which is final), or null when
-// it is another class. Cheaper than dynamic_cast on the hot paths.
-template <typename Impl, typename Interface>
-Impl* ExactCast(Interface* object) {
-  return object && typeid(*object) == typeid(Impl) ? static_cast<Impl*>(object)
-                                                   : nullptr;
-}
 
 CefRefPtr<CefBinaryValue> BinaryRef(const NodePtr& n, bool read_only);
 CefRefPtr<CefDictionaryValue> DictionaryRef(const NodePtr& n, bool read_only);
@@ -958,8 +950,12 @@ bool VisitList(const CefRefPtr<CefListValue>& list, ValueTreeVisitor* visitor) {
 ListTreeBuilder::ListTreeBuilder() : root_(NewNode(VTYPE_LIST)) {}
 ListTreeBuilder::~ListTreeBuilder() = default;
 
+ValueNode* ListTreeBuilder::Innermost() const {
+  return open_.empty() ? root_.get() : open_.back();
+}
+
 ValueNode* ListTreeBuilder::Add(CefValueType type) {
-  Node* container = open_.empty() ? root_.get() : open_.back();
+  Node* container = Innermost();
   auto n = NewNode(type);
   Node* added = n.get();
   n->parent = container;
@@ -972,7 +968,7 @@ ValueNode* ListTreeBuilder::Add(CefValueType type) {
 }
 
 void ListTreeBuilder::Reserve(size_t size) {
-  Node* container = open_.empty() ? root_.get() : open_.back();
+  Node* container = Innermost();
   if (container->type == VTYPE_LIST)
     container->list.reserve(container->list.size() + size);
 }
@@ -1011,8 +1007,7 @@ ListTreeBuilder::KeyResult ListTreeBuilder::SetKey(const char* utf8,
                                                    size_t size) {
   if (!Utf8ToUtf16(utf8, size, &key_))
     return KeyResult::kIllFormed;
-  Node* container = open_.empty() ? root_.get() : open_.back();
-  if (container->dict.count(key_))
+  if (Innermost()->dict.count(key_))
     return KeyResult::kDuplicate;
   return KeyResult::kOk;
 }

@@ -79,6 +79,8 @@ class ListTreeBuilder {
   CefRefPtr<CefListValue> Finish();
 
  private:
+  // The container the next value goes into.
+  ValueNode* Innermost() const;
   ValueNode* Add(CefValueType type);
 
   std::shared_ptr<ValueNode> root_;
