@@ -29,6 +29,7 @@
 #include "include/cef_task.h"
 #include "ipc/channel.h"
 #include "ipc/codec.h"
+#include "ipc/little_endian.h"
 #include "tests/integration/cef_runtime/test_protocol.h"
 
 namespace {
@@ -60,10 +61,8 @@ cef_runtime::ipc::Envelope SampleMessage() {
 std::string SampleFrame() {
   std::string payload;
   cef_runtime::ipc::EncodeEnvelope(SampleMessage(), &payload);
-  std::string frame;
-  uint32_t n = static_cast<uint32_t>(payload.size());
-  for (int i = 0; i < 4; ++i)
-    frame.push_back(static_cast<char>((n >> (8 * i)) & 0xff));
+  std::string frame(4, '\0');
+  cef_runtime::ipc::StoreLe32(static_cast<uint32_t>(payload.size()), &frame[0]);
   return frame + payload;
 }
 

@@ -12,6 +12,7 @@
 
 #include "include/base/cef_logging.h"
 #include "ipc/codec.h"
+#include "ipc/little_endian.h"
 
 namespace cef_runtime {
 namespace ipc {
@@ -37,17 +38,6 @@ bool SetBlockingCloexec(int fd) {
     return false;
   int fdfl = fcntl(fd, F_GETFD);
   return fdfl >= 0 && fcntl(fd, F_SETFD, fdfl | FD_CLOEXEC) >= 0;
-}
-
-uint32_t ReadLe32(const char* p) {
-  const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<uint32_t>(u[0]) | static_cast<uint32_t>(u[1]) << 8 |
-         static_cast<uint32_t>(u[2]) << 16 | static_cast<uint32_t>(u[3]) << 24;
-}
-
-void StoreLe32(uint32_t v, char* p) {
-  for (int i = 0; i < 4; ++i)
-    p[i] = static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "common/utf_conversion.h"
 #include "common/values_impl.h"
+#include "ipc/little_endian.h"
 
 namespace cef_runtime {
 namespace ipc {
@@ -18,11 +19,6 @@ namespace {
 constexpr size_t kMaxValueCount = 1u << 20;
 
 // ---- encoding --------------------------------------------------------------
-
-void StoreLe32(uint32_t v, char* p) {
-  for (int i = 0; i < 4; ++i)
-    p[i] = static_cast<char>((v >> (8 * i)) & 0xff);
-}
 
 // Fixed-size fields gathered on the stack and written with one append.
 class Fields {
@@ -175,10 +171,7 @@ class Reader {
   bool U32(uint32_t* v) {
     if (remaining() < 4)
       return Fail("truncated 32-bit value");
-    *v = static_cast<uint32_t>(data_[pos_]) |
-         static_cast<uint32_t>(data_[pos_ + 1]) << 8 |
-         static_cast<uint32_t>(data_[pos_ + 2]) << 16 |
-         static_cast<uint32_t>(data_[pos_ + 3]) << 24;
+    *v = ReadLe32(data_ + pos_);
     pos_ += 4;
     return true;
   }
