@@ -87,9 +87,14 @@ TEST_F(UpdateFlowTest, DownloadsConfirmsVerifiesInstallsAndRelaunches) {
                                  [public_key]() { return public_key; });
     EXPECT_EQ(controller.downloadUpdate(url), 3);
     // The server holds the transfer after its first slice: the progress
-    // shown by then is partial.
+    // shown by then is partial. A report of 0 may come first (headers in,
+    // no body yet), so the wait is for the first slice's report.
     ASSERT_TRUE(platform.main_thread->RunUntil(
-        [&] { return !platform.application->state().progress_values.empty(); },
+        [&] {
+          const auto state = platform.application->state();
+          return !state.progress_values.empty() &&
+                 state.progress_values.back() > 0.0;
+        },
         kPatience));
     const auto partial = platform.application->state();
     EXPECT_GT(partial.progress_values.back(), 0.0);
