@@ -17,6 +17,7 @@
 #include "desktop/file_manager.h"
 #include "desktop/headless/headless_platform.h"
 #include "desktop/linux/proc_process_table.h"
+#include "desktop/platform.h"
 #include "desktop/recursive_lock.h"
 #include "desktop/task.h"
 #include "desktop/terminal/terminal_alert_presenter.h"
@@ -372,6 +373,40 @@ TEST(TerminalAlertPresenterTest, AnswersFromInputOrWithTheDefault) {
     EXPECT_EQ(presenter.RunModal(alert), c.expected) << c.input;
     EXPECT_NE(out.str().find("100% literal %s"), std::string::npos);
   }
+}
+
+// The one factory: the kind chosen decides where alerts and the progress bar
+// go and what the host application reports.
+TEST(PlatformFactoryTest, BuildsTheChosenImplementation) {
+  const desktop::Alert alert{"Title", "Details", "OK", "Cancel", ""};
+
+  std::istringstream in("2\n");
+  std::ostringstream out;
+  int terminated = 0;
+  desktop::PlatformOptions terminal_options;
+  terminal_options.kind = desktop::PlatformKind::kTerminal;
+  terminal_options.bundle_path = "/opt/qor/QOR.app";
+  terminal_options.input = &in;
+  terminal_options.output = &out;
+  terminal_options.on_terminate = [&] { ++terminated; };
+  desktop::Platform terminal = desktop::Platform::Create(terminal_options);
+  EXPECT_EQ(terminal.alerts->RunModal(alert),
+            desktop::AlertResponse::kAlternate);
+  EXPECT_NE(out.str().find("Details"), std::string::npos);
+  EXPECT_EQ(terminal.application->BundlePath(), "/opt/qor/QOR.app");
+  terminal.application->Terminate();
+  EXPECT_EQ(terminated, 1);
+  EXPECT_TRUE(terminal.main_thread->IsMainThread());
+
+  desktop::PlatformOptions headless_options;
+  headless_options.bundle_path = "/opt/qor/QOR.app";
+  headless_options.input = &in;
+  headless_options.output = &out;
+  const std::string written = out.str();
+  desktop::Platform headless = desktop::Platform::Create(headless_options);
+  EXPECT_EQ(headless.alerts->RunModal(alert), desktop::AlertResponse::kDefault);
+  EXPECT_EQ(headless.application->BundlePath(), "/opt/qor/QOR.app");
+  EXPECT_EQ(out.str(), written) << "a headless platform writes nothing";
 }
 
 }  // namespace
