@@ -17,7 +17,10 @@ namespace qor {
 namespace logging {
 
 // `file` without the source root (QOR_LOG_SOURCE_ROOT, set by the build),
-// so locations read "bridge/trigger_handler.cc"; other paths unchanged.
+// so locations read "bridge/trigger_handler.cc". A compiler cache may hand
+// the compiler paths relative to a build folder inside the tree
+// ("../bridge/trigger_handler.cc"); those lose their leading "../" parts.
+// Other paths are unchanged.
 constexpr const char* RelativeSourcePath(const char* file) {
 #ifdef QOR_LOG_SOURCE_ROOT
   const char* root = QOR_LOG_SOURCE_ROOT;
@@ -26,10 +29,14 @@ constexpr const char* RelativeSourcePath(const char* file) {
     ++root;
     ++p;
   }
-  return *root ? file : p;
-#else
-  return file;
+  if (!*root)
+    return p;
 #endif
+  const char* relative = file;
+  while (relative[0] == '.' && relative[1] == '.' && relative[2] == '/') {
+    relative += 3;
+  }
+  return relative;
 }
 
 }  // namespace logging
