@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qor_readiness_tests.h"
+#include "platform_info/qor_readiness_tests.h"
 #include "tests/support/platform_info_keys.h"
 #include "tests/unit/bridge/bridge_test_host.h"
 #include "tests/unit/bridge/log_capture.h"

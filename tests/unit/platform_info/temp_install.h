@@ -1,8 +1,8 @@
 // A private installation for tests: a temporary directory holding the
 // installation folder "inst" (and so the folder of saved results beside
 // it), with $QOR_INSTALL_PATH pointing at it for the test's lifetime.
-#ifndef QOR_TESTS_UNIT_PLATFORM_TEMP_INSTALL_H_
-#define QOR_TESTS_UNIT_PLATFORM_TEMP_INSTALL_H_
+#ifndef QOR_TESTS_UNIT_PLATFORM_INFO_TEMP_INSTALL_H_
+#define QOR_TESTS_UNIT_PLATFORM_INFO_TEMP_INSTALL_H_
 
 #include <string>
 
@@ -42,4 +42,4 @@ bool RunningAsRoot();
 
 }  // namespace platform_test
 
-#endif  // QOR_TESTS_UNIT_PLATFORM_TEMP_INSTALL_H_
+#endif  // QOR_TESTS_UNIT_PLATFORM_INFO_TEMP_INSTALL_H_

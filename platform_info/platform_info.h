@@ -4,8 +4,8 @@
 // Every function is stateless and recomputes its answer on each call; the
 // operating-system facts come from one implementation file per system
 // (platform_info_linux.cc, platform_info_mac.mm), the assembly is shared.
-#ifndef QOR_PLATFORM_PLATFORM_INFO_H_
-#define QOR_PLATFORM_PLATFORM_INFO_H_
+#ifndef QOR_PLATFORM_INFO_PLATFORM_INFO_H_
+#define QOR_PLATFORM_INFO_PLATFORM_INFO_H_
 
 #include <json/json.h>
 
@@ -82,4 +82,4 @@ std::string clientLibCommitHash();
 
 }  // namespace platform_info
 
-#endif  // QOR_PLATFORM_PLATFORM_INFO_H_
+#endif  // QOR_PLATFORM_INFO_PLATFORM_INFO_H_

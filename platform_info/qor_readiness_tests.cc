@@ -1,4 +1,4 @@
-#include "platform/qor_readiness_tests.h"
+#include "platform_info/qor_readiness_tests.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "common/string_util.h"
-#include "platform/platform_info.h"
+#include "platform_info/platform_info.h"
 
 namespace fs = boost::filesystem;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "config/qor_configuration.h"
-#include "platform/interface_address.h"
-#include "platform/platform_info.h"
+#include "platform_info/interface_address.h"
+#include "platform_info/platform_info.h"
 
 namespace {
 

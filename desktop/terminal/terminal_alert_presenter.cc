@@ -1,4 +1,4 @@
-#include "desktop/terminal_alert_presenter.h"
+#include "desktop/terminal/terminal_alert_presenter.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // interface addresses the system reports. The rule is a pure function over
 // plain records so that it can be checked against tables of interface
 // lists; the enumeration itself (getifaddrs) is a thin layer beside it.
-#ifndef QOR_PLATFORM_INTERFACE_ADDRESS_H_
-#define QOR_PLATFORM_INTERFACE_ADDRESS_H_
+#ifndef QOR_PLATFORM_INFO_INTERFACE_ADDRESS_H_
+#define QOR_PLATFORM_INFO_INTERFACE_ADDRESS_H_
 
 #include <functional>
 #include <string>
@@ -39,4 +39,4 @@ std::string SelectIpAddress(
 
 }  // namespace platform_info
 
-#endif  // QOR_PLATFORM_INTERFACE_ADDRESS_H_
+#endif  // QOR_PLATFORM_INFO_INTERFACE_ADDRESS_H_

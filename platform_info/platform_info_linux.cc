@@ -1,5 +1,5 @@
 // The operating-system facts of the platform information on Linux.
-#include "platform/platform_info.h"
+#include "platform_info/platform_info.h"
 
 #include <pwd.h>
 #include <sys/sysinfo.h>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/install_location.h"
-#include "platform/interface_address.h"
-#include "platform/os_release.h"
+#include "platform_info/interface_address.h"
+#include "platform_info/os_release.h"
 #include "qor_build_info.h"
 
 namespace platform_info {

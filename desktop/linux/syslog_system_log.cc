@@ -1,4 +1,4 @@
-#include "desktop/syslog_system_log.h"
+#include "desktop/linux/syslog_system_log.h"
 
 #include <syslog.h>
 

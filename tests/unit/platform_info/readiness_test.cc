@@ -1,6 +1,6 @@
 // The folder read/write readiness check (as the page sees its result
 // object), directory preparation, and the reader of saved results.
-#include "platform/qor_readiness_tests.h"
+#include "platform_info/qor_readiness_tests.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,7 +18,7 @@
 #include "include/cef_frame.h"
 #include "include/cef_v8.h"
 #include "testing/renderer_test_host.h"
-#include "tests/unit/platform/temp_install.h"
+#include "tests/unit/platform_info/temp_install.h"
 
 namespace fs = boost::filesystem;
 using platform_test::RunningAsRoot;

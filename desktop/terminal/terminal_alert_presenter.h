@@ -2,8 +2,8 @@
 // answered from another (a button number, Enter for the default button), or
 // answered with the default button at once when the program runs unattended.
 
-#ifndef QOR_DESKTOP_TERMINAL_ALERT_PRESENTER_H_
-#define QOR_DESKTOP_TERMINAL_ALERT_PRESENTER_H_
+#ifndef QOR_DESKTOP_TERMINAL_TERMINAL_ALERT_PRESENTER_H_
+#define QOR_DESKTOP_TERMINAL_TERMINAL_ALERT_PRESENTER_H_
 
 #include <istream>
 #include <ostream>
@@ -28,4 +28,4 @@ class TerminalAlertPresenter : public AlertPresenter {
 
 }  // namespace desktop
 
-#endif  // QOR_DESKTOP_TERMINAL_ALERT_PRESENTER_H_
+#endif  // QOR_DESKTOP_TERMINAL_TERMINAL_ALERT_PRESENTER_H_

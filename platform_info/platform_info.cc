@@ -1,4 +1,4 @@
-#include "platform/platform_info.h"
+#include "platform_info/platform_info.h"
 
 #include <boost/filesystem/path.hpp>
 

@@ -1,4 +1,4 @@
-#include "desktop/terminal_host_application.h"
+#include "desktop/terminal/terminal_host_application.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/os_release.h"
+#include "platform_info/os_release.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/algorithm/string/split.hpp>

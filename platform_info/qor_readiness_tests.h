@@ -2,8 +2,8 @@
 // which proves that the installation folder and the folder of saved readiness
 // results exist and accept new files, and the reader of the saved results.
 // All members are static; filesystem errors never leave these calls.
-#ifndef QOR_PLATFORM_QOR_READINESS_TESTS_H_
-#define QOR_PLATFORM_QOR_READINESS_TESTS_H_
+#ifndef QOR_PLATFORM_INFO_QOR_READINESS_TESTS_H_
+#define QOR_PLATFORM_INFO_QOR_READINESS_TESTS_H_
 
 #include <boost/filesystem/path.hpp>
 
@@ -82,4 +82,4 @@ class QORReadinessTests {
                                      std::string* error);
 };
 
-#endif  // QOR_PLATFORM_QOR_READINESS_TESTS_H_
+#endif  // QOR_PLATFORM_INFO_QOR_READINESS_TESTS_H_

@@ -1,6 +1,6 @@
 // The choice of the primary address over tables of interface lists, the
 // Linux interface-name rule, and the enumeration on this machine.
-#include "platform/interface_address.h"
+#include "platform_info/interface_address.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_info.h"
+#include "platform_info/platform_info.h"
 
 namespace platform_info {
 namespace {

@@ -1,8 +1,8 @@
 // System log on Linux: syslog(3) under the program's identity, optionally
 // echoed to standard error as a desktop program's log lines are.
 
-#ifndef QOR_DESKTOP_SYSLOG_SYSTEM_LOG_H_
-#define QOR_DESKTOP_SYSLOG_SYSTEM_LOG_H_
+#ifndef QOR_DESKTOP_LINUX_SYSLOG_SYSTEM_LOG_H_
+#define QOR_DESKTOP_LINUX_SYSLOG_SYSTEM_LOG_H_
 
 #include <mutex>
 #include <string>
@@ -23,4 +23,4 @@ class SyslogSystemLog : public SystemLog {
 
 }  // namespace desktop
 
-#endif  // QOR_DESKTOP_SYSLOG_SYSTEM_LOG_H_
+#endif  // QOR_DESKTOP_LINUX_SYSLOG_SYSTEM_LOG_H_

@@ -1,4 +1,4 @@
-#include "platform/interface_address.h"
+#include "platform_info/interface_address.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

@@ -1,11 +1,11 @@
 // The operating-system facts of the platform information on macOS.
-#include "platform/platform_info.h"
+#include "platform_info/platform_info.h"
 
 #import <Foundation/Foundation.h>
 
 #include <vector>
 
-#include "platform/interface_address.h"
+#include "platform_info/interface_address.h"
 
 namespace platform_info {
 

@@ -2,8 +2,8 @@
 // progress bar drawn on a text stream (normally standard error), and
 // termination calls a handler that ends the program's main loop.
 
-#ifndef QOR_DESKTOP_TERMINAL_HOST_APPLICATION_H_
-#define QOR_DESKTOP_TERMINAL_HOST_APPLICATION_H_
+#ifndef QOR_DESKTOP_TERMINAL_TERMINAL_HOST_APPLICATION_H_
+#define QOR_DESKTOP_TERMINAL_TERMINAL_HOST_APPLICATION_H_
 
 #include <functional>
 #include <mutex>
@@ -61,4 +61,4 @@ class TerminalHostApplication : public HostApplication,
 
 }  // namespace desktop
 
-#endif  // QOR_DESKTOP_TERMINAL_HOST_APPLICATION_H_
+#endif  // QOR_DESKTOP_TERMINAL_TERMINAL_HOST_APPLICATION_H_

@@ -1,6 +1,6 @@
 // The platform-information object (members, order, types, pairs, values
 // from the configuration store) and the facts and paths behind it.
-#include "platform/platform_info.h"
+#include "platform_info/platform_info.h"
 
 #include <gtest/gtest.h>
 #include <log4cxx/logger.h>
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "config/qor_configuration.h"
-#include "platform/os_release.h"
+#include "platform_info/os_release.h"
 #include "qor_build_info.h"
 #include "tests/support/platform_info_keys.h"
-#include "tests/unit/platform/temp_install.h"
+#include "tests/unit/platform_info/temp_install.h"
 
 namespace platform_info {
 namespace {

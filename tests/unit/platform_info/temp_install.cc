@@ -1,4 +1,4 @@
-#include "tests/unit/platform/temp_install.h"
+#include "tests/unit/platform_info/temp_install.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
