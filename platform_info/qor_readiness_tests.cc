@@ -1,15 +1,15 @@
 #include "platform_info/qor_readiness_tests.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include <json/json.h>
 #include <boost/filesystem/operations.hpp>
@@ -32,11 +32,6 @@ const char kFoldersWritable[] = "You can write to the folder(s).";
 // Probe names tried before a folder full of them counts as not writable.
 const int kProbeAttempts = 8;
 
-// Errors that mean "there is no such file" rather than a failure to look.
-bool IsNotFound(const boost::system::error_code& error) {
-  return error.value() == ENOENT || error.value() == ENOTDIR;
-}
-
 // Name of a probe file: "temp." + seconds since the epoch + a small random
 // part (0 to 29), so that two processes testing at the same second rarely
 // collide.
@@ -56,7 +51,7 @@ bool CreateProbe(fs::path* probe) {
       *probe = dir / ProbeFileName();
     const int fd =
         open(probe->c_str(),
-             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
       close(fd);
       return true;
@@ -67,17 +62,32 @@ bool CreateProbe(fs::path* probe) {
   return false;
 }
 
-// Whole contents of a regular file; false when it cannot be read.
+// Whole contents of a regular file; false when it cannot be read, is a
+// symbolic link or anything but a regular file. The checks are made on the
+// open descriptor, so the entry cannot be swapped after them.
 bool ReadFileBytes(const fs::path& path, std::string* bytes) {
-  std::ifstream in(path.string(), std::ios::binary);
-  if (!in)
+  const int fd =
+      open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
     return false;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad())
-    return false;
-  *bytes = contents.str();
-  return true;
+  struct stat info;
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  std::string contents;
+  char buffer[16384];
+  while (ok) {
+    const ssize_t n = read(fd, buffer, sizeof(buffer));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      ok = false;
+    if (n <= 0)
+      break;
+    contents.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  if (ok)
+    bytes->swap(contents);
+  return ok;
 }
 
 void SetString(CefRefPtr<CefV8Value>& object,
@@ -167,26 +177,25 @@ bool QORReadinessTests::CheckOrCreateDirectory(
   if (path.empty())
     return false;
   boost::system::error_code code;
-  fs::file_status status = fs::status(path, code);
+  // A link is never followed: a planted one could point anywhere.
+  fs::file_status status = fs::symlink_status(path, code);
   if (status.type() == fs::status_error) {
     *error = code.message();
     return false;
   }
   if (!fs::exists(status)) {
     // One level only: a missing parent means the folder cannot exist here.
-    fs::create_directory(path, code);
-    if (code) {
-      if (!IsNotFound(code))
-        *error = code.message();
-      return false;
+    // Private to its owner; an existing folder keeps the mode it has.
+    if (mkdir(path.c_str(), 0700) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR && errno != EEXIST)
+        *error = std::strerror(errno);
+      if (errno != EEXIST)
+        return false;
     }
     // Created, or made by someone else meanwhile: look again.
-    status = fs::status(path, code);
+    status = fs::symlink_status(path, code);
   }
-  if (!fs::is_directory(status))
-    return false;
-  fs::permissions(path, fs::all_all, code);  // best effort
-  return true;
+  return fs::is_directory(status);
 }
 
 CefRefPtr<CefV8Value> QORReadinessTests::GetV8Payload(std::string testName,
@@ -248,7 +257,7 @@ std::string QORReadinessTests::RetrieveStored() {
   for (const fs::directory_iterator end; entry != end;) {
     const fs::path path = entry->path();
     boost::system::error_code status_error;
-    if (fs::is_regular_file(fs::status(path, status_error)) &&
+    if (fs::is_regular_file(fs::symlink_status(path, status_error)) &&
         ToLower(path.extension().string()) == ".json") {
       // A file that cannot be read or parsed (unreadable, too large to
       // hold, nested deeper than the reader allows) is left out.

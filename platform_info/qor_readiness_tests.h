@@ -47,9 +47,9 @@ class QORReadinessTests {
   //   "Unable to delete from folder: [<path>]: <error>"  the probe stays
   static FolderOutcome CheckFolders(const std::vector<FolderCheck>& folders);
 
-  // True when `path` is (now) a directory: creates it (one level) when it
-  // does not exist, then sets its permissions to 0777 (errors there are
-  // ignored).
+  // True when `path` is (now) a directory, not a symbolic link: creates it
+  // (one level, mode 0700) when it does not exist. An existing directory
+  // keeps its mode.
   static bool CheckOrCreateDirectory(boost::filesystem::path path);
 
   // A readiness result object with its properties in the page's order. Needs
@@ -69,10 +69,10 @@ class QORReadinessTests {
                                             int32_t studentLogin,
                                             int32_t clientStartup);
 
-  // Every saved readiness result (".json" files in any letter case in the
-  // saved-results folder, keyed by file name) as one compact JSON text
-  // ending in a line feed; "null\n" when there is none, "{}" when the folder
-  // can be neither found nor created nor listed.
+  // Every saved readiness result (regular ".json" files in any letter case
+  // in the saved-results folder, keyed by file name; links are not followed) as
+  // one compact JSON text ending in a line feed; "null\n" when there is none,
+  // "{}" when the folder can be neither found nor created nor listed.
   static std::string RetrieveStored();
 
  private:

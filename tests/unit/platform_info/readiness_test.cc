@@ -109,13 +109,27 @@ TEST_F(ReadinessTest, BothFoldersWritable) {
   EXPECT_EQ("", TempInstall::ListDirectory(install_.stored()));
 }
 
-TEST_F(ReadinessTest, MissingSavedResultsFolderIsCreatedOpenToAll) {
-  const mode_t previous = umask(022);
+TEST_F(ReadinessTest, MissingSavedResultsFolderIsCreatedPrivate) {
+  const mode_t previous = umask(0);
   const std::string text = FolderTestAsPageSeesIt();
   umask(previous);
   EXPECT_EQ(Expected(true, Detail(), kWritable), text);
   ASSERT_TRUE(fs::is_directory(install_.stored()));
-  EXPECT_EQ(0777, ModeOf(install_.stored()));
+  EXPECT_EQ(0700, ModeOf(install_.stored()));
+}
+
+// A pre-made private folder keeps its mode, and the probe files the check
+// writes are private while they exist.
+TEST_F(ReadinessTest, ExistingFolderModesAreNeverWidened) {
+  fs::create_directory(install_.stored());
+  ASSERT_EQ(0, chmod(install_.stored().c_str(), 0700));
+  ASSERT_EQ(0, chmod(install_.install().c_str(), 0750));
+  const mode_t previous = umask(0);
+  const std::string text = FolderTestAsPageSeesIt();
+  umask(previous);
+  EXPECT_EQ(Expected(true, Detail(), kWritable), text);
+  EXPECT_EQ(0700, ModeOf(install_.stored()));
+  EXPECT_EQ(0750, ModeOf(install_.install()));
 }
 
 TEST_F(ReadinessTest, SavedResultsPathIsARegularFile) {
@@ -239,16 +253,21 @@ TEST(CheckOrCreateDirectoryTest, Cases) {
   TempInstall install;
   const std::string root = install.root();
 
-  // Missing with an existing parent: created, open to all.
-  const mode_t previous = umask(077);
+  // Missing with an existing parent: created private, whatever the umask.
+  const mode_t previous = umask(0);
   EXPECT_TRUE(QORReadinessTests::CheckOrCreateDirectory(root + "/new"));
   umask(previous);
-  EXPECT_EQ(0777, ModeOf(root + "/new"));
+  EXPECT_EQ(0700, ModeOf(root + "/new"));
 
-  // An existing directory is accepted and opened to all.
+  // An existing directory is accepted and keeps its mode.
   ASSERT_EQ(0, chmod(install.install().c_str(), 0700));
   EXPECT_TRUE(QORReadinessTests::CheckOrCreateDirectory(install.install()));
-  EXPECT_EQ(0777, ModeOf(install.install()));
+  EXPECT_EQ(0700, ModeOf(install.install()));
+
+  // A link to a directory is not taken for one, and its target is untouched.
+  fs::create_symlink(install.install(), root + "/link");
+  EXPECT_FALSE(QORReadinessTests::CheckOrCreateDirectory(root + "/link"));
+  EXPECT_EQ(0700, ModeOf(install.install()));
 
   // Parents are not created.
   EXPECT_FALSE(QORReadinessTests::CheckOrCreateDirectory(root + "/a/b"));
@@ -295,14 +314,28 @@ TEST_F(RetrieveStoredTest, AnyLetterCaseOfTheExtensionAndKeysInByteOrder) {
       QORReadinessTests::RetrieveStored());
 }
 
-TEST_F(RetrieveStoredTest, FollowsLinksToRegularFiles) {
-  Save("target.txt", "{\"via\": \"link\"}");
-  fs::create_symlink(install_.stored() + "/target.txt",
-                     install_.stored() + "/link.json");
+// A local user plants links among the saved results to make the page read
+// files it must not see: none is followed, the real results still count.
+TEST_F(RetrieveStoredTest, PlantedLinksAndSpecialFilesAreNeverRead) {
+  Save("real.json", "{\"pass\": true}");
+  const std::string secret = install_.root() + "/secret.json";
+  TempInstall::WriteFile(secret, "{\"private\": \"data\"}");
+  fs::create_symlink(secret, install_.stored() + "/link.json");
   fs::create_symlink(install_.stored() + "/missing",
                      install_.stored() + "/dangling.json");
-  EXPECT_EQ("{\"link.json\":{\"via\":\"link\"}}\n",
+  ASSERT_EQ(0, mkfifo((install_.stored() + "/fifo.json").c_str(), 0600));
+  EXPECT_EQ("{\"real.json\":{\"pass\":true}}\n",
             QORReadinessTests::RetrieveStored());
+}
+
+// The whole saved-results folder replaced by a link to another folder of
+// results is not read either.
+TEST_F(RetrieveStoredTest, LinkedFolderIsNotRead) {
+  const std::string elsewhere = install_.root() + "/elsewhere";
+  fs::create_directories(elsewhere);
+  TempInstall::WriteFile(elsewhere + "/other.json", "{\"private\": 1}");
+  fs::create_symlink(elsewhere, install_.stored());
+  EXPECT_EQ("{}", QORReadinessTests::RetrieveStored());
 }
 
 TEST_F(RetrieveStoredTest, EmptyOrMissingFolderGivesNull) {

@@ -2,8 +2,8 @@
 // pages can reach (those with an id, plus form controls and editable
 // elements), in document order, and the scripts and sub-frames to run and
 // load. Built from the HTML with gumbo.
-#ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_DOCUMENT_H_
-#define CEF_RUNTIME_SRC_RENDERER_PAGE_DOCUMENT_H_
+#ifndef CEF_RUNTIME_SRC_PAGE_PAGE_DOCUMENT_H_
+#define CEF_RUNTIME_SRC_PAGE_PAGE_DOCUMENT_H_
 
 #include <map>
 #include <string>
@@ -51,4 +51,4 @@ constexpr int kBlockHeight = 20;
 
 }  // namespace cef_runtime
 
-#endif  // CEF_RUNTIME_SRC_RENDERER_PAGE_DOCUMENT_H_
+#endif  // CEF_RUNTIME_SRC_PAGE_PAGE_DOCUMENT_H_

@@ -1,4 +1,4 @@
-#include "renderer/page_bootstrap.h"
+#include "page/page_bootstrap.h"
 
 namespace cef_runtime {
 

@@ -1,4 +1,4 @@
-#include "renderer/page_document.h"
+#include "page/page_document.h"
 
 #include <gumbo.h>
 

@@ -3,8 +3,8 @@
 // It evaluates to a function(natives, info) that the renderer calls once per
 // context with its native helpers and the page's data; see the .cc file for
 // the members of both.
-#ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_BOOTSTRAP_H_
-#define CEF_RUNTIME_SRC_RENDERER_PAGE_BOOTSTRAP_H_
+#ifndef CEF_RUNTIME_SRC_PAGE_PAGE_BOOTSTRAP_H_
+#define CEF_RUNTIME_SRC_PAGE_PAGE_BOOTSTRAP_H_
 
 namespace cef_runtime {
 
@@ -14,4 +14,4 @@ extern const char kPageBootstrapScript[];
 
 }  // namespace cef_runtime
 
-#endif  // CEF_RUNTIME_SRC_RENDERER_PAGE_BOOTSTRAP_H_
+#endif  // CEF_RUNTIME_SRC_PAGE_PAGE_BOOTSTRAP_H_
