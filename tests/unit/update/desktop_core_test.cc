@@ -22,6 +22,7 @@
 #include "desktop/task.h"
 #include "desktop/terminal/terminal_alert_presenter.h"
 #include "desktop/terminal/terminal_host_application.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -31,23 +32,7 @@ using desktop::headless::HeadlessNotificationCenter;
 
 constexpr std::chrono::seconds kPatience(30);
 
-class TempDir {
- public:
-  TempDir()
-      : path_(fs::temp_directory_path() /
-              fs::unique_path("qor-desktop-test-%%%%-%%%%")) {
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    boost::system::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using qor_test::TempDir;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path.string());
@@ -214,7 +199,7 @@ TEST(TaskTest, PassesArgumentsLiterallyWithoutAShell) {
   const std::string tricky = "$(touch pwned) ; rm -rf x 'quoted' *";
   auto task = desktop::Task::Launch(
       "/bin/sh", {"-c", "printf '%s' \"$1\" > out", "sh", tricky}, nullptr,
-      dir.path().string());
+      dir.path());
   ASSERT_TRUE(task);
   task->WaitUntilExit();
   EXPECT_EQ(task->termination_status(), 0);
@@ -307,7 +292,7 @@ TEST(ProcProcessTableTest, ReadsEffectiveUidAndSkipsUnreadableEntries) {
       << "Name:\tworker name\nPPid:\t1\nUid:\t1000\t0\t0\t0\n";
   fs::create_directories(proc / "9");  // vanished: no status file
   fs::create_directories(proc / "self");
-  desktop::ProcProcessTable table(proc.path().string());
+  desktop::ProcProcessTable table(proc.path());
   const auto records = table.ListProcesses();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].pid, 7);
