@@ -73,9 +73,9 @@ CefString PropertyName(v8::Isolate* isolate, v8::Local<v8::Name> property) {
 ObjectData* HolderData(v8::Local<v8::Object> holder) {
   if (holder->InternalFieldCount() < 1)
     return nullptr;
-  auto* data =
-      static_cast<ObjectData*>(holder->GetAlignedPointerFromInternalField(0));
-  return data && data->magic == ObjectData::kMagic ? data : nullptr;
+  ObjectData* data = ObjectData::FromInternalField(
+      holder->GetAlignedPointerFromInternalField(0));
+  return data == ObjectData::NoData() ? nullptr : data;
 }
 
 }  // namespace

@@ -142,6 +142,10 @@ class V8ValueImpl : public CefV8Value {
   v8::Local<v8::Value> Handle(v8::Isolate* isolate) const {
     return scoped_ ? local_ : v8::Local<v8::Value>::New(isolate, global_);
   }
+  // As Handle, without making a handle: a persistent handle is borrowed as
+  // a local one. Only for use while this wrapper is held (its persistent
+  // handle changes only when the wrapper goes or its scope ends).
+  v8::Local<v8::Value> BorrowedHandle() const;
 
  private:
   // True for a number kind whose value is integral.
