@@ -123,14 +123,6 @@ CefString FromV8String(v8::Isolate* isolate, v8::Local<v8::Value> value) {
   return CefString(std::move(text));
 }
 
-void* V8ValueImpl::operator new(size_t size) {
-  return BlockFreeList<V8ValueImpl>::Allocate(size);
-}
-
-void V8ValueImpl::operator delete(void* block) {
-  BlockFreeList<V8ValueImpl>::Free(block);
-}
-
 V8ValueImpl::V8ValueImpl(Kind kind) : kind_(kind), double_(0) {
   ++g_live_values;
 }
@@ -708,9 +700,11 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(
     v8_context = context_->Local(isolate);
   }
 
+  // The caller holds `object` and this function for the call: their handles
+  // are borrowed.
   v8::Local<v8::Value> receiver;
   if (object && object->IsObject() && object->IsValid())
-    receiver = Impl(object)->Handle(isolate);
+    receiver = Impl(object)->BorrowedHandle();
   else
     receiver = v8_context->Global();
 
@@ -727,7 +721,7 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(
 
   v8::TryCatch try_catch(isolate);
   v8::Local<v8::Value> result;
-  v8::Local<v8::Function> function = Handle(isolate).As<v8::Function>();
+  v8::Local<v8::Function> function = BorrowedHandle().As<v8::Function>();
   if (!function->Call(v8_context, receiver, static_cast<int>(argc), argv)
            .ToLocal(&result) ||
       try_catch.HasCaught()) {

@@ -13,6 +13,7 @@
 #include <cstddef>
 
 #include "include/cef_v8.h"
+#include "v8/block_free_list.h"
 #include "v8/context_state.h"
 
 namespace cef_runtime {
@@ -59,8 +60,14 @@ class V8ValueImpl : public CefV8Value {
   explicit V8ValueImpl(Kind kind);
   ~V8ValueImpl() override;
 
-  static void* operator new(size_t size);
-  static void operator delete(void* block);
+  // From the thread's free list (see BlockFreeList); inline, as values are
+  // made and released on every call between page and native code.
+  static void* operator new(size_t size) {
+    return BlockFreeList<V8ValueImpl>::Allocate(size);
+  }
+  static void operator delete(void* block) {
+    BlockFreeList<V8ValueImpl>::Free(block);
+  }
 
   // Ends the scope of a scoped wrapper: if anyone else still holds it, it
   // takes a persistent handle; otherwise the local handle is just dropped.
