@@ -22,6 +22,7 @@
 
 #include "tests/integration/faults/live_peer.h"
 #include "tests/integration/support/peer_runner.h"
+#include "tests/support/scratch_install.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -192,8 +193,7 @@ TEST(PageFaultTest, FloodOfEmittedEventsArrivesCompleteAndInOrder) {
 
 TEST(PageFaultTest, UnreadLogLinesStayBoundedAndMemoryStaysFlat) {
   // An installation without settings: the relay has its default bound.
-  TempDir installation;
-  setenv("QOR_INSTALL_PATH", installation.path().c_str(), 1);
+  qor_test::ScratchInstall installation("qor-faults");
   qor_faults::LivePeer peer;
   ASSERT_TRUE(peer.Start(
       {"--jsonl", "--timeout", "500", "--url", PagePath("unread_logs.html")}));

@@ -2,16 +2,14 @@
 // that start with "build/bin/"), from the source tree, so that what a new
 // user copies from it works.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/integration/support/peer_runner.h"
+#include "tests/support/scratch_install.h"
 
 namespace {
 
@@ -54,11 +52,7 @@ std::vector<Command> ReadmeCommands() {
 TEST(ReadmeTest, EveryProgramCommandRuns) {
   // A scratch installation: the sample page's readiness check writes
   // "auditsummary" beside it, which must not land in the build tree.
-  std::string scratch = ::testing::TempDir() + "/qor-readme-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(scratch.data()));
-  const std::string install = scratch + "/install";
-  ASSERT_EQ(0, mkdir(install.c_str(), 0755));
-  setenv("QOR_INSTALL_PATH", install.c_str(), 1);
+  qor_test::ScratchInstall scratch("qor-readme");
 
   const std::vector<Command> commands = ReadmeCommands();
   ASSERT_GE(commands.size(), 3u) << "README lost its program examples";
@@ -68,8 +62,6 @@ TEST(ReadmeTest, EveryProgramCommandRuns) {
         qor_test::RunProgram(command.program, command.args, 120);
     EXPECT_EQ(0, run.exit_status) << run.Transcript();
   }
-  unsetenv("QOR_INSTALL_PATH");
-  std::filesystem::remove_all(scratch);
 }
 
 }  // namespace
