@@ -15,7 +15,7 @@
 #include <boost/filesystem.hpp>
 
 #include "common/process_messages.h"
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
 #include "tests/support/platform_info_keys.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"

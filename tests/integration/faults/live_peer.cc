@@ -14,7 +14,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;

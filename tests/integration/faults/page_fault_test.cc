@@ -21,7 +21,7 @@
 #include <boost/filesystem.hpp>
 
 #include "tests/integration/faults/live_peer.h"
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
 #include "tests/support/scratch_install.h"
 #include "tests/support/temp_dir.h"
 

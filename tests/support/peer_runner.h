@@ -6,8 +6,8 @@
 //       {"--jsonl", "--exit-after-load", "200", "--url", page});
 //   EXPECT_EQ(run.exit_status, 0);
 //   for (const Json::Value& e : run.Received("GetQORConfiguration")) ...
-#ifndef QOR_TESTS_INTEGRATION_SUPPORT_PEER_RUNNER_H_
-#define QOR_TESTS_INTEGRATION_SUPPORT_PEER_RUNNER_H_
+#ifndef QOR_TESTS_SUPPORT_PEER_RUNNER_H_
+#define QOR_TESTS_SUPPORT_PEER_RUNNER_H_
 
 #include <string>
 #include <vector>
@@ -84,4 +84,4 @@ const Json::Value& Slot(const Json::Value& message_event, unsigned index);
 
 }  // namespace qor_test
 
-#endif  // QOR_TESTS_INTEGRATION_SUPPORT_PEER_RUNNER_H_
+#endif  // QOR_TESTS_SUPPORT_PEER_RUNNER_H_

@@ -1,4 +1,4 @@
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
 
 #include <fcntl.h>
 #include <poll.h>
