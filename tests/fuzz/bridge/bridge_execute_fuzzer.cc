@@ -15,6 +15,7 @@
 
 #include "bridge/custom_delegates.h"
 #include "bridge/trigger_handler.h"
+#include "common/install_location.h"
 #include "include/cef_app.h"
 #include "include/cef_render_process_handler.h"
 #include "testing/renderer_test_host.h"
@@ -189,7 +190,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/qor-bridge-fuzz-XXXXXX";
   if (const char* dir = mkdtemp(pattern)) {
     InstallDir() = dir;
-    setenv("QOR_INSTALL_PATH", dir, 1);
+    qor::SetInstallPathForTesting(dir);
     std::atexit(RemoveInstallDir);
   }
   World& world = GetWorld();

@@ -210,9 +210,8 @@ TEST(PageFaultTest, FloodOfEmittedEventsArrivesCompleteAndInOrder) {
 }
 
 TEST(PageFaultTest, UnreadLogLinesStayBoundedAndMemoryStaysFlat) {
-  // An installation without settings: the relay has its default bound.
-  TempDir installation;
-  setenv("QOR_INSTALL_PATH", installation.path().c_str(), 1);
+  // The build tree as installation holds no settings: the relay has its
+  // default bound.
   qor_faults::LivePeer peer;
   ASSERT_TRUE(peer.Start(
       {"--jsonl", "--timeout", "500", "--url", PagePath("unread_logs.html")}));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/install_location.h"
 #include "common/logging_setup.h"
 #include "config/qor_configuration.h"
 #include "include/cef_origin_whitelist.h"
@@ -26,7 +27,7 @@ class ConfigTest : public ::testing::Test {
     dir_ = dir_template;
     install_dir_ = dir_ + "/install";
     std::filesystem::create_directories(install_dir_);
-    setenv("QOR_INSTALL_PATH", install_dir_.c_str(), 1);
+    qor::SetInstallPathForTesting(install_dir_);
     log_file_ = dir_ + "/runtime.log";
     cef_runtime::LoggingSettings settings;
     settings.log_file = log_file_;
@@ -44,7 +45,7 @@ class ConfigTest : public ::testing::Test {
     cef_runtime::InitLogging(cef_runtime::LoggingSettings());
     QORConfiguration::ResetForTesting();
     CefClearCrossOriginWhitelist();
-    unsetenv("QOR_INSTALL_PATH");
+    qor::SetInstallPathForTesting("");
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <vector>
 
+#include "common/install_location.h"
+
 namespace fs = boost::filesystem;
 
 namespace platform_test {
@@ -19,18 +21,11 @@ TempInstall::TempInstall() {
   EXPECT_NE(nullptr, mkdtemp(dir_template));
   root_ = dir_template;
   fs::create_directory(install());
-  if (const char* previous = getenv("QOR_INSTALL_PATH")) {
-    had_previous_ = true;
-    previous_ = previous;
-  }
   SetInstallPath(install());
 }
 
 TempInstall::~TempInstall() {
-  if (had_previous_)
-    setenv("QOR_INSTALL_PATH", previous_.c_str(), 1);
-  else
-    unsetenv("QOR_INSTALL_PATH");
+  qor::SetInstallPathForTesting("");
   // Tests take permissions away; give them back so everything can go.
   boost::system::error_code error;
   fs::permissions(root_, fs::owner_all, error);
@@ -43,7 +38,7 @@ TempInstall::~TempInstall() {
 }
 
 void TempInstall::SetInstallPath(const std::string& path) {
-  setenv("QOR_INSTALL_PATH", path.c_str(), 1);
+  qor::SetInstallPathForTesting(path);
 }
 
 void TempInstall::WriteFile(const std::string& path, const std::string& text) {

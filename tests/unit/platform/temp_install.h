@@ -1,6 +1,6 @@
 // A private installation for tests: a temporary directory holding the
 // installation folder "inst" (and so the folder of saved results beside
-// it), with $QOR_INSTALL_PATH pointing at it for the test's lifetime.
+// it), made the process's installation for the test's lifetime.
 #ifndef QOR_TESTS_UNIT_PLATFORM_TEMP_INSTALL_H_
 #define QOR_TESTS_UNIT_PLATFORM_TEMP_INSTALL_H_
 
@@ -17,12 +17,12 @@ class TempInstall {
 
   // The temporary directory that contains the installation.
   const std::string& root() const { return root_; }
-  // root()/inst, created; $QOR_INSTALL_PATH.
+  // root()/inst, created; the installation.
   std::string install() const { return root_ + "/inst"; }
   // root()/auditsummary, not created.
   std::string stored() const { return root_ + "/auditsummary"; }
 
-  // Points $QOR_INSTALL_PATH somewhere else (for example below a missing
+  // Moves the installation somewhere else (for example below a missing
   // folder).
   void SetInstallPath(const std::string& path);
 
@@ -33,8 +33,6 @@ class TempInstall {
 
  private:
   std::string root_;
-  std::string previous_;
-  bool had_previous_ = false;
 };
 
 // True when the process can write anywhere regardless of permissions.
