@@ -6,7 +6,10 @@
 #   qor_add_gtest(NAME SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
 #       GoogleTest executable; each test becomes one CTest test, run in parallel.
 #   qor_add_benchmark(NAME SOURCES ... [DEPS ...])
-#       Google Benchmark executable in build/bench.
+#       Google Benchmark executable in build/bench, listed in the benchmark
+#       manifest (see qor_write_benchmark_manifest).
+#   qor_write_benchmark_manifest(FILE)
+#       Writes the paths of every benchmark executable, one per line.
 #   qor_add_fuzzer(NAME SOURCES ... [DEPS ...])
 #       libFuzzer target, only when QOR_FUZZ is on; lands in build/fuzz.
 
@@ -61,6 +64,19 @@ function(qor_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark
                         Threads::Threads)
   qor_test_definitions(${name})
+  set_property(GLOBAL APPEND PROPERTY QOR_BENCHMARK_TARGETS ${name})
+endfunction()
+
+# The runner (./run.sh bench) reads this list instead of guessing which files
+# in build/bench are benchmarks: helper programs and CMake's own folders sit
+# there too.
+function(qor_write_benchmark_manifest file)
+  get_property(targets GLOBAL PROPERTY QOR_BENCHMARK_TARGETS)
+  set(content "")
+  foreach(target IN LISTS targets)
+    string(APPEND content "$<TARGET_FILE:${target}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${file} CONTENT "${content}")
 endfunction()
 
 function(qor_add_fuzzer name)

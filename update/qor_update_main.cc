@@ -18,11 +18,11 @@
 #include "desktop/file_manager.h"
 #include "desktop/headless/headless_main_thread.h"
 #include "desktop/headless/headless_notification_center.h"
+#include "desktop/linux/proc_process_table.h"
+#include "desktop/linux/syslog_system_log.h"
 #include "desktop/platform.h"
-#include "desktop/process_table.h"
-#include "desktop/syslog_system_log.h"
-#include "desktop/terminal_alert_presenter.h"
-#include "desktop/terminal_host_application.h"
+#include "desktop/terminal/terminal_alert_presenter.h"
+#include "desktop/terminal/terminal_host_application.h"
 #include "update/qor_update_delegate.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/install_location.h"
-#include "platform/qor_readiness_tests.h"
+#include "platform_info/qor_readiness_tests.h"
 #include "tests/support/platform_info_keys.h"
 #include "tests/unit/bridge/bridge_test_host.h"
 #include "tests/unit/bridge/log_capture.h"

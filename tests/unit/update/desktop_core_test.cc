@@ -16,11 +16,11 @@
 #include "desktop/background_threads.h"
 #include "desktop/file_manager.h"
 #include "desktop/headless/headless_platform.h"
-#include "desktop/process_table.h"
+#include "desktop/linux/proc_process_table.h"
 #include "desktop/recursive_lock.h"
 #include "desktop/task.h"
-#include "desktop/terminal_alert_presenter.h"
-#include "desktop/terminal_host_application.h"
+#include "desktop/terminal/terminal_alert_presenter.h"
+#include "desktop/terminal/terminal_host_application.h"
 
 namespace {
 
