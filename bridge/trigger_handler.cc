@@ -125,6 +125,30 @@ bool ApplyPageConfiguration(const std::string& text) {
   return false;
 }
 
+// Event names quoted in errors are cut to this many bytes.
+constexpr size_t kMaxNameInError = 64;
+
+// The size of the string arguments, for the error text.
+size_t ApproximateSize(const CefV8ValueList& arguments) {
+  size_t size = 0;
+  for (const CefRefPtr<CefV8Value>& value : arguments) {
+    if (IsString(value))
+      size += value->GetStringValue().ToString().size();
+  }
+  return size;
+}
+
+// Writes |text| as an error on the calling frame's console, which the
+// browser process hears.
+void ReportOnConsole(const std::string& text) {
+  CefRefPtr<CefFrame> frame = CallingFrame();
+  if (!frame)
+    return;
+  frame->ExecuteJavaScript(
+      "console.error('" + bridge::EscapeScriptLiteral(text) + "');",
+      frame->GetURL(), 0);
+}
+
 void WritePendingLogLines() {
   log4cxx::LogProxyAppender::writeJavascript(CefV8Context::GetCurrentContext());
 }
@@ -257,7 +281,18 @@ bool TriggerHandler::HandleOnEvent(const CefV8ValueList& arguments,
     WritePendingLogLines();
   }
 
-  browser->SendProcessMessage(PID_BROWSER, message);
+  if (!browser->SendProcessMessage(PID_BROWSER, message)) {
+    // Too large (or too deep) for the channel, or the channel is gone: the
+    // page learns it from its call, the browser process from the frame's
+    // console.
+    const std::string text = "Event " + event.substr(0, kMaxNameInError) +
+                             " could not be sent to the browser process (" +
+                             std::to_string(ApproximateSize(arguments)) +
+                             " bytes or more; too large or too deep)";
+    QOR_LOG_ERROR(logger, text);
+    ReportOnConsole(text);
+    exception = text;
+  }
   return true;
 }
 
