@@ -21,7 +21,7 @@
 // filtered-out lines cost nothing.
 #define STORE_LOG                                                              \
   LAZY_STREAM(::cef::logging::LogMessage("config/qor_configuration", __LINE__, \
-                                         ::cef::logging::LOGGING_ERROR)        \
+                                         ::cef::logging::LOG_ERROR)            \
                   .stream(),                                                   \
               LOG_IS_ON(ERROR))
 

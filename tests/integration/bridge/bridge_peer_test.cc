@@ -16,8 +16,10 @@
 
 #include "common/process_messages.h"
 #include "tests/integration/support/peer_runner.h"
-#include "tests/integration/support/scratch_install.h"
 #include "tests/support/platform_info_keys.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_install.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -40,28 +42,9 @@ Json::Value ParseJson(const std::string& text) {
   return value;
 }
 
-// A scratch folder removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() / fs::unique_path("qor-bridge-%%%%-%%%%");
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    boost::system::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string Write(const std::string& relative, const std::string& text) {
-    const fs::path file = path_ / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file.string(), std::ios::binary) << text;
-    return file.string();
-  }
-  std::string path() const { return path_.string(); }
+using qor_test::TempDir;
 
- private:
-  fs::path path_;
-};
+using qor_test::ScopedEnv;
 
 // What the pages printed: events the receiver got and labelled reports.
 struct PageOutput {
@@ -117,7 +100,7 @@ class BridgePeerTest : public ::testing::Test {
 TEST_F(BridgePeerTest, EveryEventCrossesInBothDirections) {
   // The saved results ("auditsummary") lie beside the installation.
   qor_test::ScratchInstall install;
-  ASSERT_TRUE(install.ok());
+  ASSERT_TRUE(install.AddPrograms());
   const PeerRun run = qor_test::RunProgram(
       install.Bin("qor-peer"),
       {"--jsonl", "--timeout", "60", "--relay-log", "warn:line from the peer",
@@ -257,7 +240,7 @@ TEST_F(BridgePeerTest, EveryFrameIsMarkedAndAsksOncePerContext) {
 
 TEST_F(BridgePeerTest, SavedReadinessComesFromTheInstallation) {
   qor_test::ScratchInstall install;
-  ASSERT_TRUE(install.ok());
+  ASSERT_TRUE(install.AddPrograms());
   // The saved results ("auditsummary") lie beside the installation; a link
   // another user planted among them is not followed.
   const std::string saved_dir = install.root() + "/auditsummary";
@@ -288,7 +271,7 @@ TEST_F(BridgePeerTest, SavedReadinessComesFromTheInstallation) {
 
 TEST_F(BridgePeerTest, UnusableSavedResultsFolderGivesEmptySavedReadiness) {
   qor_test::ScratchInstall install;
-  ASSERT_TRUE(install.ok());
+  ASSERT_TRUE(install.AddPrograms());
   // A file where the folder of saved results belongs.
   std::ofstream(install.root() + "/auditsummary") << "not a folder";
   const PeerRun run = qor_test::RunProgram(

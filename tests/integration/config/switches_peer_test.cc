@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/integration/support/peer_runner.h"
-#include "tests/integration/support/scratch_install.h"
+#include "tests/support/scratch_install.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ const std::vector<std::string> kDefaultSwitches = {
 
 class SwitchesPeerTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(install_.ok()); }
+  void SetUp() override { ASSERT_TRUE(install_.AddPrograms()); }
 
   // Runs the installation's qor-peer on a small page.
   qor_test::PeerRun RunInstalledPeer() {
@@ -62,7 +62,7 @@ TEST_F(SwitchesPeerTest, EverySubprocessEndsWithTheSwitches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.installation ? c.installation : "no installation file");
     if (c.installation)
-      install_.WriteSettings(c.installation);
+      install_.WriteInstallationSettings(c.installation);
     const qor_test::PeerRun run = RunInstalledPeer();
     ASSERT_EQ(0, run.exit_status) << run.Transcript();
 
@@ -125,8 +125,8 @@ TEST_F(SwitchesPeerTest, NoOneButTheInstallationCanWeakenTheSwitches) {
   {
     SCOPED_TRACE("planted by another user");
     ASSERT_EQ(0, chmod(install_.root().c_str(), 0755));
-    ASSERT_EQ(0, chmod(install_.path().c_str(), 0777));
-    const std::string file = install_.path() + "/QORInstallation.json";
+    ASSERT_EQ(0, chmod(install_.install().c_str(), 0777));
+    const std::string file = install_.install() + "/QORInstallation.json";
     const std::string command =
         std::string("printf '%s' '") + weakening + "' > '" + file + "'";
     const qor_test::PeerRun planted = qor_test::RunProgram(
@@ -143,10 +143,10 @@ TEST_F(SwitchesPeerTest, NoOneButTheInstallationCanWeakenTheSwitches) {
   // 3. The file itself can be written by everyone.
   {
     SCOPED_TRACE("settings file writable by all");
-    ASSERT_EQ(0, chmod(install_.path().c_str(), 0755));
-    install_.WriteSettings(weakening);
-    ASSERT_EQ(0,
-              chmod((install_.path() + "/QORInstallation.json").c_str(), 0666));
+    ASSERT_EQ(0, chmod(install_.install().c_str(), 0755));
+    install_.WriteInstallationSettings(weakening);
+    ASSERT_EQ(
+        0, chmod((install_.install() + "/QORInstallation.json").c_str(), 0666));
     expect_no_weakening(RunInstalledPeer());
   }
 }

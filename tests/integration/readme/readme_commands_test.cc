@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/integration/support/peer_runner.h"
-#include "tests/integration/support/scratch_install.h"
+#include "tests/support/scratch_install.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST(ReadmeTest, EveryProgramCommandRuns) {
   // check writes "auditsummary" beside it, which must not land in the build
   // tree.
   qor_test::ScratchInstall install;
-  ASSERT_TRUE(install.ok());
+  ASSERT_TRUE(install.AddPrograms());
 
   const std::vector<Command> commands = ReadmeCommands();
   ASSERT_GE(commands.size(), 3u) << "README lost its program examples";

@@ -17,7 +17,7 @@
 #include "desktop/headless/headless_platform.h"
 #include "desktop/task.h"
 #include "qor_build_info.h"
-#include "tests/integration/support/scratch_install.h"
+#include "tests/support/scratch_install.h"
 #include "update/qor_update_delegate.h"
 #include "update/testing/local_http_server.h"
 #include "update/testing/update_archive_builder.h"
@@ -258,8 +258,8 @@ TEST_F(UpdateFlowTest, ToolInstallsAnArchiveFromTheScriptWithTheInstalledKey) {
   // A scratch installation of qor-update whose settings file holds the
   // public key the script made.
   qor_test::ScratchInstall install;
-  ASSERT_TRUE(install.ok());
-  install.WriteSettings(
+  ASSERT_TRUE(install.AddPrograms());
+  install.WriteInstallationSettings(
       UpdateSandbox::ReadFile((keys / "QORInstallation.json").string()));
   const std::string tool = install.Bin("qor-update");
 

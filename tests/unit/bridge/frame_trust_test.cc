@@ -12,14 +12,14 @@
 #include "bridge/trigger_handler.h"
 #include "common/process_messages.h"
 #include "config/qor_configuration.h"
+#include "tests/support/log_capture.h"
 #include "tests/unit/bridge/bridge_test_host.h"
-#include "tests/unit/bridge/log_capture.h"
 
 namespace {
 
 using bridge_test::BridgeTest;
 using bridge_test::Host;
-using bridge_test::LogCapture;
+using qor_test::LogCapture;
 
 constexpr char kLogger[] = "com.qor.sb.TriggerHandler";
 

@@ -17,7 +17,8 @@
 #include "platform_info/os_release.h"
 #include "qor_build_info.h"
 #include "tests/support/platform_info_keys.h"
-#include "tests/unit/platform_info/temp_install.h"
+#include "tests/support/scratch_install.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform_info {
 namespace {
@@ -33,7 +34,7 @@ class PlatformInfoTest : public ::testing::Test {
     QORConfiguration::ResetForTesting();
   }
 
-  platform_test::TempInstall install_;
+  qor_test::ScratchInstall install_;
 };
 
 const char* const kConfigKeys[] = {
@@ -235,7 +236,7 @@ TEST(PlatformPathsTest, SiblingsOfTheInstallation) {
 }
 
 TEST(PlatformPathsTest, InstallationAndItsSiblings) {
-  platform_test::TempInstall install;
+  qor_test::ScratchInstall install;
   EXPECT_EQ(install.install(), installPath());
   EXPECT_EQ(install.root() + "/QORConfiguration.json", configFilePath());
   EXPECT_EQ(install.root() + "/auditsummary", storedChecksPath());

@@ -18,11 +18,12 @@
 #include "include/cef_frame.h"
 #include "include/cef_v8.h"
 #include "testing/renderer_test_host.h"
-#include "tests/unit/platform_info/temp_install.h"
+#include "tests/support/scratch_install.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = boost::filesystem;
-using platform_test::RunningAsRoot;
-using platform_test::TempInstall;
+using qor_test::RunningAsRoot;
+using qor_test::ScratchInstall;
 
 namespace {
 
@@ -96,7 +97,7 @@ class ReadinessTest : public ::testing::Test {
            "] <br/>Saved Readiness Checks [" + install_.stored() + "] <br/>";
   }
 
-  TempInstall install_;
+  ScratchInstall install_;
   CefRefPtr<CefBrowser> browser_;
   CefRefPtr<CefFrame> frame_;
 };
@@ -105,8 +106,8 @@ TEST_F(ReadinessTest, BothFoldersWritable) {
   fs::create_directory(install_.stored());
   EXPECT_EQ(Expected(true, Detail(), kWritable), FolderTestAsPageSeesIt());
   // The probes are gone.
-  EXPECT_EQ("", TempInstall::ListDirectory(install_.install()));
-  EXPECT_EQ("", TempInstall::ListDirectory(install_.stored()));
+  EXPECT_EQ("", qor_test::ListDirectory(install_.install()));
+  EXPECT_EQ("", qor_test::ListDirectory(install_.stored()));
 }
 
 TEST_F(ReadinessTest, MissingSavedResultsFolderIsCreatedPrivate) {
@@ -133,7 +134,7 @@ TEST_F(ReadinessTest, ExistingFolderModesAreNeverWidened) {
 }
 
 TEST_F(ReadinessTest, SavedResultsPathIsARegularFile) {
-  TempInstall::WriteFile(install_.stored(), "not a folder");
+  EXPECT_TRUE(qor_test::WriteFileText(install_.stored(), "not a folder"));
   EXPECT_EQ(Expected(false, Detail(),
                      "Folder name does not exist: [" + install_.stored() + "]"),
             FolderTestAsPageSeesIt());
@@ -152,7 +153,7 @@ TEST_F(ReadinessTest, ReadOnlyInstallationFolder) {
 
 TEST_F(ReadinessTest, TwoFailuresReportTheSecond) {
   fs::remove(install_.install());
-  TempInstall::WriteFile(install_.stored(), "not a folder");
+  EXPECT_TRUE(qor_test::WriteFileText(install_.stored(), "not a folder"));
   EXPECT_EQ(Expected(false, Detail(),
                      "Folder name does not exist: [" + install_.stored() + "]"),
             FolderTestAsPageSeesIt());
@@ -162,7 +163,7 @@ TEST_F(ReadinessTest, TwoFailuresReportTheSecond) {
 TEST(FolderChecksTest, Outcomes) {
   struct Case {
     const char* what;
-    std::function<void(const TempInstall&)> setup;
+    std::function<void(const ScratchInstall&)> setup;
     bool needs_non_root;
     bool pass;
     // Expected message; "%I" stands for the installation, "%S" for the
@@ -170,29 +171,29 @@ TEST(FolderChecksTest, Outcomes) {
     std::string message;
   };
   const Case cases[] = {
-      {"both writable", [](const TempInstall&) {}, false, true, kWritable},
+      {"both writable", [](const ScratchInstall&) {}, false, true, kWritable},
       {"installation missing (never created)",
-       [](const TempInstall& t) { fs::remove(t.install()); }, false, false,
+       [](const ScratchInstall& t) { fs::remove(t.install()); }, false, false,
        "Folder name does not exist: [%I]"},
       {"installation is a file",
-       [](const TempInstall& t) {
+       [](const ScratchInstall& t) {
          fs::remove(t.install());
-         TempInstall::WriteFile(t.install(), "");
+         EXPECT_TRUE(qor_test::WriteFileText(t.install(), ""));
        },
        false, false, "Folder name does not exist: [%I]"},
       {"parent of both cannot be searched",
-       [](const TempInstall& t) { chmod(t.root().c_str(), 0); }, true, false,
+       [](const ScratchInstall& t) { chmod(t.root().c_str(), 0); }, true, false,
        "Unable to access folder: [%S]: Permission denied"},
       {"saved-results folder cannot be created",
-       [](const TempInstall& t) { chmod(t.root().c_str(), 0555); }, true, false,
-       "Unable to create folder: [%S]: Permission denied"},
+       [](const ScratchInstall& t) { chmod(t.root().c_str(), 0555); }, true,
+       false, "Unable to create folder: [%S]: Permission denied"},
   };
   for (const Case& c : cases) {
     if (c.needs_non_root && RunningAsRoot()) {
       std::cout << "skipped as root: " << c.what << "\n";
       continue;
     }
-    TempInstall install;
+    ScratchInstall install;
     c.setup(install);
     const QORReadinessTests::FolderOutcome outcome =
         QORReadinessTests::CheckFolders(QORReadinessTests::FoldersToCheck());
@@ -215,10 +216,10 @@ TEST(FolderChecksTest, Outcomes) {
 }
 
 TEST(FolderChecksTest, PlantedLinksAreNeverFollowed) {
-  TempInstall install;
+  ScratchInstall install;
   fs::create_directory(install.stored());
   const std::string victim = install.root() + "/victim";
-  TempInstall::WriteFile(victim, "keep me");
+  EXPECT_TRUE(qor_test::WriteFileText(victim, "keep me"));
   // Every probe name of this second and the next two, in both folders.
   const long long now = static_cast<long long>(std::time(nullptr));
   for (const std::string& dir : {install.install(), install.stored()}) {
@@ -250,7 +251,7 @@ TEST(FolderChecksTest, PlantedLinksAreNeverFollowed) {
 }
 
 TEST(CheckOrCreateDirectoryTest, Cases) {
-  TempInstall install;
+  ScratchInstall install;
   const std::string root = install.root();
 
   // Missing with an existing parent: created private, whatever the umask.
@@ -274,7 +275,7 @@ TEST(CheckOrCreateDirectoryTest, Cases) {
   EXPECT_FALSE(fs::exists(root + "/a"));
 
   // A regular file is not a directory and keeps its mode.
-  TempInstall::WriteFile(root + "/file", "x");
+  EXPECT_TRUE(qor_test::WriteFileText(root + "/file", "x"));
   ASSERT_EQ(0, chmod((root + "/file").c_str(), 0600));
   EXPECT_FALSE(QORReadinessTests::CheckOrCreateDirectory(root + "/file"));
   EXPECT_EQ(0600, ModeOf(root + "/file"));
@@ -286,10 +287,10 @@ class RetrieveStoredTest : public ::testing::Test {
  protected:
   void Save(const std::string& name, const std::string& text) {
     fs::create_directories(install_.stored());
-    TempInstall::WriteFile(install_.stored() + "/" + name, text);
+    EXPECT_TRUE(qor_test::WriteFileText(install_.stored() + "/" + name, text));
   }
 
-  TempInstall install_;
+  ScratchInstall install_;
 };
 
 TEST_F(RetrieveStoredTest, KeepsValidJsonFilesOnly) {
@@ -319,7 +320,7 @@ TEST_F(RetrieveStoredTest, AnyLetterCaseOfTheExtensionAndKeysInByteOrder) {
 TEST_F(RetrieveStoredTest, PlantedLinksAndSpecialFilesAreNeverRead) {
   Save("real.json", "{\"pass\": true}");
   const std::string secret = install_.root() + "/secret.json";
-  TempInstall::WriteFile(secret, "{\"private\": \"data\"}");
+  EXPECT_TRUE(qor_test::WriteFileText(secret, "{\"private\": \"data\"}"));
   fs::create_symlink(secret, install_.stored() + "/link.json");
   fs::create_symlink(install_.stored() + "/missing",
                      install_.stored() + "/dangling.json");
@@ -333,7 +334,8 @@ TEST_F(RetrieveStoredTest, PlantedLinksAndSpecialFilesAreNeverRead) {
 TEST_F(RetrieveStoredTest, LinkedFolderIsNotRead) {
   const std::string elsewhere = install_.root() + "/elsewhere";
   fs::create_directories(elsewhere);
-  TempInstall::WriteFile(elsewhere + "/other.json", "{\"private\": 1}");
+  EXPECT_TRUE(
+      qor_test::WriteFileText(elsewhere + "/other.json", "{\"private\": 1}"));
   fs::create_symlink(elsewhere, install_.stored());
   EXPECT_EQ("{}", QORReadinessTests::RetrieveStored());
 }
@@ -353,7 +355,7 @@ TEST_F(RetrieveStoredTest, UncreatableFolderGivesEmptyObject) {
 
   // A regular file where the folder should be.
   install_.SetInstallPath(install_.install());
-  TempInstall::WriteFile(install_.stored(), "x");
+  EXPECT_TRUE(qor_test::WriteFileText(install_.stored(), "x"));
   EXPECT_EQ("{}", QORReadinessTests::RetrieveStored());
 }
 
