@@ -269,7 +269,7 @@ int64 PerfTestV8ObjectCreate(int iterations) {
   PerfTimer timer;
   timer.Start();
   for (int i = 0; i < iterations; ++i) {
-    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   }
   timer.Stop();
   return timer.Delta();
@@ -280,7 +280,7 @@ int64 PerfTestV8ObjectCreateWithAccessor(int iterations) {
   PerfTimer timer;
   timer.Start();
   for (int i = 0; i < iterations; ++i) {
-    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor);
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor, nullptr);
   }
   timer.Stop();
   return timer.Delta();
@@ -289,7 +289,7 @@ int64 PerfTestV8ObjectCreateWithAccessor(int iterations) {
 int64 PerfTestV8ObjectSetValue(int iterations) {
   const CefString name("name");
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   if (!object || !object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE))
     return kSetUpFailed;
   PerfTimer timer;
@@ -304,7 +304,7 @@ int64 PerfTestV8ObjectSetValue(int iterations) {
 int64 PerfTestV8ObjectGetValue(int iterations) {
   const CefString name("name");
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   if (!object || !object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE))
     return kSetUpFailed;
   PerfTimer timer;
@@ -320,7 +320,7 @@ int64 PerfTestV8ObjectSetValueWithAccessor(int iterations) {
   CefRefPtr<StoringAccessor> accessor = new StoringAccessor();
   const CefString name("name");
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get(), nullptr);
   if (!object || !object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT,
                                    V8_PROPERTY_ATTRIBUTE_NONE)) {
     return kSetUpFailed;
@@ -340,7 +340,7 @@ int64 PerfTestV8ObjectGetValueWithAccessor(int iterations) {
   CefRefPtr<ReturningAccessor> accessor = new ReturningAccessor();
   const CefString name("name");
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get(), nullptr);
   if (!object || !object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT,
                                    V8_PROPERTY_ATTRIBUTE_NONE)) {
     return kSetUpFailed;
