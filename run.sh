@@ -26,6 +26,39 @@ run_tests() {  # preset
   ctest --preset "$preset" -j "$jobs" --output-on-failure
 }
 
+# Runs every benchmark program the build lists in its manifest (extra
+# arguments go to each), keeps each program's results as JSON and ends with
+# one table of every benchmark beside its baseline. A program that fails does
+# not stop the others; the status says whether all of them ran.
+run_benchmarks() {  # bench-dir [benchmark args...]
+  local dir="$1"
+  shift
+  local results="$dir/results"
+  rm -rf "$results"
+  mkdir -p "$results"
+  local failed=() outputs=() program name
+  while IFS= read -r program <&3; do
+    [ -n "$program" ] || continue
+    name="$(basename "$program")"
+    echo "== $name"
+    if ! "$program" --benchmark_out="$results/$name.json" \
+        --benchmark_out_format=json "$@" </dev/null; then
+      failed+=("$name")
+    fi
+    if [ -s "$results/$name.json" ]; then
+      outputs+=("$results/$name.json")
+    fi
+  done 3< "$dir/benchmarks.txt"
+  echo
+  echo "== summary"
+  "$root/scripts/bench-summary" "$root/bench/baselines.json" "${outputs[@]}" ||
+    failed+=("(summary)")
+  if [ "${#failed[@]}" -gt 0 ]; then
+    echo "run.sh: benchmark programs failed: ${failed[*]}" >&2
+    return 1
+  fi
+}
+
 cmd="${1:-}"
 shift || true
 case "$cmd" in
@@ -51,11 +84,7 @@ case "$cmd" in
   bench)
     deps
     configure_build release
-    for b in "$root"/build-release/bench/*; do
-      [ -x "$b" ] || continue
-      echo "== $(basename "$b")"
-      "$b" "$@"
-    done
+    run_benchmarks "$root/build-release/bench" "$@"
     ;;
   demo)
     deps

@@ -4,9 +4,13 @@
 #       Static library; the repository root is on its public include path so
 #       system code includes "common/string_util.h", "config/...", ...
 #   qor_add_gtest(NAME SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
-#       GoogleTest executable; each test becomes one CTest test, run in parallel.
+#       GoogleTest executable linked with the test kit (qor_test_support);
+#       each test becomes one CTest test, run in parallel.
 #   qor_add_benchmark(NAME SOURCES ... [DEPS ...])
-#       Google Benchmark executable in build/bench.
+#       Google Benchmark executable in build/bench, listed in the benchmark
+#       manifest (see qor_write_benchmark_manifest).
+#   qor_write_benchmark_manifest(FILE)
+#       Writes the paths of every benchmark executable, one per line.
 #   qor_add_fuzzer(NAME SOURCES ... [DEPS ...])
 #       libFuzzer target, only when QOR_FUZZ is on; lands in build/fuzz.
 
@@ -38,6 +42,10 @@ function(qor_add_gtest name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main
                         Threads::Threads)
+  # Every test links the one test kit (tests/support/).
+  if(TARGET qor_test_support)
+    target_link_libraries(${name} PRIVATE qor_test_support)
+  endif()
   qor_test_definitions(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
@@ -61,6 +69,19 @@ function(qor_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark
                         Threads::Threads)
   qor_test_definitions(${name})
+  set_property(GLOBAL APPEND PROPERTY QOR_BENCHMARK_TARGETS ${name})
+endfunction()
+
+# The runner (./run.sh bench) reads this list instead of guessing which files
+# in build/bench are benchmarks: helper programs and CMake's own folders sit
+# there too.
+function(qor_write_benchmark_manifest file)
+  get_property(targets GLOBAL PROPERTY QOR_BENCHMARK_TARGETS)
+  set(content "")
+  foreach(target IN LISTS targets)
+    string(APPEND content "$<TARGET_FILE:${target}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${file} CONTENT "${content}")
 endfunction()
 
 function(qor_add_fuzzer name)

@@ -32,6 +32,12 @@ std::string MillisecondsText(const PerfResult& result) {
   return (boost::format("%.3f") % (result.nanoseconds / 1e6)).str();
 }
 
+// A comparison's row name: the test's, with "*" for a forced row.
+std::string RowName(const PerfComparison& comparison) {
+  return comparison.forced ? comparison.runtime.name + "*"
+                           : comparison.runtime.name;
+}
+
 Json::Value RunToJson(const PerfResult& result) {
   Json::Value run(Json::objectValue);
   run["milliseconds"] = static_cast<Json::Int64>(result.milliseconds);
@@ -74,10 +80,14 @@ Json::Value ResultsToJson(const std::vector<PerfResult>& results) {
 }
 
 std::string FormatComparisonTable(
-    const std::vector<PerfComparison>& comparisons) {
+    const std::vector<PerfComparison>& comparisons,
+    const std::string& floor) {
   std::vector<std::string> names;
-  for (const PerfComparison& comparison : comparisons)
-    names.push_back(comparison.runtime.name);
+  bool any_forced = false;
+  for (const PerfComparison& comparison : comparisons) {
+    names.push_back(RowName(comparison));
+    any_forced = any_forced || comparison.forced;
+  }
   const std::string name_column = NameColumn(names);
   std::ostringstream out;
   out << boost::format(name_column + " %10s %11s %11s %13s %13s %6s\n") %
@@ -88,13 +98,19 @@ std::string FormatComparisonTable(
         comparison.has_ratio ? (boost::format("%.2f") % comparison.ratio).str()
                              : std::string("-");
     out << boost::format(name_column + " %10d %11s %11s %13s %13s %6s\n") %
-               comparison.runtime.name % comparison.runtime.iterations %
+               RowName(comparison) % comparison.runtime.iterations %
                MillisecondsText(comparison.runtime) %
                MillisecondsText(comparison.raw_v8) %
                NanosecondsText(comparison.runtime) %
                NanosecondsText(comparison.raw_v8) % ratio;
   }
   out << "(CPU time of the loops; ratio = runtime / raw V8)\n";
+  if (!floor.empty())
+    out << "Floor: " << floor << "\n";
+  if (any_forced) {
+    out << "* forced: the value is also stored in an array element on both "
+           "sides, so that V8 holds it in both columns\n";
+  }
   double median = 0;
   if (MedianRatio(comparisons, &median))
     out << boost::format("Median ratio: %.2f\n") % median;
@@ -103,13 +119,17 @@ std::string FormatComparisonTable(
   return out.str();
 }
 
-Json::Value ComparisonToJson(const std::vector<PerfComparison>& comparisons) {
+Json::Value ComparisonToJson(const std::vector<PerfComparison>& comparisons,
+                             const std::string& floor) {
   Json::Value root(Json::objectValue);
+  if (!floor.empty())
+    root["floor"] = floor;
   Json::Value& tests = root["tests"] = Json::Value(Json::arrayValue);
   for (const PerfComparison& comparison : comparisons) {
     Json::Value test(Json::objectValue);
     test["name"] = comparison.runtime.name;
     test["iterations"] = comparison.runtime.iterations;
+    test["forced"] = comparison.forced;
     test["runtime"] = RunToJson(comparison.runtime);
     test["raw_v8"] = RunToJson(comparison.raw_v8);
     test["ratio"] =

@@ -20,13 +20,17 @@ std::string FormatResultsTable(const std::vector<PerfResult>& results);
 //             "nanoseconds_per_iteration", "ok"}]}
 Json::Value ResultsToJson(const std::vector<PerfResult>& results);
 
-// Columns: name, iterations, runtime and raw V8 CPU milliseconds and
-// nanoseconds per iteration, ratio; the median ratio on the last line.
+// Columns: name (marked "*" when forced), iterations, runtime and raw V8
+// CPU milliseconds and nanoseconds per iteration, ratio; then the floor the
+// raw column stands on (when given), what "*" means, and the median ratio.
 std::string FormatComparisonTable(
-    const std::vector<PerfComparison>& comparisons);
-// {"tests": [{"name", "iterations", "runtime": {...}, "raw_v8": {...},
-//             "ratio"}], "median_ratio"} with null for a missing ratio.
-Json::Value ComparisonToJson(const std::vector<PerfComparison>& comparisons);
+    const std::vector<PerfComparison>& comparisons,
+    const std::string& floor = std::string());
+// {"floor", "tests": [{"name", "iterations", "forced", "runtime": {...},
+//  "raw_v8": {...}, "ratio"}], "median_ratio"} with null for a missing
+// ratio ("floor" only when given).
+Json::Value ComparisonToJson(const std::vector<PerfComparison>& comparisons,
+                             const std::string& floor = std::string());
 
 // Compact JSON text of `value` with a final newline.
 std::string JsonText(const Json::Value& value);

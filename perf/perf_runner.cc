@@ -2,17 +2,11 @@
 
 #include <algorithm>
 
-#include "perf/perf_timer.h"
+#include "perf/forced_value_tests.h"
 #include "perf/raw_v8_tests.h"
 
 namespace client {
 namespace performance_test {
-
-double PerfResult::NanosecondsPerIteration() const {
-  if (iterations <= 0)
-    return 0;
-  return static_cast<double>(nanoseconds) / iterations;
-}
 
 bool SelectTests(const PerfSelection& selection,
                  std::vector<size_t>* selected,
@@ -43,24 +37,6 @@ bool SelectTests(const PerfSelection& selection,
     return false;
   }
   return true;
-}
-
-PerfResult RunOnce(const PerfTestEntry& entry, int iterations) {
-  PerfResult result;
-  result.name = entry.name;
-  result.iterations = iterations;
-  ResetLastTimedLoop();
-  result.milliseconds = entry.func(iterations);
-  const TimedLoop loop = LastTimedLoop();
-  result.nanoseconds = loop.cpu_nanoseconds;
-  result.wall_nanoseconds = loop.wall_nanoseconds;
-  result.ok = result.milliseconds != kSetUpFailed && result.nanoseconds >= 0;
-  if (!result.ok) {
-    result.milliseconds = 0;
-    result.nanoseconds = 0;
-    result.wall_nanoseconds = 0;
-  }
-  return result;
 }
 
 namespace {
@@ -103,19 +79,45 @@ std::vector<PerfResult> RunTests(const std::vector<size_t>& selected,
   return results;
 }
 
+std::string InProcessTwins::Floor() const {
+  return "raw V8 in this process's renderer environment";
+}
+
+PerfResult InProcessTwins::Run(const std::string& name,
+                               bool forced,
+                               int iterations) {
+  const PerfTestEntry* twin = FindRawV8Test(name, forced);
+  if (!twin) {
+    PerfResult missing;
+    missing.name = name;
+    missing.iterations = iterations;
+    missing.ok = false;
+    return missing;
+  }
+  if (before_run_)
+    before_run_();
+  return RunOnce(*twin, iterations);
+}
+
 std::vector<PerfComparison> CompareTests(const std::vector<size_t>& selected,
-                                         const PerfRunOptions& options) {
+                                         const PerfRunOptions& options,
+                                         RawTwinRunner* twins) {
   std::vector<PerfComparison> comparisons;
   const int repeat = std::max(1, options.repeat);
   for (size_t index : selected) {
-    if (index >= kPerfTestsCount || index >= kRawV8TestsCount)
+    if (index >= kPerfTestsCount)
       continue;
+    const PerfTestEntry& row = kPerfTests[index];
+    const PerfTestEntry* forced = FindForcedValueTest(row.name);
+    const PerfTestEntry& runtime_entry = forced ? *forced : row;
+    const int iterations = IterationsFor(row, options);
     PerfComparison comparison;
+    comparison.forced = forced != nullptr;
     for (int round = 0; round < repeat; ++round) {
       comparison.runtime =
-          MeasureOne(kPerfTests[index], options, round, comparison.runtime);
-      comparison.raw_v8 =
-          MeasureOne(kRawV8Tests[index], options, round, comparison.raw_v8);
+          MeasureOne(runtime_entry, options, round, comparison.runtime);
+      KeepFastest(twins->Run(row.name, comparison.forced, iterations),
+                  round == 0, &comparison.raw_v8);
     }
     comparison.has_ratio = comparison.runtime.ok && comparison.raw_v8.ok &&
                            comparison.runtime.iterations > 0 &&
@@ -127,6 +129,12 @@ std::vector<PerfComparison> CompareTests(const std::vector<size_t>& selected,
     comparisons.push_back(comparison);
   }
   return comparisons;
+}
+
+std::vector<PerfComparison> CompareTests(const std::vector<size_t>& selected,
+                                         const PerfRunOptions& options) {
+  InProcessTwins twins(options.before_run);
+  return CompareTests(selected, options, &twins);
 }
 
 bool MedianRatio(const std::vector<PerfComparison>& comparisons,

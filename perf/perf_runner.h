@@ -1,36 +1,22 @@
 // Selects and runs V8 micro-benchmarks of the registry and, for comparison,
-// their raw-V8 twins in the same run. Needs a current V8 context (see
-// PerfEnvironment); main thread only.
+// their raw-V8 twins in the same run, in this process or on the clean floor
+// (see CleanFloorTwins). Needs a current V8 context (see PerfEnvironment);
+// main thread only.
 #ifndef QOR_PERF_PERF_RUNNER_H_
 #define QOR_PERF_PERF_RUNNER_H_
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "include/internal/cef_types.h"
+#include "perf/perf_measurement.h"
 #include "perf/performance_test_tests.h"
 
 namespace client {
 namespace performance_test {
-
-// One measured run (the fastest of the repetitions).
-struct PerfResult {
-  std::string name;
-  int iterations = 0;
-  // What the test returned: milliseconds by the calendar clock.
-  int64 milliseconds = 0;
-  // CPU time of the timed loop (what the runner compares).
-  int64 nanoseconds = 0;
-  // The timed loop by the monotonic clock.
-  int64 wall_nanoseconds = 0;
-  // False when the test's set-up failed.
-  bool ok = true;
-
-  // Nanoseconds per iteration; 0 for no iterations.
-  double NanosecondsPerIteration() const;
-};
 
 // A test of the runtime beside its raw-V8 twin.
 struct PerfComparison {
@@ -39,6 +25,9 @@ struct PerfComparison {
   // runtime / raw V8 time; meaningful only when has_ratio.
   double ratio = 0;
   bool has_ratio = false;
+  // A lazy row measured in its forced form on both sides (see
+  // forced_value_tests.h).
+  bool forced = false;
 };
 
 struct PerfSelection {
@@ -64,14 +53,43 @@ struct PerfRunOptions {
   std::function<void()> before_run;
 };
 
-// Runs `entry` with `iterations` once and measures it.
-PerfResult RunOnce(const PerfTestEntry& entry, int iterations);
-
 // Runs the selected tests of the registry.
 std::vector<PerfResult> RunTests(const std::vector<size_t>& selected,
                                  const PerfRunOptions& options);
 
-// Runs each selected test and its raw-V8 twin alternately.
+// Where the raw-V8 twins of a comparison run.
+class RawTwinRunner {
+ public:
+  virtual ~RawTwinRunner() = default;
+  // Which floor the raw column stands on, for the report.
+  virtual std::string Floor() const = 0;
+  // Measures the twin of row `name` (its forced form when `forced`) once,
+  // from a settled heap. A failed run has ok false.
+  virtual PerfResult Run(const std::string& name,
+                         bool forced,
+                         int iterations) = 0;
+};
+
+// The twins in this process's current context (the renderer environment),
+// each run after `before_run`.
+class InProcessTwins : public RawTwinRunner {
+ public:
+  explicit InProcessTwins(std::function<void()> before_run)
+      : before_run_(std::move(before_run)) {}
+  std::string Floor() const override;
+  PerfResult Run(const std::string& name, bool forced, int iterations) override;
+
+ private:
+  std::function<void()> before_run_;
+};
+
+// Runs each selected test and its raw-V8 twin alternately, the twins on
+// `twins`. Lazy rows (see forced_value_tests.h) run in their forced form on
+// both sides.
+std::vector<PerfComparison> CompareTests(const std::vector<size_t>& selected,
+                                         const PerfRunOptions& options,
+                                         RawTwinRunner* twins);
+// As above with the twins in this process (InProcessTwins).
 std::vector<PerfComparison> CompareTests(const std::vector<size_t>& selected,
                                          const PerfRunOptions& options);
 

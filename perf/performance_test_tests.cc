@@ -6,9 +6,6 @@
 namespace client {
 namespace performance_test {
 
-const int kDefaultIterations = 100000;
-const int64 kSetUpFailed = -1;
-
 namespace {
 
 // A handler whose Execute answers with a fixed result and sets nothing.

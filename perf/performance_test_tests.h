@@ -16,9 +16,9 @@ namespace client {
 namespace performance_test {
 
 // Iterations of every test in the table.
-extern const int kDefaultIterations;
+constexpr int kDefaultIterations = 100000;
 // Result of a test whose set-up failed.
-extern const int64 kSetUpFailed;
+constexpr int64 kSetUpFailed = -1;
 
 // A test: runs the timed loop `iterations` times (none for 0 or less) and
 // returns its duration in milliseconds, or kSetUpFailed when its set-up

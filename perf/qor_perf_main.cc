@@ -1,6 +1,7 @@
 // qor-perf: runs the V8 micro-benchmarks of the registry in a renderer
 // context of the runtime and prints their times, or compares each with the
-// same operation through V8's own API.
+// same operation through V8's own API, by default on the clean floor (a
+// separate process with nothing but a V8 isolate and context).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "perf/clean_floor.h"
 #include "perf/perf_environment.h"
 #include "perf/perf_report.h"
 #include "perf/perf_runner.h"
@@ -15,6 +17,9 @@
 
 namespace {
 
+using client::performance_test::CleanFloorProcess;
+using client::performance_test::CleanFloorTwins;
+using client::performance_test::InProcessTwins;
 using client::performance_test::PerfComparison;
 using client::performance_test::PerfEnvironment;
 using client::performance_test::PerfResult;
@@ -29,6 +34,8 @@ struct Options {
   int iterations = -1;
   int repeat = 3;
   bool compare = false;
+  bool in_process_floor = false;
+  std::string floor_program;
   bool json = false;
   bool list = false;
 };
@@ -66,7 +73,16 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_flag("--compare", options.compare,
                "Also run each operation through V8's own API and print both "
-               "times, their ratio and the median ratio");
+               "times, their ratio and the median ratio. The raw-V8 column "
+               "runs in a clean process (qor-perf-floor) that has nothing but "
+               "an isolate and a context; lazy values (double, date, string) "
+               "are handed to V8 on both sides");
+  app.add_flag("--in-process-floor", options.in_process_floor,
+               "With --compare: run the raw-V8 column in this process's "
+               "renderer environment instead of the clean process");
+  app.add_option("--floor-program", options.floor_program,
+                 "With --compare: the clean-floor program (default: "
+                 "qor-perf-floor beside qor-perf)");
   app.add_flag("--json", options.json, "Print JSON instead of a table");
   app.add_flag("--list", options.list, "List the tests and exit");
   try {
@@ -98,15 +114,32 @@ int main(int argc, char** argv) {
 
   bool all_ok = true;
   if (options.compare) {
+    CleanFloorProcess floor_process(options.floor_program.empty()
+                                        ? CleanFloorProcess::DefaultProgram()
+                                        : options.floor_program);
+    InProcessTwins in_process(run_options.before_run);
+    CleanFloorTwins clean_floor(&floor_process);
+    client::performance_test::RawTwinRunner* twins = &in_process;
+    if (!options.in_process_floor) {
+      if (!floor_process.Start(&error)) {
+        std::cerr << "qor-perf: " << error << "\n";
+        return kExitTestFailed;
+      }
+      twins = &clean_floor;
+    }
     std::vector<PerfComparison> comparisons =
-        client::performance_test::CompareTests(selected, run_options);
+        client::performance_test::CompareTests(selected, run_options, twins);
     for (const PerfComparison& comparison : comparisons)
       all_ok = all_ok && comparison.runtime.ok && comparison.raw_v8.ok;
-    std::cout
-        << (options.json
-                ? client::performance_test::JsonText(
-                      client::performance_test::ComparisonToJson(comparisons))
-                : client::performance_test::FormatComparisonTable(comparisons));
+    const std::string floor = twins->Floor();
+    std::cout << (options.json
+                      ? client::performance_test::JsonText(
+                            client::performance_test::ComparisonToJson(
+                                comparisons, floor))
+                      : client::performance_test::FormatComparisonTable(
+                            comparisons, floor));
+    if (!clean_floor.error().empty())
+      std::cerr << "qor-perf: clean floor: " << clean_floor.error() << "\n";
   } else {
     std::vector<PerfResult> results =
         client::performance_test::RunTests(selected, run_options);

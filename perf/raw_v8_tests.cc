@@ -499,6 +499,57 @@ int64 RawV8ContextEval(int iterations) {
   return timer.Delta();
 }
 
+// Makes a value with `make` and hands it to V8 by storing it in element 0
+// of an array, `iterations` times: the forced form of a lazy row.
+template <typename Make>
+int64 TimeForcedValues(int iterations, Make make) {
+  v8::Isolate* isolate = IsolateInContext();
+  if (!isolate)
+    return kSetUpFailed;
+  v8::HandleScope outer(isolate);
+  v8::Local<v8::Context> context = isolate->GetCurrentContext();
+  v8::Local<v8::Array> array = v8::Array::New(isolate, 1);
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i) {
+    v8::HandleScope scope(isolate);
+    array->Set(context, 0, make(isolate, context)).Check();
+  }
+  timer.Stop();
+  return timer.Delta();
+}
+
+int64 RawV8ForcedDoubleCreate(int iterations) {
+  return TimeForcedValues(
+      iterations, [](v8::Isolate* isolate, v8::Local<v8::Context>) {
+        return v8::Number::New(isolate, 12.432).As<v8::Value>();
+      });
+}
+
+int64 RawV8ForcedDateCreate(int iterations) {
+  return TimeForcedValues(
+      iterations, [](v8::Isolate*, v8::Local<v8::Context> context) {
+        return v8::Date::New(context, 1325376000000.0).ToLocalChecked();
+      });
+}
+
+int64 RawV8ForcedStringCreate(int iterations) {
+  return TimeForcedValues(
+      iterations, [](v8::Isolate* isolate, v8::Local<v8::Context>) {
+        return NewString(isolate, kTestString).As<v8::Value>();
+      });
+}
+
+const PerfTestEntry* FindIn(const PerfTestEntry* table,
+                            size_t count,
+                            const std::string& name) {
+  for (size_t i = 0; i < count; ++i) {
+    if (name == table[i].name)
+      return &table[i];
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const PerfTestEntry kRawV8Tests[] = {
@@ -531,6 +582,20 @@ const PerfTestEntry kRawV8Tests[] = {
 };
 
 const size_t kRawV8TestsCount = sizeof(kRawV8Tests) / sizeof(kRawV8Tests[0]);
+
+const PerfTestEntry kRawV8ForcedTests[] = {
+    {"V8DoubleCreate", RawV8ForcedDoubleCreate, kDefaultIterations},
+    {"V8DateCreate", RawV8ForcedDateCreate, kDefaultIterations},
+    {"V8StringCreate", RawV8ForcedStringCreate, kDefaultIterations},
+};
+
+const size_t kRawV8ForcedTestsCount =
+    sizeof(kRawV8ForcedTests) / sizeof(kRawV8ForcedTests[0]);
+
+const PerfTestEntry* FindRawV8Test(const std::string& name, bool forced) {
+  return forced ? FindIn(kRawV8ForcedTests, kRawV8ForcedTestsCount, name)
+                : FindIn(kRawV8Tests, kRawV8TestsCount, name);
+}
 
 }  // namespace performance_test
 }  // namespace client

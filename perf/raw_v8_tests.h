@@ -7,6 +7,7 @@
 #define QOR_PERF_RAW_V8_TESTS_H_
 
 #include <cstddef>
+#include <string>
 
 #include "perf/performance_test_tests.h"
 
@@ -16,6 +17,15 @@ namespace performance_test {
 // One entry per entry of kPerfTests, same names, same order.
 extern const PerfTestEntry kRawV8Tests[];
 extern const size_t kRawV8TestsCount;
+
+// Forced forms of the twins of the lazy rows (double, date, string), the
+// raw side of kForcedValueTests: each value is made and stored in element 0
+// of an array, so that V8 holds it as the runtime's forced value does.
+extern const PerfTestEntry kRawV8ForcedTests[];
+extern const size_t kRawV8ForcedTestsCount;
+
+// The twin named `name` (its forced form when `forced`); null when none.
+const PerfTestEntry* FindRawV8Test(const std::string& name, bool forced);
 
 }  // namespace performance_test
 }  // namespace client

@@ -22,6 +22,16 @@ ObjectData* ObjectData::NoData() {
   return no_data;
 }
 
+// static
+ObjectData* ObjectData::FromInternalField(void* field) {
+  if (!field)
+    return nullptr;
+  if (reinterpret_cast<uintptr_t>(field) & 1)
+    return NoData();
+  auto* data = static_cast<ObjectData*>(field);
+  return data->magic == kMagic ? data : nullptr;
+}
+
 void* ObjectData::operator new(size_t size) {
   return BlockFreeList<ObjectData>::Allocate(size);
 }
@@ -75,6 +85,13 @@ ContextState* ContextState::Current(v8::Isolate* isolate) {
   if (!isolate || !isolate->InContext())
     return nullptr;
   v8::HandleScope scope(isolate);
+  return From(isolate->GetCurrentContext());
+}
+
+// static
+ContextState* ContextState::CurrentInScope(v8::Isolate* isolate) {
+  if (!isolate || !isolate->InContext())
+    return nullptr;
   return From(isolate->GetCurrentContext());
 }
 

@@ -9,6 +9,7 @@
 #include <v8.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "include/cef_browser.h"
@@ -35,11 +36,17 @@ struct FunctionTarget {
 struct ObjectData {
   static constexpr uint32_t kMagic = 0x0b1ec7da;
 
-  // Shared stand-in held by an object made without accessor or interceptor
-  // until it needs data of its own (user data, external memory): it marks
-  // the object as user-created without the cost of tying a block to the
-  // object's life. Never written to.
+  // Shared stand-in for an object made without accessor or interceptor
+  // until it needs data of its own (user data, external memory): such an
+  // object's internal field is left as V8 made it, which marks it as
+  // user-created without the cost of writing the field or of tying a block
+  // to the object's life. Never written to.
   static ObjectData* NoData();
+  // The data in an internal field read as an aligned pointer: null for
+  // none, NoData() for a field never written (V8 fills fresh fields with a
+  // tagged value, which has its lowest bit set; the blocks are aligned), or
+  // the block when its magic matches.
+  static ObjectData* FromInternalField(void* field);
 
   static void* operator new(size_t size);
   static void operator delete(void* block);
@@ -87,6 +94,8 @@ class ContextState {
   static ContextState* From(v8::Local<v8::Context> context);
   // The state of the isolate's current context, or null.
   static ContextState* Current(v8::Isolate* isolate);
+  // As Current, for a caller that has a handle scope open.
+  static ContextState* CurrentInScope(v8::Isolate* isolate);
 
   ContextState(int64 id,
                CefRefPtr<CefBrowser> browser,

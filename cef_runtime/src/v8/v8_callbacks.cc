@@ -64,18 +64,39 @@ void EndScopes(v8::Isolate* isolate,
   self->EndScope(isolate);
 }
 
+// The last property name an accessor or interceptor was called with, and
+// its text. V8 hands callbacks internalized names, so repeated accesses to
+// one property bring the very same string and skip the conversion.
+struct PropertyNameCache {
+  v8::Global<v8::Name> name;
+  CefString text;
+};
+
+PropertyNameCache& LastPropertyName() {
+  // Main thread only (V8 calls); lives as long as the isolate.
+  thread_local PropertyNameCache* cache = new PropertyNameCache();
+  return *cache;
+}
+
+// A copy, not a reference to the cache: a handler may reach another
+// property (and refill the cache) while it still uses its name.
 CefString PropertyName(v8::Isolate* isolate, v8::Local<v8::Name> property) {
   if (!property->IsString())
     return CefString();
-  return FromV8String(isolate, property);
+  PropertyNameCache& cache = LastPropertyName();
+  if (cache.name != property) {
+    cache.text = FromV8String(isolate, property);
+    cache.name.Reset(isolate, property);
+  }
+  return cache.text;
 }
 
 ObjectData* HolderData(v8::Local<v8::Object> holder) {
   if (holder->InternalFieldCount() < 1)
     return nullptr;
-  auto* data =
-      static_cast<ObjectData*>(holder->GetAlignedPointerFromInternalField(0));
-  return data && data->magic == ObjectData::kMagic ? data : nullptr;
+  ObjectData* data = ObjectData::FromInternalField(
+      holder->GetAlignedPointerFromInternalField(0));
+  return data == ObjectData::NoData() ? nullptr : data;
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ V8Runtime::V8Runtime() {
   isolate_ = v8::Isolate::New(params);
   // The isolate stays entered on the main thread for the process's life.
   isolate_->Enter();
+  base_scope_.emplace(isolate_);
+  v8::Local<v8::Value> block_anchor = v8::Integer::New(isolate_, 0);
+  (void)block_anchor;
   isolate_->SetCaptureStackTraceForUncaughtExceptions(
       true, kUncaughtStackFrames, v8::StackTrace::kDetailed);
 

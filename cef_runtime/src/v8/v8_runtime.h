@@ -7,6 +7,7 @@
 #include <v8.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,12 @@ class V8Runtime {
   std::unique_ptr<v8::Platform> platform_;
   std::unique_ptr<v8::ArrayBuffer::Allocator> allocator_;
   v8::Isolate* isolate_ = nullptr;
+  // The main thread's outermost handle scope, open for the process's life
+  // and holding one handle, so that a handle block always exists. Without
+  // it every API call made outside script (a message handler, a task) opens
+  // its scope with no block, has V8 fetch one for its first handle and hand
+  // it back when the scope closes.
+  std::optional<v8::HandleScope> base_scope_;
   v8::Global<v8::Private> object_key_;
   v8::Global<v8::ObjectTemplate> plain_template_;
   v8::Global<v8::ObjectTemplate> intercepted_template_;

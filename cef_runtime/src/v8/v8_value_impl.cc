@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
@@ -122,14 +123,6 @@ CefString FromV8String(v8::Isolate* isolate, v8::Local<v8::Value> value) {
   return CefString(std::move(text));
 }
 
-void* V8ValueImpl::operator new(size_t size) {
-  return BlockFreeList<V8ValueImpl>::Allocate(size);
-}
-
-void V8ValueImpl::operator delete(void* block) {
-  BlockFreeList<V8ValueImpl>::Free(block);
-}
-
 V8ValueImpl::V8ValueImpl(Kind kind) : kind_(kind), double_(0) {
   ++g_live_values;
 }
@@ -141,6 +134,18 @@ V8ValueImpl::~V8ValueImpl() {
                              v8::WeakCallbackType::kParameter);
   }
   --g_live_values;
+}
+
+v8::Local<v8::Value> V8ValueImpl::BorrowedHandle() const {
+  if (scoped_)
+    return local_;
+  // A persistent handle and a local one are both a pointer to a handle slot.
+  static_assert(sizeof(v8::Local<v8::Value>) == sizeof(global_),
+                "local and persistent handles differ in layout");
+  v8::Local<v8::Value> local;
+  std::memcpy(static_cast<void*>(&local), static_cast<const void*>(&global_),
+              sizeof(local));
+  return local;
 }
 
 // static
@@ -275,11 +280,9 @@ ObjectData* V8ValueImpl::EnsureObjectData(v8::Isolate* isolate,
 // static
 ObjectData* V8ValueImpl::GetObjectData(v8::Local<v8::Context> context,
                                        v8::Local<v8::Object> object) {
-  if (object->InternalFieldCount() > 0) {
-    auto* data =
-        static_cast<ObjectData*>(object->GetAlignedPointerFromInternalField(0));
-    return data && data->magic == ObjectData::kMagic ? data : nullptr;
-  }
+  if (object->InternalFieldCount() > 0)
+    return ObjectData::FromInternalField(
+        object->GetAlignedPointerFromInternalField(0));
   if (!object->IsFunction())
     return nullptr;
   V8Runtime* runtime = V8Runtime::GetIfStarted();
@@ -487,14 +490,16 @@ bool V8ValueImpl::SetRethrowExceptions(bool rethrow) {
 
 // Opens a scope for an operation on an object value: isolate, handles, the
 // object's context and a TryCatch.
-#define OBJECT_OP_BEGIN(failure)                                   \
-  if (!ObjectReady())                                              \
-    return failure;                                                \
-  v8::Isolate* isolate = StartedIsolate();                         \
-  v8::HandleScope handle_scope(isolate);                           \
-  v8::Local<v8::Context> context = context_->Local(isolate);       \
-  v8::Local<v8::Object> object = Handle(isolate).As<v8::Object>(); \
-  v8::TryCatch try_catch(isolate);                                 \
+// The object's handle is borrowed (the caller holds this wrapper); the
+// context's is a real one, as script run by the operation may release it.
+#define OBJECT_OP_BEGIN(failure)                                    \
+  if (!ObjectReady())                                               \
+    return failure;                                                 \
+  v8::Isolate* isolate = StartedIsolate();                          \
+  v8::HandleScope handle_scope(isolate);                            \
+  v8::Local<v8::Context> context = context_->Local(isolate);        \
+  v8::Local<v8::Object> object = BorrowedHandle().As<v8::Object>(); \
+  v8::TryCatch try_catch(isolate);                                  \
   (void)context
 
 bool V8ValueImpl::HasValue(const CefString& key) {
@@ -695,9 +700,11 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(
     v8_context = context_->Local(isolate);
   }
 
+  // The caller holds `object` and this function for the call: their handles
+  // are borrowed.
   v8::Local<v8::Value> receiver;
   if (object && object->IsObject() && object->IsValid())
-    receiver = Impl(object)->Handle(isolate);
+    receiver = Impl(object)->BorrowedHandle();
   else
     receiver = v8_context->Global();
 
@@ -714,7 +721,7 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(
 
   v8::TryCatch try_catch(isolate);
   v8::Local<v8::Value> result;
-  v8::Local<v8::Function> function = Handle(isolate).As<v8::Function>();
+  v8::Local<v8::Function> function = BorrowedHandle().As<v8::Function>();
   if (!function->Call(v8_context, receiver, static_cast<int>(argc), argv)
            .ToLocal(&result) ||
       try_catch.HasCaught()) {
@@ -787,15 +794,18 @@ CefRefPtr<CefV8Value> CefV8Value::CreateString(const CefString& value) {
 
 namespace {
 
-// The runtime and current context state needed to make objects; false when
-// no context of the runtime is current.
-bool CurrentState(cef_runtime::V8Runtime** runtime,
-                  cef_runtime::ContextState** state) {
+// The runtime's isolate, or null before the runtime starts.
+v8::Isolate* RuntimeIsolate(cef_runtime::V8Runtime** runtime) {
   *runtime = cef_runtime::V8Runtime::GetIfStarted();
-  if (!*runtime)
-    return false;
-  *state = cef_runtime::ContextState::Current((*runtime)->isolate());
-  return *state && (*state)->valid();
+  return *runtime ? (*runtime)->isolate() : nullptr;
+}
+
+// The state of the current context when it is one of the runtime's and
+// valid, else null. Needs an open handle scope.
+cef_runtime::ContextState* ValidCurrentState(v8::Isolate* isolate) {
+  cef_runtime::ContextState* state =
+      cef_runtime::ContextState::CurrentInScope(isolate);
+  return state && state->valid() ? state : nullptr;
 }
 
 }  // namespace
@@ -805,19 +815,22 @@ CefRefPtr<CefV8Value> CefV8Value::CreateObject(
     CefRefPtr<CefV8Accessor> accessor,
     CefRefPtr<CefV8Interceptor> interceptor) {
   cef_runtime::V8Runtime* runtime;
-  cef_runtime::ContextState* state;
-  if (!CurrentState(&runtime, &state))
+  v8::Isolate* isolate = RuntimeIsolate(&runtime);
+  if (!isolate)
     return nullptr;
-  v8::Isolate* isolate = runtime->isolate();
   v8::HandleScope scope(isolate);
-  v8::Local<v8::Context> context = state->Local(isolate);
+  cef_runtime::ContextState* state = ValidCurrentState(isolate);
+  if (!state)
+    return nullptr;
   v8::Local<v8::ObjectTemplate> object_template =
       interceptor ? runtime->intercepted_template() : runtime->plain_template();
   v8::Local<v8::Object> object;
-  if (!object_template->NewInstance(context).ToLocal(&object))
+  if (!object_template->NewInstance(state->Borrowed()).ToLocal(&object))
     return nullptr;
   V8ValueImpl* result = new V8ValueImpl(V8ValueImpl::Kind::kObject);
   result->SetObject(isolate, state, object, V8ValueImpl::ObjectKind::kPlain);
+  // Without accessor or interceptor the internal field stays as V8 made it
+  // (see ObjectData::NoData).
   if (accessor || interceptor) {
     auto* data = new cef_runtime::ObjectData();
     data->accessor = std::move(accessor);
@@ -825,9 +838,6 @@ CefRefPtr<CefV8Value> CefV8Value::CreateObject(
     object->SetAlignedPointerInInternalField(0, data);
     state->Track(data);
     result->HandOverOnRelease(data);
-  } else {
-    object->SetAlignedPointerInInternalField(0,
-                                             cef_runtime::ObjectData::NoData());
   }
   return result;
 }
@@ -835,11 +845,13 @@ CefRefPtr<CefV8Value> CefV8Value::CreateObject(
 // static
 CefRefPtr<CefV8Value> CefV8Value::CreateArray(int length) {
   cef_runtime::V8Runtime* runtime;
-  cef_runtime::ContextState* state;
-  if (!CurrentState(&runtime, &state))
+  v8::Isolate* isolate = RuntimeIsolate(&runtime);
+  if (!isolate)
     return nullptr;
-  v8::Isolate* isolate = runtime->isolate();
   v8::HandleScope scope(isolate);
+  cef_runtime::ContextState* state = ValidCurrentState(isolate);
+  if (!state)
+    return nullptr;
   v8::Local<v8::Array> array = v8::Array::New(isolate, length < 0 ? 0 : length);
   V8ValueImpl* result = new V8ValueImpl(V8ValueImpl::Kind::kObject);
   result->SetObject(isolate, state, array, V8ValueImpl::ObjectKind::kArray);
@@ -853,12 +865,14 @@ CefRefPtr<CefV8Value> CefV8Value::CreateFunction(
   if (!handler)
     return nullptr;
   cef_runtime::V8Runtime* runtime;
-  cef_runtime::ContextState* state;
-  if (!CurrentState(&runtime, &state))
+  v8::Isolate* isolate = RuntimeIsolate(&runtime);
+  if (!isolate)
     return nullptr;
-  v8::Isolate* isolate = runtime->isolate();
   v8::HandleScope scope(isolate);
-  v8::Local<v8::Context> context = state->Local(isolate);
+  cef_runtime::ContextState* state = ValidCurrentState(isolate);
+  if (!state)
+    return nullptr;
+  v8::Local<v8::Context> context = state->Borrowed();
   auto* data = new cef_runtime::ObjectData();
   data->function.handler = handler;
   data->function.name = name;

@@ -13,6 +13,7 @@
 #include <cstddef>
 
 #include "include/cef_v8.h"
+#include "v8/block_free_list.h"
 #include "v8/context_state.h"
 
 namespace cef_runtime {
@@ -59,8 +60,14 @@ class V8ValueImpl : public CefV8Value {
   explicit V8ValueImpl(Kind kind);
   ~V8ValueImpl() override;
 
-  static void* operator new(size_t size);
-  static void operator delete(void* block);
+  // From the thread's free list (see BlockFreeList); inline, as values are
+  // made and released on every call between page and native code.
+  static void* operator new(size_t size) {
+    return BlockFreeList<V8ValueImpl>::Allocate(size);
+  }
+  static void operator delete(void* block) {
+    BlockFreeList<V8ValueImpl>::Free(block);
+  }
 
   // Ends the scope of a scoped wrapper: if anyone else still holds it, it
   // takes a persistent handle; otherwise the local handle is just dropped.
@@ -142,6 +149,10 @@ class V8ValueImpl : public CefV8Value {
   v8::Local<v8::Value> Handle(v8::Isolate* isolate) const {
     return scoped_ ? local_ : v8::Local<v8::Value>::New(isolate, global_);
   }
+  // As Handle, without making a handle: a persistent handle is borrowed as
+  // a local one. Only for use while this wrapper is held (its persistent
+  // handle changes only when the wrapper goes or its scope ends).
+  v8::Local<v8::Value> BorrowedHandle() const;
 
  private:
   // True for a number kind whose value is integral.

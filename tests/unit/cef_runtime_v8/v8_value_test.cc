@@ -4,6 +4,8 @@
 #include <limits>
 #include <type_traits>
 
+#include <v8.h>
+
 #include "include/cef_v8.h"
 #include "tests/unit/cef_runtime_v8/test_support.h"
 
@@ -564,6 +566,40 @@ TEST_F(V8ValueTest, WrappersAreCountedAndFreed) {
     EXPECT_EQ(before + 3, cef_runtime::testing::LiveV8ValueCount());
   }
   EXPECT_EQ(before, cef_runtime::testing::LiveV8ValueCount());
+}
+
+// Calls made outside script (message handlers, tasks) run at the main
+// thread's top level: a handle block is there for them, and none of them
+// leaves a handle behind in the outermost scope.
+TEST_F(V8ValueTest, TopLevelCallsLeaveNoHandlesBehind) {
+  v8::Isolate* isolate = v8::Isolate::GetCurrent();
+  ASSERT_NE(nullptr, isolate);
+  const int before = v8::HandleScope::NumberOfHandles(isolate);
+  EXPECT_GE(before, 1);
+  CefRefPtr<RecordingHandler> handler =
+      new RecordingHandler([](const CefString&, const CefV8ValueList& arguments,
+                              CefRefPtr<CefV8Value>& retval, CefString&) {
+        retval = arguments.empty() ? CefV8Value::CreateNull() : arguments[0];
+        return true;
+      });
+  for (int round = 0; round < 3; ++round) {
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
+    ASSERT_TRUE(object->SetValue("k", CefV8Value::CreateString("v"),
+                                 V8_PROPERTY_ATTRIBUTE_NONE));
+    EXPECT_EQ("v", object->GetValue("k")->GetStringValue().ToString());
+    CefRefPtr<CefV8Value> array = CefV8Value::CreateArray(2);
+    ASSERT_TRUE(array->SetValue(1, CefV8Value::CreateDouble(2.5)));
+    EXPECT_EQ(2.5, array->GetValue(1)->GetDoubleValue());
+    CefRefPtr<CefV8Value> function =
+        CefV8Value::CreateFunction("echo", handler.get());
+    CefRefPtr<CefV8Value> result =
+        function->ExecuteFunction(nullptr, {CefV8Value::CreateInt(7)});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(7, result->GetIntValue());
+    EXPECT_TRUE(Eval("[1, 2, 3]")->IsArray());
+    EXPECT_TRUE(CefV8Context::GetCurrentContext());
+    EXPECT_EQ(before, v8::HandleScope::NumberOfHandles(isolate)) << round;
+  }
 }
 
 }  // namespace

@@ -77,6 +77,41 @@ TEST(QorPerfCliTest, CompareGivesRatiosAndMedian) {
   EXPECT_NE(std::string::npos, table.out.find("V8ContextEval"));
 }
 
+TEST(QorPerfCliTest, CompareStatesItsFloorAndForcesLazyRows) {
+  const ProgramRun run = RunPerf(
+      "--compare --iterations 5 --repeat 1 --json V8IntCreate V8DateCreate");
+  ASSERT_EQ(0, run.status);
+  const Json::Value json = Parse(run.out);
+  EXPECT_NE(std::string::npos, json["floor"].asString().find("clean process"));
+  EXPECT_NE(std::string::npos, json["floor"].asString().find("qor-perf-floor"));
+  ASSERT_EQ(2u, json["tests"].size());
+  EXPECT_FALSE(json["tests"][0]["forced"].asBool());
+  EXPECT_TRUE(json["tests"][1]["forced"].asBool());
+  EXPECT_TRUE(json["tests"][1]["ratio"].isDouble());
+
+  const ProgramRun table =
+      RunPerf("--compare --iterations 5 --repeat 1 V8DateCreate");
+  ASSERT_EQ(0, table.status);
+  EXPECT_NE(std::string::npos, table.out.find("Floor: raw V8 in a clean"));
+  EXPECT_NE(std::string::npos, table.out.find("V8DateCreate*"));
+  EXPECT_NE(std::string::npos, table.out.find("* forced"));
+
+  const ProgramRun in_process = RunPerf(
+      "--compare --in-process-floor --iterations 5 --repeat 1 --json "
+      "V8IntCreate");
+  ASSERT_EQ(0, in_process.status);
+  EXPECT_NE(std::string::npos,
+            Parse(in_process.out)["floor"].asString().find("this process"));
+}
+
+TEST(QorPerfCliTest, MissingFloorProgramFailsTheComparison) {
+  const ProgramRun run = RunPerf(
+      "--compare --iterations 5 --floor-program /nonexistent/floor "
+      "V8IntCreate");
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ(std::string::npos, run.out.find("Median ratio"));
+}
+
 TEST(QorPerfCliTest, BadArgumentsAreRefused) {
   for (const char* arguments :
        {"NoSuchTest", "--filter Bogus", "--iterations -1", "--iterations x",
