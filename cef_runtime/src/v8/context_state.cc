@@ -62,12 +62,14 @@ void ObjectData::DropReferences() {
     NativeCallScope::Defer(accessor.get());
     NativeCallScope::Defer(interceptor.get());
     NativeCallScope::Defer(user_data.get());
-    NativeCallScope::Defer(function.handler.get());
+    if (function)
+      NativeCallScope::Defer(function->handler.get());
   }
   accessor = nullptr;
   interceptor = nullptr;
   user_data = nullptr;
-  function.handler = nullptr;
+  if (function)
+    function->handler = nullptr;
 }
 
 // static

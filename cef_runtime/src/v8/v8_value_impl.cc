@@ -663,7 +663,7 @@ CefRefPtr<CefV8Handler> V8ValueImpl::GetFunctionHandler() {
     return nullptr;
   OBJECT_OP_BEGIN(nullptr);
   ObjectData* data = GetObjectData(context, object);
-  return data ? data->function.handler : nullptr;
+  return data && data->function ? data->function->handler : nullptr;
 }
 
 CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunction(
@@ -874,12 +874,10 @@ CefRefPtr<CefV8Value> CefV8Value::CreateFunction(
     return nullptr;
   v8::Local<v8::Context> context = state->Borrowed();
   auto* data = new cef_runtime::ObjectData();
-  data->function.handler = handler;
-  data->function.name = name;
-  data->function.context = state;
+  data->function.reset(new cef_runtime::FunctionTarget{handler, name, state});
   v8::Local<v8::Function> function;
   if (!v8::Function::New(context, &cef_runtime::FunctionCallback,
-                         v8::External::New(isolate, &data->function))
+                         v8::External::New(isolate, data->function.get()))
            .ToLocal(&function)) {
     delete data;
     return nullptr;
