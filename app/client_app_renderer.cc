@@ -2,8 +2,6 @@
 
 #include <exception>
 
-#include "app/client_renderer.h"
-#include "bridge/custom_delegates.h"
 #include "include/base/cef_logging.h"
 
 namespace client {
@@ -31,12 +29,6 @@ ClientAppRenderer::ClientAppRenderer() = default;
 ClientAppRenderer::~ClientAppRenderer() {
   // Release every delegate before the members of ClientApp go.
   delegates_.clear();
-}
-
-// static
-void ClientAppRenderer::CreateDelegates(DelegateSet& delegates) {
-  renderer::CreateDelegates(delegates);
-  custom_delegates::CreateRenderDelegates(delegates);
 }
 
 CefRefPtr<CefRenderProcessHandler>

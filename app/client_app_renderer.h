@@ -86,7 +86,9 @@ class ClientAppRenderer : public ClientApp, public CefRenderProcessHandler {
   ClientAppRenderer();
 
   // Fills |delegates| with every render delegate of this program, in the
-  // order of their factories.
+  // order of their factories. Defined by the program, not here: the helper's
+  // list is helper/client_app_delegates_renderer.cc, the only place that
+  // knows every delegate; a test that needs another set defines its own.
   static void CreateDelegates(DelegateSet& delegates);
 
   // CefApp:

@@ -21,8 +21,8 @@
 #include "logging/log_macros.h"
 #include "logging/log_proxy_appender.h"
 #include "logging/loggers.h"
-#include "platform/platform_info.h"
-#include "platform/qor_readiness_tests.h"
+#include "platform_info/platform_info.h"
+#include "platform_info/qor_readiness_tests.h"
 
 namespace {
 

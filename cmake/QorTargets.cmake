@@ -4,7 +4,8 @@
 #       Static library; the repository root is on its public include path so
 #       system code includes "common/string_util.h", "config/...", ...
 #   qor_add_gtest(NAME SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
-#       GoogleTest executable; each test becomes one CTest test, run in parallel.
+#       GoogleTest executable linked with the test kit (qor_test_support);
+#       each test becomes one CTest test, run in parallel.
 #   qor_add_benchmark(NAME SOURCES ... [DEPS ...])
 #       Google Benchmark executable in build/bench, listed in the benchmark
 #       manifest (see qor_write_benchmark_manifest).
@@ -41,6 +42,10 @@ function(qor_add_gtest name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main
                         Threads::Threads)
+  # Every test links the one test kit (tests/support/).
+  if(TARGET qor_test_support)
+    target_link_libraries(${name} PRIVATE qor_test_support)
+  endif()
   qor_test_definitions(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

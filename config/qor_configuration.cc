@@ -21,7 +21,7 @@
 // filtered-out lines cost nothing.
 #define STORE_LOG                                                              \
   LAZY_STREAM(::cef::logging::LogMessage("config/qor_configuration", __LINE__, \
-                                         ::cef::logging::LOGGING_ERROR)        \
+                                         ::cef::logging::LOG_ERROR)            \
                   .stream(),                                                   \
               LOG_IS_ON(ERROR))
 
@@ -64,6 +64,10 @@ const char* const kIgnoredKeys[] = {
     "lastSeenDate", "latitude",          "longitude",  "computerDetails",
     "groupIds",     "createdFromLoader", "client",
 };
+
+bool IsPrefixListKey(const std::string& key) {
+  return ToLower(key) == ToLower("ValidURLPrefix");
+}
 
 bool IsScalar(const Json::Value& v) {
   return !v.isArray() && !v.isObject();
@@ -159,7 +163,16 @@ void QORConfiguration::applyParsed(const std::string& text,
             << qor::RedactSecrets(*root) << "]";
 
   if (root->isObject()) {
-    for (const std::string& key : root->getMemberNames())
+    // The whitelist built from "ValidURLPrefix" depends on "baseUrl" (and
+    // "updateUrl"): the prefix lists go last, whatever the key order.
+    std::vector<std::string> prefix_keys;
+    for (const std::string& key : root->getMemberNames()) {
+      if (IsPrefixListKey(key))
+        prefix_keys.push_back(key);
+      else
+        applyMember(key, (*root)[key], enforceWhitelist);
+    }
+    for (const std::string& key : prefix_keys)
       applyMember(key, (*root)[key], enforceWhitelist);
   }
 
@@ -333,6 +346,7 @@ void QORConfiguration::setupDefaultPermissions() {
 }
 
 void QORConfiguration::SetValidURLPrefix(std::vector<std::string> prefixes) {
+  configuredUrlPrefixes = prefixes;
   if (!crossOriginHandle)
     return;
   STORE_LOG << "Setting CORS whitelist";

@@ -85,6 +85,11 @@ class QORConfiguration {
   const std::vector<std::string>& GetValidURLPrefixes() const {
     return validUrlPrefixes;
   }
+  // The prefixes exactly as last configured (without the entries the
+  // whitelist adds), kept even while no whitelist can be built.
+  const std::vector<std::string>& GetConfiguredURLPrefixes() const {
+    return configuredUrlPrefixes;
+  }
   const std::vector<std::string>& GetOuIdList() const { return ouIdList; }
   const std::vector<std::string>& GetKeyWhitelist() const {
     return keyWhitelist;
@@ -122,6 +127,7 @@ class QORConfiguration {
   std::map<std::string, bool> permissions;
   std::map<std::string, std::string> configValues;
   std::vector<std::string> validUrlPrefixes;
+  std::vector<std::string> configuredUrlPrefixes;
   std::vector<std::string> ouIdList;
   std::vector<std::string> keyWhitelist;
   std::vector<std::string> ignoredKeys;

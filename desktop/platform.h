@@ -1,11 +1,15 @@
 // The bundle of desktop facilities that browser-side client code receives, so
-// that it runs unchanged on the headless implementation (Linux, tests) and on
-// any other implementation of the interfaces.
+// that it runs unchanged on every implementation of the interfaces, and the
+// one factory that chooses the implementation: headless/ (tests) or terminal/
+// (terminal programs on Linux).
 
 #ifndef QOR_DESKTOP_PLATFORM_H_
 #define QOR_DESKTOP_PLATFORM_H_
 
+#include <functional>
+#include <iostream>
 #include <memory>
+#include <string>
 
 #include "desktop/alert.h"
 #include "desktop/background_threads.h"
@@ -18,6 +22,28 @@
 
 namespace desktop {
 
+struct Platform;
+
+// Which implementation of the desktop interfaces Platform::Create builds.
+enum class PlatformKind {
+  kHeadless,  // nothing shown: alerts answered at once, everything recorded
+  kTerminal,  // alerts and the progress bar on a terminal, syslog
+};
+
+struct PlatformOptions {
+  PlatformKind kind = PlatformKind::kHeadless;
+  // The host application's location on disk.
+  std::string bundle_path;
+  // Terminal only: where alerts read their answers and where alerts and the
+  // progress bar are written (both must outlive the platform), whether
+  // alerts take their default button without asking, and what runs when the
+  // application is asked to terminate.
+  std::istream* input = &std::cin;
+  std::ostream* output = &std::cerr;
+  bool unattended = false;
+  std::function<void()> on_terminate;
+};
+
 struct Platform {
   std::shared_ptr<MainThread> main_thread;
   std::shared_ptr<NotificationCenter> notification_center;
@@ -28,8 +54,13 @@ struct Platform {
   std::shared_ptr<BackgroundThreads> threads;
   std::shared_ptr<FileManager> files;
 
-  // A headless bundle whose main thread is the calling thread. Tests that
-  // need to pump the loop or script answers use headless::HeadlessPlatform.
+  // The facilities of |options.kind|; the calling thread becomes the main
+  // thread. Code that pumps the main loop itself or scripts answers uses the
+  // implementation's own bundle (headless::HeadlessPlatform,
+  // terminal::TerminalPlatform), which exposes the concrete types.
+  static Platform Create(const PlatformOptions& options);
+
+  // Create() with the default (headless) options.
   static Platform Headless();
 };
 

@@ -45,20 +45,6 @@ class ProcessTable {
   virtual std::vector<ProcessRecord> ListProcesses() const = 0;
 };
 
-// The process table of Linux, read from /proc (or another procfs root).
-class ProcProcessTable : public ProcessTable {
- public:
-  explicit ProcProcessTable(std::string proc_root = "/proc");
-
-  std::optional<ProcessInformation> InfoForPID(int32_t pid) const override;
-  std::vector<ProcessRecord> ListProcesses() const override;
-
- private:
-  std::optional<ProcessRecord> ReadRecord(int32_t pid, int32_t* ppid) const;
-
-  const std::string proc_root_;
-};
-
 }  // namespace desktop
 
 #endif  // QOR_DESKTOP_PROCESS_TABLE_H_

@@ -4,7 +4,12 @@
 // turns incoming drags into drag data and passes enter, move, leave and drop
 // on to the browser host.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,15 +39,62 @@ std::string ExtensionForMimeLookup(const std::string& name) {
   return dot == std::string::npos ? name : name.substr(dot + 1);
 }
 
-// The last path component of |name|; empty when that is not a plain file
-// name ("", "." or "..").
+// |name| when it is a plain file name; empty for "", ".", ".." and any name
+// with a path separator or NUL in it.
 std::string SafeFileName(const std::string& name) {
-  if (name.find('\0') != std::string::npos)
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string("/\\\0", 3)) != std::string::npos) {
     return std::string();
-  std::string leaf = boost::filesystem::path(name).filename().string();
-  if (leaf.empty() || leaf == "." || leaf == "..")
-    return std::string();
-  return leaf;
+  }
+  return name;
+}
+
+// "notes.txt" for attempt 1, then "notes (2).txt", "notes (3).txt", ...
+std::string NumberedFileName(const std::string& name, int attempt) {
+  if (attempt <= 1)
+    return name;
+  const std::string::size_type dot = name.rfind('.');
+  const bool has_extension = dot != std::string::npos && dot > 0;
+  const std::string stem = has_extension ? name.substr(0, dot) : name;
+  const std::string extension = has_extension ? name.substr(dot) : "";
+  return stem + " (" + std::to_string(attempt) + ")" + extension;
+}
+
+// Creates a new file for |name| in |folder| (never an existing entry, never
+// through a link), numbering the name when it is taken, and writes |size|
+// bytes into it. The path written, or nothing; a partial file is removed.
+std::optional<std::string> WriteNewFile(const std::string& folder,
+                                        const std::string& name,
+                                        const uint8_t* bytes,
+                                        size_t size) {
+  constexpr int kMaxAttempts = 1000;
+  for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+    const std::string path = folder + "/" + NumberedFileName(name, attempt);
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+             0600);
+    if (fd < 0) {
+      if (errno == EEXIST)
+        continue;
+      return std::nullopt;
+    }
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = write(fd, bytes + done, size - done);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        break;
+      done += static_cast<size_t>(n);
+    }
+    const bool closed = close(fd) == 0;
+    if (done != size || !closed) {
+      unlink(path.c_str());
+      return std::nullopt;
+    }
+    return path;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -147,22 +199,28 @@ BrowserOpenGLView::namesOfPromisedFilesDroppedAtDestination(
   if (expected == 0)
     return std::nullopt;
 
-  // Only the last path component of the page's file name is used, so the
-  // file lands inside the destination folder whatever the name says.
+  // A name that could leave the destination folder is refused outright.
   std::string name = SafeFileName(current_drag_data_->GetFileName().ToString());
   if (name.empty())
     return std::nullopt;
-  std::string path = *folder + "/" + name;
 
-  CefRefPtr<CefStreamWriter> writer = CefStreamWriter::CreateForFile(path);
+  CefRefPtr<BytesWriteHandler> handler = new BytesWriteHandler(expected);
+  CefRefPtr<CefStreamWriter> writer =
+      CefStreamWriter::CreateForHandler(handler.get());
   if (!writer)
     return std::nullopt;
-  size_t written = current_drag_data_->GetFileContents(writer);
-  writer->Flush();
-  writer = nullptr;  // closes the file
-  if (written != expected)
+  const size_t produced = current_drag_data_->GetFileContents(writer);
+  writer = nullptr;
+  const int64 size = handler->GetDataSize();
+  if (produced != expected || size < 0 ||
+      static_cast<size_t>(size) != expected) {
     return std::nullopt;
-  return std::vector<std::string>{path};
+  }
+  std::optional<std::string> path = WriteNewFile(
+      *folder, name, static_cast<const uint8_t*>(handler->GetData()), expected);
+  if (!path)
+    return std::nullopt;
+  return std::vector<std::string>{*path};
 }
 
 void BrowserOpenGLView::draggedImageEndedAt(const desktop::Point& screen_point,

@@ -14,15 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include "config/qor_configuration.h"
-#include "desktop/background_threads.h"
-#include "desktop/file_manager.h"
-#include "desktop/headless/headless_main_thread.h"
-#include "desktop/headless/headless_notification_center.h"
-#include "desktop/platform.h"
-#include "desktop/process_table.h"
-#include "desktop/syslog_system_log.h"
-#include "desktop/terminal_alert_presenter.h"
-#include "desktop/terminal_host_application.h"
+#include "desktop/terminal/terminal_platform.h"
 #include "update/qor_update_delegate.h"
 
 namespace {
@@ -104,23 +96,15 @@ int main(int argc, char** argv) {
     key_source = [pem]() { return pem; };
   }
 
-  auto main_thread = std::make_shared<desktop::headless::HeadlessMainThread>();
   std::atomic<bool> terminated{false};
-  auto alerts = std::make_shared<CountingAlertPresenter>(
-      std::make_shared<desktop::TerminalAlertPresenter>(std::cin, std::cerr,
-                                                        yes));
-  desktop::Platform platform;
-  platform.main_thread = main_thread;
-  platform.notification_center =
-      std::make_shared<desktop::headless::HeadlessNotificationCenter>(
-          main_thread);
+  desktop::terminal::TerminalPlatform terminal =
+      desktop::terminal::TerminalPlatform::Create(
+          std::cin, std::cerr, yes, bundle,
+          [&terminated]() { terminated = true; });
+  auto main_thread = terminal.main_thread;
+  auto alerts = std::make_shared<CountingAlertPresenter>(terminal.alerts);
+  desktop::Platform platform = terminal.platform();
   platform.alerts = alerts;
-  platform.application = std::make_shared<desktop::TerminalHostApplication>(
-      std::cerr, bundle, [&terminated]() { terminated = true; });
-  platform.system_log = std::make_shared<desktop::SyslogSystemLog>(true);
-  platform.process_table = std::make_shared<desktop::ProcProcessTable>();
-  platform.threads = std::make_shared<desktop::BackgroundThreads>();
-  platform.files = std::make_shared<desktop::FileManager>();
 
   int status = 1;
   {

@@ -32,8 +32,10 @@ if (!QOR_native) QOR_native = {};
   };
 
   // Native code raises events in the page through this function.
+  // Does nothing when the page has no receiver with an emit function.
   QOR_native.sendEvent = function(evt, payload) {
-    if (typeof QOR === "object" &&
+    if (typeof QOR === "object" && QOR && QOR.eventBridge &&
+        QOR.eventBridge.receiver &&
         typeof QOR.eventBridge.receiver.emit === "function") {
       QOR.eventBridge.receiver.emit(evt, payload);
     }

@@ -14,6 +14,7 @@
 #include "desktop/headless/headless_main_thread.h"
 #include "desktop/headless/headless_notification_center.h"
 #include "desktop/headless/headless_system_log.h"
+#include "desktop/linux/proc_process_table.h"
 #include "desktop/platform.h"
 
 namespace desktop {

@@ -15,34 +15,47 @@
 
 #include "include/base/cef_macros.h"
 
+#include <cstddef>
+
 // Lowest severity that is written, in the numbering of the constants below
 // (verbose levels are negative).
-int cef_get_min_log_severity();
-// Verbosity of VLOG: VLOG(n) is written when n <= this value.
-int cef_get_vlog_level();
+int cef_get_min_log_level();
+// Verbosity of VLOG for the source file starting at |file_start| (|N| bytes
+// long): VLOG(n) is written when n <= this value. One level serves every
+// file here.
+int cef_get_vlog_level(const char* file_start, size_t N);
 // Writes one line when |severity| is at or above the minimum.
 void cef_log(const char* file, int line, int severity, const char* message);
 
 namespace cef {
 namespace logging {
 
+// The current minimum severity and the VLOG level of |file|.
+inline int GetMinLogLevel() {
+  return cef_get_min_log_level();
+}
+template <size_t N>
+int GetVlogLevel(const char (&file)[N]) {
+  return cef_get_vlog_level(file, N);
+}
+
 typedef int LogSeverity;
-const LogSeverity LOGGING_VERBOSE = -1;
-const LogSeverity LOGGING_INFO = 0;
-const LogSeverity LOGGING_WARNING = 1;
-const LogSeverity LOGGING_ERROR = 2;
-const LogSeverity LOGGING_FATAL = 3;
-const LogSeverity LOGGING_NUM_SEVERITIES = 4;
+const LogSeverity LOG_VERBOSE = -1;
+const LogSeverity LOG_INFO = 0;
+const LogSeverity LOG_WARNING = 1;
+const LogSeverity LOG_ERROR = 2;
+const LogSeverity LOG_FATAL = 3;
+const LogSeverity LOG_NUM_SEVERITIES = 4;
 #if defined(NDEBUG) && !defined(DCHECK_ALWAYS_ON)
-const LogSeverity LOGGING_DFATAL = LOGGING_ERROR;
+const LogSeverity LOG_DFATAL = LOG_ERROR;
 #else
-const LogSeverity LOGGING_DFATAL = LOGGING_FATAL;
+const LogSeverity LOG_DFATAL = LOG_FATAL;
 #endif
 
 // True when a message of |severity| is written (FATAL always is, so that it
 // can abort).
 inline bool ShouldCreateLogMessage(LogSeverity severity) {
-  return severity >= LOGGING_FATAL || severity >= cef_get_min_log_severity();
+  return severity >= LOG_FATAL || severity >= GetMinLogLevel();
 }
 
 // Collects one message and writes it when destroyed; aborts for FATAL.
@@ -89,18 +102,19 @@ class LogMessageVoidify {
   !(condition) ? (void)0 : ::cef::logging::LogMessageVoidify() & (stream)
 
 #define LOG_IS_ON(severity) \
-  (::cef::logging::ShouldCreateLogMessage(::cef::logging::LOGGING_##severity))
+  (::cef::logging::ShouldCreateLogMessage(::cef::logging::LOG_##severity))
 
-#define LOG_STREAM(severity)                                     \
-  ::cef::logging::LogMessage(__FILE__, __LINE__,                 \
-                             ::cef::logging::LOGGING_##severity) \
+#define LOG_STREAM(severity)                                 \
+  ::cef::logging::LogMessage(__FILE__, __LINE__,             \
+                             ::cef::logging::LOG_##severity) \
       .stream()
 
 #define LOG(severity) LAZY_STREAM(LOG_STREAM(severity), LOG_IS_ON(severity))
 #define LOG_IF(severity, condition) \
   LAZY_STREAM(LOG_STREAM(severity), LOG_IS_ON(severity) && (condition))
 
-#define VLOG_IS_ON(verbose_level) ((verbose_level) <= cef_get_vlog_level())
+#define VLOG_IS_ON(verbose_level) \
+  ((verbose_level) <= ::cef::logging::GetVlogLevel(__FILE__))
 #define VLOG(verbose_level)                                                    \
   LAZY_STREAM(::cef::logging::LogMessage(__FILE__, __LINE__, -(verbose_level)) \
                   .stream(),                                                   \
@@ -108,7 +122,7 @@ class LogMessageVoidify {
 
 #define CHECK(condition)                                                   \
   LAZY_STREAM(::cef::logging::LogMessage(__FILE__, __LINE__,               \
-                                         ::cef::logging::LOGGING_FATAL,    \
+                                         ::cef::logging::LOG_FATAL,        \
                                          "Check failed: " #condition ". ") \
                   .stream(),                                               \
               !(condition))
@@ -132,7 +146,7 @@ class LogMessageVoidify {
               DCHECK_IS_ON() && VLOG_IS_ON(verbose_level))
 #define DCHECK(condition)                                                  \
   LAZY_STREAM(::cef::logging::LogMessage(__FILE__, __LINE__,               \
-                                         ::cef::logging::LOGGING_FATAL,    \
+                                         ::cef::logging::LOG_FATAL,        \
                                          "Check failed: " #condition ". ") \
                   .stream(),                                               \
               DCHECK_IS_ON() && !(condition))

@@ -21,7 +21,7 @@ namespace cef_runtime {
 namespace {
 
 struct LogState {
-  std::atomic<int> min_severity{cef::logging::LOGGING_INFO};
+  std::atomic<int> min_severity{cef::logging::LOG_INFO};
   std::atomic<int> vlog_level{0};
   std::mutex lock;
   int fd = STDERR_FILENO;
@@ -34,13 +34,13 @@ LogState& State() {
 
 std::string SeverityName(int severity) {
   switch (severity) {
-    case cef::logging::LOGGING_INFO:
+    case cef::logging::LOG_INFO:
       return "INFO";
-    case cef::logging::LOGGING_WARNING:
+    case cef::logging::LOG_WARNING:
       return "WARNING";
-    case cef::logging::LOGGING_ERROR:
+    case cef::logging::LOG_ERROR:
       return "ERROR";
-    case cef::logging::LOGGING_FATAL:
+    case cef::logging::LOG_FATAL:
       return "FATAL";
     default:
       return severity < 0 ? "VERBOSE" + std::to_string(-severity) : "UNKNOWN";
@@ -84,15 +84,15 @@ void WriteAll(int fd, const std::string& text) {
 int MinLevelFor(cef_log_severity_t severity) {
   switch (severity) {
     case LOGSEVERITY_VERBOSE:
-      return cef::logging::LOGGING_VERBOSE;
+      return cef::logging::LOG_VERBOSE;
     case LOGSEVERITY_WARNING:
-      return cef::logging::LOGGING_WARNING;
+      return cef::logging::LOG_WARNING;
     case LOGSEVERITY_ERROR:
-      return cef::logging::LOGGING_ERROR;
+      return cef::logging::LOG_ERROR;
     case LOGSEVERITY_DISABLE:
-      return cef::logging::LOGGING_NUM_SEVERITIES;
+      return cef::logging::LOG_NUM_SEVERITIES;
     default:
-      return cef::logging::LOGGING_INFO;
+      return cef::logging::LOG_INFO;
   }
 }
 
@@ -166,16 +166,16 @@ void InitLoggingFromCommandLine(CefRefPtr<CefCommandLine> command_line) {
 
 }  // namespace cef_runtime
 
-int cef_get_min_log_severity() {
+int cef_get_min_log_level() {
   return cef_runtime::State().min_severity.load(std::memory_order_relaxed);
 }
 
-int cef_get_vlog_level() {
+int cef_get_vlog_level(const char* /*file_start*/, size_t /*N*/) {
   return cef_runtime::State().vlog_level.load(std::memory_order_relaxed);
 }
 
 void cef_log(const char* file, int line, int severity, const char* message) {
-  if (severity < cef_get_min_log_severity())
+  if (severity < cef_get_min_log_level())
     return;
   std::string text =
       cef_runtime::LinePrefix(file, line, severity) + (message ? message : "");
@@ -202,7 +202,7 @@ LogMessage::LogMessage(const char* file,
 
 LogMessage::~LogMessage() {
   cef_log(file_, line_, severity_, stream_.str().c_str());
-  if (severity_ >= LOGGING_FATAL)
+  if (severity_ >= LOG_FATAL)
     std::abort();
 }
 

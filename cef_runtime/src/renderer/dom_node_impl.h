@@ -5,7 +5,7 @@
 
 #include "include/cef_dom.h"
 #include "include/cef_v8.h"
-#include "renderer/page_document.h"
+#include "page/page_document.h"
 
 namespace cef_runtime {
 

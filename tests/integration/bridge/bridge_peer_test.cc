@@ -17,6 +17,8 @@
 #include "common/process_messages.h"
 #include "tests/integration/support/peer_runner.h"
 #include "tests/support/platform_info_keys.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -39,51 +41,9 @@ Json::Value ParseJson(const std::string& text) {
   return value;
 }
 
-// A scratch folder removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() / fs::unique_path("qor-bridge-%%%%-%%%%");
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    boost::system::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string Write(const std::string& relative, const std::string& text) {
-    const fs::path file = path_ / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file.string(), std::ios::binary) << text;
-    return file.string();
-  }
-  std::string path() const { return path_.string(); }
+using qor_test::TempDir;
 
- private:
-  fs::path path_;
-};
-
-// Sets an environment variable for the peer and its helpers while alive.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_)
-      old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
+using qor_test::ScopedEnv;
 
 // What the pages printed: events the receiver got and labelled reports.
 struct PageOutput {

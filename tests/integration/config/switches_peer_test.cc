@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/integration/support/peer_runner.h"
+#include "tests/support/scratch_install.h"
 
 namespace {
 
@@ -20,19 +21,8 @@ const std::vector<std::string> kDefaultSwitches = {
 
 class SwitchesPeerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir_template[] = "/tmp/qor_switches_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(dir_template));
-    install_dir_ = dir_template;
-    setenv("QOR_INSTALL_PATH", install_dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("QOR_INSTALL_PATH");
-    std::error_code ignored;
-    std::filesystem::remove_all(install_dir_, ignored);
-  }
-
-  std::string install_dir_;
+  qor_test::ScratchInstall scratch_{"qor-switches-test"};
+  const std::string install_dir_ = scratch_.install();
 };
 
 TEST_F(SwitchesPeerTest, EverySubprocessEndsWithTheSwitches) {

@@ -22,6 +22,7 @@
 
 #include "tests/integration/faults/live_peer.h"
 #include "tests/integration/support/peer_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -85,27 +86,7 @@ std::string Utf8(unsigned code) {
   return out;
 }
 
-// A scratch folder removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() / fs::unique_path("qor-faults-%%%%-%%%%");
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    boost::system::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string Write(const std::string& name, const std::string& text) {
-    const fs::path file = path_ / name;
-    std::ofstream(file.string(), std::ios::binary) << text;
-    return file.string();
-  }
-  std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
+using qor_test::TempDir;
 
 TEST(PageFaultTest, ReceiverThatThrowsLeavesTheConversationRunning) {
   const PeerRun run =

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/client_renderer.h"
+#include "tests/support/fake_browser.h"
 #include "tests/unit/app/fakes.h"
 
 namespace {
@@ -230,8 +231,8 @@ class ClientAppRendererFanOutTest : public ::testing::Test {
       app_->Insert(it->get());
     sorted_ = by_address;
 
-    with_args_.browser = new app_test::FakeBrowser(7);
-    with_args_.frame = new app_test::FakeFrame();
+    with_args_.browser = new qor_test::FakeBrowser(7);
+    with_args_.frame = new qor_test::FakeFrame();
     with_args_.node = new app_test::FakeNode(true);
     with_args_.message = CefProcessMessage::Create("anything");
     null_args_.message = nullptr;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/process_messages.h"
+#include "tests/support/fake_browser.h"
 #include "tests/unit/app/fakes.h"
 
 namespace {
@@ -65,9 +66,9 @@ TEST(ClientRenderDelegateTest, ReportsOnlyChangesOfEditability) {
     SCOPED_TRACE(c.name);
     CefRefPtr<ClientAppRenderer> app = new ClientAppRenderer();
     CefRefPtr<ClientRenderDelegate> delegate = new ClientRenderDelegate();
-    std::vector<CefRefPtr<app_test::FakeBrowser>> browsers = {
-        new app_test::FakeBrowser(1), new app_test::FakeBrowser(2)};
-    CefRefPtr<CefFrame> frame = new app_test::FakeFrame();
+    std::vector<CefRefPtr<qor_test::FakeBrowser>> browsers = {
+        new qor_test::FakeBrowser(1), new qor_test::FakeBrowser(2)};
+    CefRefPtr<CefFrame> frame = new qor_test::FakeFrame();
     // Which browser received which message, in order.
     std::vector<std::pair<int, CefRefPtr<CefProcessMessage>>> sent;
     for (const FocusStep& step : c.steps) {
@@ -76,8 +77,8 @@ TEST(ClientRenderDelegateTest, ReportsOnlyChangesOfEditability) {
       delegate->OnFocusedNodeChanged(app, browser.get(), frame,
                                      NodeFor(step.focus));
       for (size_t i = before; i < browser->sent.size(); ++i) {
-        EXPECT_EQ(browser->sent[i].first, PID_BROWSER);
-        sent.emplace_back(step.browser, browser->sent[i].second);
+        EXPECT_EQ(browser->sent[i].target, PID_BROWSER);
+        sent.emplace_back(step.browser, browser->sent[i].message);
       }
     }
     ASSERT_EQ(sent.size(), c.reports.size());
@@ -100,7 +101,7 @@ TEST(ClientRenderDelegateTest, NoBrowserLeavesTheReportedStateAlone) {
   delegate->OnFocusedNodeChanged(app, nullptr, nullptr, NodeFor(Focus::kText));
   EXPECT_FALSE(delegate->focused_node_editable());
 
-  CefRefPtr<app_test::FakeBrowser> browser = new app_test::FakeBrowser(1);
+  CefRefPtr<qor_test::FakeBrowser> browser = new qor_test::FakeBrowser(1);
   delegate->OnFocusedNodeChanged(app, browser.get(), nullptr,
                                  NodeFor(Focus::kText));
   EXPECT_EQ(browser->sent.size(), 1u);
@@ -110,7 +111,7 @@ TEST(ClientRenderDelegateTest, NoBrowserLeavesTheReportedStateAlone) {
 TEST(ClientRenderDelegateTest, MessagesThatAreNotTheRoutersAreNotHandled) {
   CefRefPtr<ClientAppRenderer> app = new ClientAppRenderer();
   CefRefPtr<ClientRenderDelegate> delegate = new ClientRenderDelegate();
-  CefRefPtr<CefBrowser> browser = new app_test::FakeBrowser(1);
+  CefRefPtr<CefBrowser> browser = new qor_test::FakeBrowser(1);
 
   // Before WebKit is initialised there is no router to ask.
   EXPECT_FALSE(delegate->OnProcessMessageReceived(

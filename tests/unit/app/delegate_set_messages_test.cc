@@ -8,6 +8,7 @@
 
 #include "app/client_app_renderer.h"
 #include "common/process_messages.h"
+#include "tests/support/fake_browser.h"
 #include "tests/unit/app/fakes.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST(DelegateSetMessagesTest, OnlyExactNamesWithTheirSlotCountAreHandled) {
   CefRefPtr<client::ClientAppRenderer> app = new client::ClientAppRenderer();
   app->OnRenderThreadCreated(CefListValue::Create());
   app->OnWebKitInitialized();
-  CefRefPtr<CefBrowser> browser = new app_test::FakeBrowser(1);
+  CefRefPtr<CefBrowser> browser = new qor_test::FakeBrowser(1);
 
   std::vector<MessageCase> cases = {
       {"AddLogAppender", 1, false},

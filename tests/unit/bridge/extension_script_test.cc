@@ -84,6 +84,23 @@ TEST_F(ExtensionScriptTest, SendEventNeedsAReceiverFunction) {
   EXPECT_TRUE(Eval(sub, "QOR_native.sendEvent('a', 'b')")->IsUndefined());
   EXPECT_TRUE(Eval(sub, "var QOR = 'text'; QOR_native.sendEvent('a', 'b')")
                   ->IsUndefined());
+  // A QOR object without a receiver (or with a broken one) is not an error.
+  const char* const shapes[] = {
+      "{}",
+      "null",
+      "{eventBridge: {}}",
+      "{eventBridge: null}",
+      "{eventBridge: {receiver: null}}",
+      "{eventBridge: {receiver: {}}}",
+  };
+  for (const char* shape : shapes) {
+    SCOPED_TRACE(shape);
+    EXPECT_EQ("ok", Eval(sub, std::string("QOR = ") + shape +
+                                  "; try { QOR_native.sendEvent('a', 'b');"
+                                  " 'ok' } catch (e) { String(e) }")
+                        ->GetStringValue()
+                        .ToString());
+  }
   Eval(sub,
        "var got = []; QOR = {eventBridge: {receiver: {emit: 1}}};"
        "QOR_native.sendEvent('a', 'b');"

@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/log_capture.h"
 #include "tests/unit/bridge/bridge_test_host.h"
-#include "tests/unit/bridge/log_capture.h"
 
 namespace bridge_test {
 namespace {
+
+using qor_test::LogCapture;
 
 class JsonToV8Test : public BridgeTest {
  protected:

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/qor_readiness_tests.h"
+#include "platform_info/qor_readiness_tests.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/platform_info_keys.h"
 #include "tests/unit/bridge/bridge_test_host.h"
-#include "tests/unit/bridge/log_capture.h"
 
 namespace bridge_test {
 namespace {
+
+using qor_test::LogCapture;
 
 // Points the installation at a scratch folder for the test.
 class PlatformMarshallingTest : public BridgeTest {

@@ -12,12 +12,14 @@
 #include "common/process_messages.h"
 #include "config/qor_configuration.h"
 #include "logging/log_proxy_appender.h"
+#include "tests/support/log_capture.h"
 #include "tests/unit/bridge/bridge_test_host.h"
 #include "tests/unit/bridge/list_description.h"
-#include "tests/unit/bridge/log_capture.h"
 
 namespace bridge_test {
 namespace {
+
+using qor_test::LogCapture;
 
 constexpr char kLogger[] = "com.qor.sb.TriggerHandler";
 constexpr char kInvalid[] = "Invalid method arguments";

@@ -73,7 +73,7 @@ TEST(LoggingTest, LineCarriesTimePidSeverityAndLocation) {
   std::string path = TempLog("format");
   std::remove(path.c_str());
   cef_runtime::InitLoggingFromCommandLine(Switches(path, "info"));
-  EXPECT_EQ(cef::logging::LOGGING_INFO, cef_get_min_log_severity());
+  EXPECT_EQ(cef::logging::LOG_INFO, cef_get_min_log_level());
   int line = __LINE__ + 1;
   LOG(ERROR) << "Failed to read config file " << 42;
   LOG_IF(WARNING, false) << "not written";
@@ -138,3 +138,33 @@ TEST(LoggingTest, SeveritySwitchValues) {
 }
 
 }  // namespace
+
+// base/cef_logging.h names its severities LOG_<SEVERITY> in cef::logging,
+// numbered from VERBOSE = -1 to FATAL = 3, and code outside the
+// macros builds messages from those names.
+TEST(LoggingTest, SeverityConstantsHaveTheFrameworkNamesAndNumbers) {
+  EXPECT_EQ(-1, cef::logging::LOG_VERBOSE);
+  EXPECT_EQ(0, cef::logging::LOG_INFO);
+  EXPECT_EQ(1, cef::logging::LOG_WARNING);
+  EXPECT_EQ(2, cef::logging::LOG_ERROR);
+  EXPECT_EQ(3, cef::logging::LOG_FATAL);
+  EXPECT_EQ(4, cef::logging::LOG_NUM_SEVERITIES);
+
+  std::string path = TempLog("names");
+  std::remove(path.c_str());
+  cef_runtime::InitLoggingFromCommandLine(Switches(path, "warning"));
+  EXPECT_EQ(cef::logging::LOG_WARNING, cef::logging::GetMinLogLevel());
+  EXPECT_EQ(0, cef::logging::GetVlogLevel(__FILE__));
+  EXPECT_FALSE(LOG_IS_ON(INFO));
+  EXPECT_TRUE(LOG_IS_ON(ERROR));
+  LAZY_STREAM(
+      ::cef::logging::LogMessage("store", 7, cef::logging::LOG_ERROR).stream(),
+      LOG_IS_ON(ERROR))
+      << "built by hand";
+  std::vector<std::string> lines = ReadLines(path);
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find(":ERROR:store(7)] built by hand"))
+      << lines[0];
+  std::remove(path.c_str());
+  cef_runtime::InitLogging(cef_runtime::LoggingSettings());
+}

@@ -11,92 +11,12 @@
 #include "include/cef_browser.h"
 #include "include/cef_task.h"
 #include "include/wrapper/cef_message_router.h"
+#include "tests/support/fake_browser.h"
 
 namespace {
 
-class FakeFrame : public CefFrame {
- public:
-  explicit FakeFrame(bool main) : main_(main) {}
-  bool IsValid() override { return true; }
-  void Undo() override {}
-  void Redo() override {}
-  void Cut() override {}
-  void Copy() override {}
-  void Paste() override {}
-  void Delete() override {}
-  void SelectAll() override {}
-  void ViewSource() override {}
-  void LoadRequest(CefRefPtr<CefRequest>) override {}
-  void LoadURL(const CefString&) override {}
-  void LoadString(const CefString&, const CefString&) override {}
-  void ExecuteJavaScript(const CefString&, const CefString&, int) override {}
-  bool IsMain() override { return main_; }
-  bool IsFocused() override { return main_; }
-  CefString GetName() override { return CefString(); }
-  int64 GetIdentifier() override { return main_ ? 1 : 2; }
-  CefRefPtr<CefFrame> GetParent() override { return nullptr; }
-  CefString GetURL() override { return CefString(); }
-  CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
-  CefRefPtr<CefV8Context> GetV8Context() override;
-
- private:
-  bool main_;
-  IMPLEMENT_REFCOUNTING(FakeFrame);
-};
-
-}  // namespace
-
-#include "include/cef_v8.h"
-
-namespace {
-
-CefRefPtr<CefV8Context> FakeFrame::GetV8Context() {
-  return nullptr;
-}
-
-class FakeBrowser : public CefBrowser {
- public:
-  explicit FakeBrowser(int id) : id_(id), main_(new FakeFrame(true)) {}
-  CefRefPtr<CefBrowserHost> GetHost() override { return nullptr; }
-  bool CanGoBack() override { return false; }
-  void GoBack() override {}
-  bool CanGoForward() override { return false; }
-  void GoForward() override {}
-  bool IsLoading() override { return false; }
-  void Reload() override {}
-  void ReloadIgnoreCache() override {}
-  void StopLoad() override {}
-  int GetIdentifier() override { return id_; }
-  bool IsSame(CefRefPtr<CefBrowser> that) override {
-    return that.get() == this;
-  }
-  bool IsPopup() override { return false; }
-  bool HasDocument() override { return true; }
-  CefRefPtr<CefFrame> GetMainFrame() override { return main_; }
-  CefRefPtr<CefFrame> GetFocusedFrame() override { return main_; }
-  CefRefPtr<CefFrame> GetFrame(int64) override { return main_; }
-  CefRefPtr<CefFrame> GetFrame(const CefString&) override { return main_; }
-  size_t GetFrameCount() override { return 1; }
-  void GetFrameIdentifiers(std::vector<int64>& ids) override {
-    ids.assign(1, 1);
-  }
-  void GetFrameNames(std::vector<CefString>& names) override {
-    names.assign(1, CefString());
-  }
-  bool SendProcessMessage(CefProcessId target,
-                          CefRefPtr<CefProcessMessage> message) override {
-    EXPECT_EQ(PID_RENDERER, target);
-    sent.push_back(message);
-    return true;
-  }
-
-  std::vector<CefRefPtr<CefProcessMessage>> sent;
-
- private:
-  int id_;
-  CefRefPtr<FakeFrame> main_;
-  IMPLEMENT_REFCOUNTING(FakeBrowser);
-};
+using qor_test::FakeBrowser;
+using qor_test::FakeFrame;
 
 // Takes queries whose request starts with its prefix; answers "now:" ones
 // at once and keeps the others' callbacks.
@@ -140,7 +60,12 @@ class RouterTest : public ::testing::Test {
     ASSERT_TRUE(router_);
     browser_ = new FakeBrowser(1);
   }
-  void TearDown() override { cef_runtime::SetTaskRunner(TID_UI, nullptr); }
+  void TearDown() override {
+    // The browser side only ever talks to the renderer.
+    for (const qor_test::SentMessage& sent : browser_->sent)
+      EXPECT_EQ(PID_RENDERER, sent.target) << sent.name;
+    cef_runtime::SetTaskRunner(TID_UI, nullptr);
+  }
 
   bool Query(CefRefPtr<FakeBrowser> browser,
              int context,
@@ -164,7 +89,8 @@ class RouterTest : public ::testing::Test {
                     const std::string& response_or_empty,
                     int error_code = 0) {
     ASSERT_LT(index, browser_->sent.size());
-    CefRefPtr<CefProcessMessage> m = browser_->sent[index];
+    EXPECT_EQ(PID_RENDERER, browser_->sent[index].target);
+    CefRefPtr<CefProcessMessage> m = browser_->sent[index].message;
     EXPECT_EQ("cefQueryMsg", m->GetName().ToString());
     CefRefPtr<CefListValue> a = m->GetArgumentList();
     EXPECT_EQ(context, a->GetInt(0));
@@ -338,7 +264,7 @@ TEST_F(RouterTest, ForeignMessagesAndBadConfigs) {
   m->GetArgumentList()->SetString(2, "now");
   EXPECT_TRUE(r->OnProcessMessageReceived(browser_.get(), PID_RENDERER, m));
   ASSERT_EQ(1u, browser_->sent.size());
-  EXPECT_EQ("askMsg", browser_->sent[0]->GetName().ToString());
+  EXPECT_EQ("askMsg", browser_->sent[0].message->GetName().ToString());
   r->RemoveHandler(&h);
 }
 

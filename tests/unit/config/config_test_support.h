@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <log4cxx/logger.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,16 +16,14 @@
 #include "common/logging_setup.h"
 #include "config/qor_configuration.h"
 #include "include/cef_origin_whitelist.h"
+#include "tests/support/scratch_install.h"
 
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir_template[] = "/tmp/qor_config_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(dir_template));
-    dir_ = dir_template;
-    install_dir_ = dir_ + "/install";
-    std::filesystem::create_directories(install_dir_);
-    setenv("QOR_INSTALL_PATH", install_dir_.c_str(), 1);
+    scratch_ = std::make_unique<qor_test::ScratchInstall>("qor-config-test");
+    dir_ = scratch_->root();
+    install_dir_ = scratch_->install();
     log_file_ = dir_ + "/runtime.log";
     cef_runtime::LoggingSettings settings;
     settings.log_file = log_file_;
@@ -44,9 +41,7 @@ class ConfigTest : public ::testing::Test {
     cef_runtime::InitLogging(cef_runtime::LoggingSettings());
     QORConfiguration::ResetForTesting();
     CefClearCrossOriginWhitelist();
-    unsetenv("QOR_INSTALL_PATH");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    scratch_.reset();
   }
 
   // Writes the installation settings file.
@@ -89,6 +84,7 @@ class ConfigTest : public ::testing::Test {
   }
   void ClearLog() { std::ofstream(log_file_, std::ios::trunc).close(); }
 
+  std::unique_ptr<qor_test::ScratchInstall> scratch_;
   std::string dir_;
   std::string install_dir_;
   std::string log_file_;

@@ -113,4 +113,33 @@ TEST_F(UrlPrefixTest, MissingOrBadBaseUrlLeavesWhitelistEmpty) {
   }
 }
 
+// One configuration text naming both the prefixes and the base URL builds
+// the same whitelist whichever key comes first and whatever the letter case.
+TEST_F(UrlPrefixTest, PrefixesAndBaseUrlInOneTextIndependentOfKeyOrder) {
+  const char* const texts[] = {
+      R"({"ValidURLPrefix": ["https://cdn.example/x"],
+          "baseUrl": "https://base.example"})",
+      R"({"baseUrl": "https://base.example",
+          "ValidURLPrefix": ["https://cdn.example/x"]})",
+      R"({"VALIDURLPREFIX": ["https://cdn.example/x"],
+          "config": {"baseUrl": "https://base.example"}})",
+      R"({"updateUrl": "", "validurlprefix": ["https://cdn.example/x"],
+          "zz": 1, "baseUrl": "https://base.example"})",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    QORConfiguration::ResetForTesting();
+    CefClearCrossOriginWhitelist();
+    config_ = QORConfiguration::get();
+    config_->SetCrossOriginHandle(&handle_);
+    config_->parseJSONConfiguration(text, false);
+    EXPECT_EQ(
+        (std::vector<std::string>{"https://base.example https cdn.example 0",
+                                  "https://base.example blob  0"}),
+        Describe());
+    EXPECT_EQ((std::vector<std::string>{"https://cdn.example/x", "", "blob:"}),
+              config_->GetValidURLPrefixes());
+  }
+}
+
 }  // namespace

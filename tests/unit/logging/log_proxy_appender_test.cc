@@ -14,9 +14,12 @@
 #include "logging/log_macros.h"
 #include "logging/loggers.h"
 #include "logging/relay_setup.h"
-#include "tests/unit/logging/fake_browser.h"
+#include "tests/support/fake_browser.h"
 
 namespace {
+
+using qor_test::FakeBrowser;
+using qor_test::SentMessage;
 
 using log4cxx::LogProxyAppender;
 using Lines = std::vector<LogProxyAppender::PendingLine>;

@@ -14,10 +14,13 @@
 #include "logging/log_proxy_appender.h"
 #include "logging/loggers.h"
 #include "logging/relay_setup.h"
-#include "tests/unit/logging/fake_browser.h"
+#include "tests/support/fake_browser.h"
 #include "tests/unit/logging/test_task_runner.h"
 
 namespace {
+
+using qor_test::FakeBrowser;
+using qor_test::SentMessage;
 
 using log4cxx::LogProxyAppender;
 

@@ -11,10 +11,13 @@
 
 #include "logging/log_macros.h"
 #include "logging/loggers.h"
-#include "tests/unit/logging/fake_browser.h"
+#include "tests/support/fake_browser.h"
 #include "tests/unit/logging/test_task_runner.h"
 
 namespace {
+
+using qor_test::FakeBrowser;
+using qor_test::SentMessage;
 
 // "level|text" of a sent line, the text without the pattern's prefix and
 // line end.

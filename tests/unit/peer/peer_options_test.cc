@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <boost/filesystem.hpp>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = boost::filesystem;
@@ -22,27 +24,7 @@ peer::ParsedCommandLine Parse(std::vector<std::string> args) {
   return peer::ParsePeerCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
-class TempDir {
- public:
-  TempDir()
-      : path_(fs::temp_directory_path() /
-              fs::unique_path("qor-peer-test-%%%%-%%%%")) {
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    boost::system::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string Write(const std::string& name, const std::string& content) {
-    const fs::path file = path_ / name;
-    std::ofstream(file.string(), std::ios::binary) << content;
-    return file.string();
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using qor_test::TempDir;
 
 TEST(PeerOptionsTest, DefaultsAndEveryOption) {
   const auto defaults = Parse({"--url", "page.html"});
@@ -165,13 +147,13 @@ TEST(PeerOptionsTest, ConfigurationFileMustBeJson) {
         Bad{"comment.json", "{\"secret\": \"hunter2\"} // note"}}) {
     SCOPED_TRACE(bad.name);
     const std::string path = bad.content ? dir.Write(bad.name, bad.content)
-                                         : (dir.path() / bad.name).string();
+                                         : (dir / bad.name).string();
     error.clear();
     EXPECT_FALSE(peer::LoadConfigurationText(path, &text, &error));
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
   }
-  EXPECT_FALSE(peer::LoadConfigurationText(dir.path().string(), &text, &error));
+  EXPECT_FALSE(peer::LoadConfigurationText(dir.path(), &text, &error));
 }
 
 TEST(PeerOptionsTest, PageIsAUrlOrAnExistingFile) {
@@ -187,19 +169,19 @@ TEST(PeerOptionsTest, PageIsAUrlOrAnExistingFile) {
   EXPECT_EQ(url, "file:///tmp/x.html");
 
   EXPECT_TRUE(peer::ResolvePageUrl(page, &url, &error)) << error;
-  EXPECT_EQ(url, "file://" + dir.path().string() + "/a%20page%231.html");
+  EXPECT_EQ(url, "file://" + dir.path() + "/a%20page%231.html");
 
   // Relative paths are taken from the current directory.
   const fs::path cwd = fs::current_path();
   fs::current_path(dir.path());
   EXPECT_TRUE(peer::ResolvePageUrl("a page#1.html", &url, &error)) << error;
   fs::current_path(cwd);
-  EXPECT_EQ(url, "file://" + dir.path().string() + "/a%20page%231.html");
+  EXPECT_EQ(url, "file://" + dir.path() + "/a%20page%231.html");
 
   for (const char* missing : {"", "no-such-page.html", "/no/such/page.html"}) {
     EXPECT_FALSE(peer::ResolvePageUrl(missing, &url, &error)) << missing;
   }
-  EXPECT_FALSE(peer::ResolvePageUrl(dir.path().string(), &url, &error));
+  EXPECT_FALSE(peer::ResolvePageUrl(dir.path(), &url, &error));
 }
 
 TEST(PeerOptionsTest, HelperMustBeExecutable) {
@@ -207,16 +189,14 @@ TEST(PeerOptionsTest, HelperMustBeExecutable) {
   const std::string helper = dir.Write("qor-helper", "#!/bin/sh\n");
   std::string resolved;
   std::string error;
-  EXPECT_FALSE(
-      peer::ResolveHelperPath("", dir.path().string(), &resolved, &error));
+  EXPECT_FALSE(peer::ResolveHelperPath("", dir.path(), &resolved, &error));
   fs::permissions(helper, fs::owner_all);
-  EXPECT_TRUE(
-      peer::ResolveHelperPath("", dir.path().string(), &resolved, &error))
+  EXPECT_TRUE(peer::ResolveHelperPath("", dir.path(), &resolved, &error))
       << error;
   EXPECT_EQ(resolved, helper);
   EXPECT_TRUE(peer::ResolveHelperPath(helper, "/nowhere", &resolved, &error));
-  EXPECT_FALSE(peer::ResolveHelperPath((dir.path() / "other").string(), "",
-                                       &resolved, &error));
+  EXPECT_FALSE(
+      peer::ResolveHelperPath((dir / "other").string(), "", &resolved, &error));
   EXPECT_FALSE(peer::ExecutableDirectory().empty());
 }
 

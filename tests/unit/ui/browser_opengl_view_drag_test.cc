@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <boost/filesystem.hpp>
 #include <fstream>
@@ -225,10 +226,12 @@ TEST_F(BrowserViewDragTest, PromisedFilesStayInsideTheDestination) {
     const char* written;  // null: refused
   } cases[] = {
       {"notes.txt", "notes.txt"},
-      {"../escape.txt", "escape.txt"},
-      {"../../etc/passwd-copy", "passwd-copy"},
-      {"sub/dir/deep.txt", "deep.txt"},
-      {"/abs/olute.txt", "olute.txt"},
+      {"a..b.txt", "a..b.txt"},
+      {"../escape.txt", nullptr},
+      {"../../etc/passwd-copy", nullptr},
+      {"sub/dir/deep.txt", nullptr},
+      {"/abs/olute.txt", nullptr},
+      {"back\\slash.txt", nullptr},
       {"..", nullptr},
       {".", nullptr},
       {"", nullptr},
@@ -251,6 +254,37 @@ TEST_F(BrowserViewDragTest, PromisedFilesStayInsideTheDestination) {
   // Nothing landed outside the destination folder.
   for (fs::directory_iterator it(temp_), end; it != end; ++it)
     EXPECT_EQ(it->path().filename(), "drop");
+}
+
+// A name already taken gets a number; a link planted under the name is never
+// written through, and no existing file is overwritten.
+TEST_F(BrowserViewDragTest, PromisedFilesNeverOverwriteOrFollowLinks) {
+  const fs::path drop = temp_ / "drop";
+  const fs::path victim = temp_ / "victim.txt";
+  std::ofstream(victim.string()) << "victim";
+  std::ofstream((drop / "notes.txt").string()) << "existing";
+  fs::create_symlink(victim, drop / "notes (2).txt");
+  fs::create_symlink(temp_ / "nowhere.txt", drop / "notes (3).txt");
+
+  std::vector<std::string> landed;
+  for (const char* contents : {"first drop", "second drop"}) {
+    view_->startDragging(FileData("notes.txt", contents).get(),
+                         DRAG_OPERATION_COPY, desktop::Point{});
+    auto names = view_->namesOfPromisedFilesDroppedAtDestination(DropURL());
+    ASSERT_TRUE(names.has_value()) << contents;
+    ASSERT_EQ(1u, names->size());
+    landed.push_back((*names)[0]);
+    EXPECT_EQ(contents, ReadFile((*names)[0]));
+  }
+  EXPECT_EQ((std::vector<std::string>{(drop / "notes (4).txt").string(),
+                                      (drop / "notes (5).txt").string()}),
+            landed);
+  EXPECT_EQ("existing", ReadFile(drop / "notes.txt"));
+  EXPECT_EQ("victim", ReadFile(victim));
+  EXPECT_FALSE(fs::exists(temp_ / "nowhere.txt"));
+  struct stat info;
+  ASSERT_EQ(0, stat(landed[0].c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 07777);
 }
 
 TEST_F(BrowserViewDragTest, PromisedFilesNeedAFileDestinationAndContents) {

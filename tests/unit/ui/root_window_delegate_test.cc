@@ -48,7 +48,7 @@ class RootWindowDelegateTest : public ::testing::Test {
 
   desktop::headless::HeadlessPlatform platform_;
   HeadlessWindow window_;
-  CefRefPtr<FakeBrowser> browser_ = new FakeBrowser();
+  CefRefPtr<FakeBrowser> browser_ = ui_test::NewBrowserWithRecordingHost();
   FakeBrowserWindow browser_window_;
   FakeRootWindow root_;
   client::RootWindowDelegate* delegate_;
@@ -133,7 +133,7 @@ TEST_F(RootWindowDelegateTest, ApplicationHideLeavesAMiniaturisedWindowAlone) {
 TEST_F(RootWindowDelegateTest, TwoStepClose) {
   // First request: the browser is asked to close and the window stays.
   EXPECT_FALSE(window_.performClose());
-  auto closes = browser_->host->Named("CloseBrowser");
+  auto closes = ui_test::RecordingHost(*browser_).Named("CloseBrowser");
   ASSERT_EQ(closes.size(), 1u);
   EXPECT_FALSE(closes[0].flag);
   EXPECT_TRUE(window_.isVisible());
@@ -143,7 +143,7 @@ TEST_F(RootWindowDelegateTest, TwoStepClose) {
   // The browser's close sequence asks again once it has begun closing.
   browser_window_.closing = true;
   EXPECT_TRUE(window_.performClose());
-  EXPECT_EQ(browser_->host->Named("CloseBrowser").size(), 1u);
+  EXPECT_EQ(ui_test::RecordingHost(*browser_).Named("CloseBrowser").size(), 1u);
   EXPECT_EQ(window_.autoreleaseCount(), 1);
   // cleanup: runs later on the main thread.
   EXPECT_FALSE(root_.window_destroyed);
@@ -167,7 +167,7 @@ TEST_F(RootWindowDelegateTest, WindowGoingLastReportsTheRootWindowDestroyed) {
 TEST_F(RootWindowDelegateTest, ForceCloseClosesAtOnce) {
   delegate_->setForce_close(true);
   EXPECT_TRUE(window_.performClose());
-  EXPECT_TRUE(browser_->host->Named("CloseBrowser").empty());
+  EXPECT_TRUE(ui_test::RecordingHost(*browser_).Named("CloseBrowser").empty());
   platform_.main_thread->RunUntilIdle();
   EXPECT_TRUE(root_.window_destroyed);
 }

@@ -1,6 +1,6 @@
-// Test doubles for the UI classes: a browser host that records every call,
-// a browser and frames that record commands, and the browser window and
-// root window the delegate and the view work on.
+// Test doubles for the UI classes: a browser host that records every call
+// (on the test kit's browser and frames, which record commands), and the
+// browser window and root window the delegate and the view work on.
 
 #ifndef QOR_TESTS_UNIT_UI_UI_FAKES_H_
 #define QOR_TESTS_UNIT_UI_UI_FAKES_H_
@@ -12,6 +12,7 @@
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "include/cef_drag_data.h"
+#include "tests/support/fake_browser.h"
 #include "ui/browser_window.h"
 #include "ui/root_window_mac.h"
 
@@ -174,77 +175,20 @@ class FakeBrowserHost : public CefBrowserHost {
   IMPLEMENT_REFCOUNTING(FakeBrowserHost);
 };
 
-class FakeFrame : public CefFrame {
- public:
-  std::vector<std::string> commands;
-  std::vector<std::string> loaded_urls;
+using qor_test::FakeBrowser;
+using qor_test::FakeFrame;
 
-  bool IsValid() override { return true; }
-  void Undo() override { commands.push_back("Undo"); }
-  void Redo() override { commands.push_back("Redo"); }
-  void Cut() override { commands.push_back("Cut"); }
-  void Copy() override { commands.push_back("Copy"); }
-  void Paste() override { commands.push_back("Paste"); }
-  void Delete() override { commands.push_back("Delete"); }
-  void SelectAll() override { commands.push_back("SelectAll"); }
-  void ViewSource() override {}
-  void LoadRequest(CefRefPtr<CefRequest>) override {}
-  void LoadURL(const CefString& url) override {
-    loaded_urls.push_back(url.ToString());
-  }
-  void LoadString(const CefString&, const CefString&) override {}
-  void ExecuteJavaScript(const CefString&, const CefString&, int) override {}
-  bool IsMain() override { return true; }
-  bool IsFocused() override { return true; }
-  CefString GetName() override { return CefString(); }
-  int64 GetIdentifier() override { return 1; }
-  CefRefPtr<CefFrame> GetParent() override { return nullptr; }
-  CefString GetURL() override { return CefString(); }
-  CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
-  CefRefPtr<CefV8Context> GetV8Context() override { return nullptr; }
+// A browser of the test kit whose host records every call.
+inline CefRefPtr<FakeBrowser> NewBrowserWithRecordingHost() {
+  CefRefPtr<FakeBrowser> browser = new FakeBrowser();
+  browser->host = new FakeBrowserHost();
+  return browser;
+}
 
- private:
-  IMPLEMENT_REFCOUNTING(FakeFrame);
-};
-
-class FakeBrowser : public CefBrowser {
- public:
-  CefRefPtr<FakeBrowserHost> host = new FakeBrowserHost();
-  CefRefPtr<FakeFrame> main_frame = new FakeFrame();
-  CefRefPtr<FakeFrame> focused_frame;  // null: no frame has focus
-  std::vector<std::string> navigation;
-
-  CefRefPtr<CefBrowserHost> GetHost() override { return host.get(); }
-  bool CanGoBack() override { return true; }
-  void GoBack() override { navigation.push_back("GoBack"); }
-  bool CanGoForward() override { return true; }
-  void GoForward() override { navigation.push_back("GoForward"); }
-  bool IsLoading() override { return false; }
-  void Reload() override { navigation.push_back("Reload"); }
-  void ReloadIgnoreCache() override {}
-  void StopLoad() override { navigation.push_back("StopLoad"); }
-  int GetIdentifier() override { return 1; }
-  bool IsSame(CefRefPtr<CefBrowser> that) override {
-    return that.get() == this;
-  }
-  bool IsPopup() override { return false; }
-  bool HasDocument() override { return true; }
-  CefRefPtr<CefFrame> GetMainFrame() override { return main_frame.get(); }
-  CefRefPtr<CefFrame> GetFocusedFrame() override { return focused_frame.get(); }
-  CefRefPtr<CefFrame> GetFrame(int64) override { return nullptr; }
-  CefRefPtr<CefFrame> GetFrame(const CefString&) override { return nullptr; }
-  size_t GetFrameCount() override { return 1; }
-  void GetFrameIdentifiers(std::vector<int64>& ids) override {
-    ids.assign(1, 1);
-  }
-  void GetFrameNames(std::vector<CefString>& names) override { names.clear(); }
-  bool SendProcessMessage(CefProcessId, CefRefPtr<CefProcessMessage>) override {
-    return false;
-  }
-
- private:
-  IMPLEMENT_REFCOUNTING(FakeBrowser);
-};
+// The recording host of a browser made by NewBrowserWithRecordingHost().
+inline FakeBrowserHost& RecordingHost(FakeBrowser& browser) {
+  return *static_cast<FakeBrowserHost*>(browser.host.get());
+}
 
 class FakeBrowserWindow : public client::BrowserWindow {
  public:

@@ -35,7 +35,7 @@ class BrowserViewTest : public ::testing::Test {
     window_.setContentView(std::move(view));
   }
 
-  FakeBrowserHost& host() { return *browser_->host; }
+  FakeBrowserHost& host() { return RecordingHost(*browser_); }
 
   // An event of |type| at the view point (x, y), y measured from the top.
   static desktop::Event At(desktop::EventType type,
@@ -69,7 +69,7 @@ class BrowserViewTest : public ::testing::Test {
   desktop::headless::HeadlessUiServices services_;
   desktop::ScopedUiServices scoped_services_;
   desktop::headless::HeadlessWindow window_;
-  CefRefPtr<FakeBrowser> browser_ = new FakeBrowser();
+  CefRefPtr<FakeBrowser> browser_ = NewBrowserWithRecordingHost();
   FakeBrowserWindow browser_window_;
   client::OsrRenderer renderer_;
   client::BrowserOpenGLView* view_ = nullptr;

@@ -16,11 +16,13 @@
 #include "desktop/background_threads.h"
 #include "desktop/file_manager.h"
 #include "desktop/headless/headless_platform.h"
-#include "desktop/process_table.h"
+#include "desktop/linux/proc_process_table.h"
+#include "desktop/platform.h"
 #include "desktop/recursive_lock.h"
 #include "desktop/task.h"
-#include "desktop/terminal_alert_presenter.h"
-#include "desktop/terminal_host_application.h"
+#include "desktop/terminal/terminal_alert_presenter.h"
+#include "desktop/terminal/terminal_host_application.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -30,23 +32,7 @@ using desktop::headless::HeadlessNotificationCenter;
 
 constexpr std::chrono::seconds kPatience(30);
 
-class TempDir {
- public:
-  TempDir()
-      : path_(fs::temp_directory_path() /
-              fs::unique_path("qor-desktop-test-%%%%-%%%%")) {
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    boost::system::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using qor_test::TempDir;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path.string());
@@ -213,7 +199,7 @@ TEST(TaskTest, PassesArgumentsLiterallyWithoutAShell) {
   const std::string tricky = "$(touch pwned) ; rm -rf x 'quoted' *";
   auto task = desktop::Task::Launch(
       "/bin/sh", {"-c", "printf '%s' \"$1\" > out", "sh", tricky}, nullptr,
-      dir.path().string());
+      dir.path());
   ASSERT_TRUE(task);
   task->WaitUntilExit();
   EXPECT_EQ(task->termination_status(), 0);
@@ -306,7 +292,7 @@ TEST(ProcProcessTableTest, ReadsEffectiveUidAndSkipsUnreadableEntries) {
       << "Name:\tworker name\nPPid:\t1\nUid:\t1000\t0\t0\t0\n";
   fs::create_directories(proc / "9");  // vanished: no status file
   fs::create_directories(proc / "self");
-  desktop::ProcProcessTable table(proc.path().string());
+  desktop::ProcProcessTable table(proc.path());
   const auto records = table.ListProcesses();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].pid, 7);
@@ -372,6 +358,40 @@ TEST(TerminalAlertPresenterTest, AnswersFromInputOrWithTheDefault) {
     EXPECT_EQ(presenter.RunModal(alert), c.expected) << c.input;
     EXPECT_NE(out.str().find("100% literal %s"), std::string::npos);
   }
+}
+
+// The one factory: the kind chosen decides where alerts and the progress bar
+// go and what the host application reports.
+TEST(PlatformFactoryTest, BuildsTheChosenImplementation) {
+  const desktop::Alert alert{"Title", "Details", "OK", "Cancel", ""};
+
+  std::istringstream in("2\n");
+  std::ostringstream out;
+  int terminated = 0;
+  desktop::PlatformOptions terminal_options;
+  terminal_options.kind = desktop::PlatformKind::kTerminal;
+  terminal_options.bundle_path = "/opt/qor/QOR.app";
+  terminal_options.input = &in;
+  terminal_options.output = &out;
+  terminal_options.on_terminate = [&] { ++terminated; };
+  desktop::Platform terminal = desktop::Platform::Create(terminal_options);
+  EXPECT_EQ(terminal.alerts->RunModal(alert),
+            desktop::AlertResponse::kAlternate);
+  EXPECT_NE(out.str().find("Details"), std::string::npos);
+  EXPECT_EQ(terminal.application->BundlePath(), "/opt/qor/QOR.app");
+  terminal.application->Terminate();
+  EXPECT_EQ(terminated, 1);
+  EXPECT_TRUE(terminal.main_thread->IsMainThread());
+
+  desktop::PlatformOptions headless_options;
+  headless_options.bundle_path = "/opt/qor/QOR.app";
+  headless_options.input = &in;
+  headless_options.output = &out;
+  const std::string written = out.str();
+  desktop::Platform headless = desktop::Platform::Create(headless_options);
+  EXPECT_EQ(headless.alerts->RunModal(alert), desktop::AlertResponse::kDefault);
+  EXPECT_EQ(headless.application->BundlePath(), "/opt/qor/QOR.app");
+  EXPECT_EQ(out.str(), written) << "a headless platform writes nothing";
 }
 
 }  // namespace

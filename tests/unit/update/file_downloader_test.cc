@@ -13,15 +13,15 @@
 #include <boost/filesystem.hpp>
 
 #include "config/qor_configuration.h"
+#include "tests/support/log_capture.h"
 #include "update/file_downloader.h"
 #include "update/testing/local_http_server.h"
-#include "update/testing/log_capture.h"
 
 namespace {
 
 namespace fs = boost::filesystem;
+using qor_test::LogCapture;
 using update_testing::LocalHttpServer;
-using update_testing::LogCapture;
 using update_testing::MakeResponse;
 
 std::string ReadFile(const fs::path& path) {
@@ -63,7 +63,7 @@ class FileDownloaderTest : public ::testing::Test {
 TEST_F(FileDownloaderTest, StoresTheBodyAndSendsTheUserAgent) {
   const std::string body(100000, 'u');
   server_.SetResponse("/update.zip", MakeResponse(200, "OK", {}, body));
-  LogCapture log(FileDownloader::logger);
+  LogCapture log(FileDownloader::logger, LogCapture::Levels::kLoggersOwn);
   FileDownloader downloader(server_.Url("/update.zip"), output_);
   EXPECT_EQ(downloader.mode, FileDownloader::kModeFile);
   EXPECT_TRUE(downloader.Download());
@@ -77,7 +77,7 @@ TEST_F(FileDownloaderTest, StoresTheBodyAndSendsTheUserAgent) {
 }
 
 TEST_F(FileDownloaderTest, HttpErrorStatusFailsWithItsTextAndAnEmptyFile) {
-  LogCapture log(FileDownloader::logger);
+  LogCapture log(FileDownloader::logger, LogCapture::Levels::kLoggersOwn);
   FileDownloader downloader(server_.Url("/missing.zip"), output_);
   EXPECT_FALSE(downloader.Download());
   EXPECT_TRUE(fs::exists(output_));
@@ -90,7 +90,7 @@ TEST_F(FileDownloaderTest, HttpErrorStatusFailsWithItsTextAndAnEmptyFile) {
 }
 
 TEST_F(FileDownloaderTest, EmptyUrlFailsAtOnceLeavingAnEmptyFile) {
-  LogCapture log(FileDownloader::logger);
+  LogCapture log(FileDownloader::logger, LogCapture::Levels::kLoggersOwn);
   FileDownloader downloader("", output_);
   EXPECT_FALSE(downloader.Download());
   EXPECT_TRUE(fs::exists(output_));
@@ -176,7 +176,7 @@ TEST_F(FileDownloaderTest, UnwritableFileReportsFailure) {
       {"/empty", "ERROR Could not write the downloaded file: " + unwritable},
   };
   for (const Case& c : cases) {
-    LogCapture log(FileDownloader::logger);
+    LogCapture log(FileDownloader::logger, LogCapture::Levels::kLoggersOwn);
     FileDownloader downloader(server_.Url(c.path), unwritable);
     EXPECT_FALSE(downloader.Download()) << c.path;
     EXPECT_NE(log.text().find(c.expected_log), std::string::npos) << log.text();

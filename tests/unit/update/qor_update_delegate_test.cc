@@ -14,9 +14,9 @@
 
 #include "desktop/headless/headless_platform.h"
 #include "logging/loggers.h"
+#include "tests/support/log_capture.h"
 #include "update/qor_update_delegate.h"
 #include "update/testing/local_http_server.h"
-#include "update/testing/log_capture.h"
 #include "update/testing/update_archive_builder.h"
 #include "update/testing/update_sandbox.h"
 
@@ -84,8 +84,8 @@ class QORUpdateDelegateTest : public ::testing::Test {
 };
 
 TEST_F(QORUpdateDelegateTest, StartLeavesLockedPresentationAndShowsProgress) {
-  update_testing::LogCapture log(
-      qor::logging::GetLogger(qor::logging::kQORUpdateMac));
+  qor_test::LogCapture log(qor::logging::GetLogger(qor::logging::kQORUpdateMac),
+                           qor_test::LogCapture::Levels::kLoggersOwn);
   EXPECT_EQ(controller_->downloadUpdate(""), 3);
   const auto state = platform_.application->state();
   EXPECT_FALSE(state.main_window_full_screen);

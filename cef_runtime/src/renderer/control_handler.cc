@@ -1,0 +1,148 @@
+#include "renderer/control_handler.h"
+
+#include <cstdlib>
+
+#include "common/origin_whitelist_table.h"
+#include "include/base/cef_logging.h"
+#include "ipc/control_messages.h"
+
+namespace cef_runtime {
+
+namespace {
+
+int InputInt(CefRefPtr<CefDictionaryValue> params, const char* key) {
+  return params && params->HasKey(key) ? params->GetInt(key) : 0;
+}
+
+bool InputBool(CefRefPtr<CefDictionaryValue> params, const char* key) {
+  return params && params->HasKey(key) && params->GetBool(key);
+}
+
+}  // namespace
+
+void ControlHandler::Handle(const ipc::Envelope& envelope) {
+  const std::string& name = envelope.name;
+  CefRefPtr<CefListValue> args = envelope.args;
+  if (name == ipc::kInit) {
+    host_->Start(args->GetType(ipc::kInitExtraInfo) == VTYPE_LIST
+                     ? args->GetList(ipc::kInitExtraInfo)
+                     : nullptr);
+    return;
+  }
+  if (name == ipc::kExit) {
+    delegate_->RequestExit(args->GetInt(ipc::kExitStatus));
+    return;
+  }
+  if (name == ipc::kQueryWhitelist) {
+    AnswerWhitelistQuery();
+    return;
+  }
+
+  if (!host_->started())
+    host_->Start(nullptr);
+  if (name == ipc::kCreateBrowser) {
+    RendererBrowser* browser = host_->CreateBrowser(envelope.browser_id);
+    if (!browser) {
+      LOG(WARNING) << "browser " << envelope.browser_id << " already exists";
+      return;
+    }
+    const std::string url = args->GetString(ipc::kCreateBrowserUrl).ToString();
+    if (!url.empty())
+      loader_->LoadBrowser(browser, url);
+    return;
+  }
+  RendererBrowser* browser = host_->FindBrowser(envelope.browser_id);
+  if (!browser) {
+    LOG(WARNING) << "control \"" << name << "\" for unknown browser "
+                 << envelope.browser_id;
+    return;
+  }
+  if (name == ipc::kLoadUrl) {
+    loader_->LoadBrowser(browser, args->GetString(ipc::kLoadUrlUrl).ToString());
+  } else if (name == ipc::kReload) {
+    RendererFrame* main = browser->main_frame();
+    if (main)
+      loader_->LoadBrowser(browser, main->url());
+  } else if (name == ipc::kCloseBrowser) {
+    CloseBrowser(browser);
+  } else if (name == ipc::kExecuteJs) {
+    ExecuteJavaScript(browser, args);
+  } else if (name == ipc::kInput) {
+    HandleInput(browser, args);
+  } else {
+    LOG(WARNING) << "unknown control message \"" << name << "\"";
+  }
+}
+
+void ControlHandler::AnswerWhitelistQuery() {
+  CefRefPtr<CefListValue> entries = CefListValue::Create();
+  size_t index = 0;
+  for (const auto& entry : GetCrossOriginWhitelistEntries()) {
+    CefRefPtr<CefDictionaryValue> item = CefDictionaryValue::Create();
+    item->SetString(ipc::kWhitelistKeySourceOrigin, entry.source_origin);
+    item->SetString(ipc::kWhitelistKeyTargetProtocol, entry.target_protocol);
+    item->SetString(ipc::kWhitelistKeyTargetDomain, entry.target_domain);
+    item->SetBool(ipc::kWhitelistKeyAllowTargetSubdomains,
+                  entry.allow_target_subdomains);
+    entries->SetDictionary(index++, item);
+  }
+  CefRefPtr<CefListValue> answer = CefListValue::Create();
+  answer->SetList(ipc::kWhitelistEntries, entries);
+  delegate_->SendControl(0, ipc::kWhitelist, answer);
+}
+
+void ControlHandler::CloseBrowser(RendererBrowser* browser) {
+  const int id = browser->GetIdentifier();
+  for (const auto& frame : browser->frames())
+    delegate_->ForgetFrame(frame.get());
+  focus_->ForgetBrowser(id);
+  host_->DestroyBrowser(id);
+}
+
+void ControlHandler::ExecuteJavaScript(RendererBrowser* browser,
+                                       CefRefPtr<CefListValue> args) {
+  const std::string frame_id =
+      args->GetString(ipc::kExecuteJsFrameId).ToString();
+  RendererFrame* frame = nullptr;
+  if (frame_id.empty()) {
+    frame = browser->main_frame();
+  } else {
+    char* end = nullptr;
+    const long long id = std::strtoll(frame_id.c_str(), &end, 10);
+    if (end && *end == '\0')
+      frame = browser->FindFrame(id);
+  }
+  if (!frame) {
+    LOG(WARNING) << "rt.execute_js: no frame \"" << frame_id << "\"";
+    return;
+  }
+  frame->ExecuteJavaScript(args->GetString(ipc::kExecuteJsCode),
+                           args->GetString(ipc::kExecuteJsUrl),
+                           args->GetInt(ipc::kExecuteJsLine));
+}
+
+void ControlHandler::HandleInput(RendererBrowser* browser,
+                                 CefRefPtr<CefListValue> args) {
+  const std::string kind = args->GetString(ipc::kInputKind).ToString();
+  CefRefPtr<CefDictionaryValue> params =
+      args->GetType(ipc::kInputParams) == VTYPE_DICTIONARY
+          ? args->GetDictionary(ipc::kInputParams)
+          : nullptr;
+  if (kind == ipc::kInputKindMouseClick) {
+    if (InputBool(params, ipc::kInputKeyMouseUp))
+      return;  // Focus moves on the press.
+    focus_->ClickAt(browser, InputInt(params, ipc::kInputKeyX),
+                    InputInt(params, ipc::kInputKeyY));
+  } else if (kind == ipc::kInputKindFocus) {
+    if (!InputBool(params, ipc::kInputKeySetFocus))
+      focus_->Clear(browser);
+  } else if (kind == ipc::kInputKindResize) {
+    const int width = InputInt(params, ipc::kInputKeyWidth);
+    if (width > 0)
+      focus_->set_view_width(width);
+  }
+  // Other input (keys, wheel, drags, IME, paint) changes nothing in this
+  // renderer's model.
+}
+
+}  // namespace cef_runtime

@@ -1,0 +1,56 @@
+// Carries out the browser process's control messages in a renderer: start,
+// exit, the whitelist query, browsers made and closed, loads and reloads,
+// script to run and input events.
+#ifndef CEF_RUNTIME_SRC_RENDERER_CONTROL_HANDLER_H_
+#define CEF_RUNTIME_SRC_RENDERER_CONTROL_HANDLER_H_
+
+#include <string>
+
+#include "include/cef_values.h"
+#include "ipc/envelope.h"
+#include "renderer/frame_loader.h"
+#include "renderer/page_focus.h"
+#include "renderer/renderer_host.h"
+
+namespace cef_runtime {
+
+class ControlHandler {
+ public:
+  // The renderer around the handler.
+  class Delegate {
+   public:
+    virtual ~Delegate() = default;
+    virtual void RequestExit(int status) = 0;
+    virtual void SendControl(int browser_id,
+                             const std::string& name,
+                             CefRefPtr<CefListValue> args) = 0;
+    // Drops what the renderer keeps for `frame` (page, timers, focus).
+    virtual void ForgetFrame(RendererFrame* frame) = 0;
+  };
+
+  ControlHandler(RendererHost* host,
+                 FrameLoader* loader,
+                 PageFocus* focus,
+                 Delegate* delegate)
+      : host_(host), loader_(loader), focus_(focus), delegate_(delegate) {}
+  ControlHandler(const ControlHandler&) = delete;
+  ControlHandler& operator=(const ControlHandler&) = delete;
+
+  void Handle(const ipc::Envelope& envelope);
+
+ private:
+  void AnswerWhitelistQuery();
+  void CloseBrowser(RendererBrowser* browser);
+  void ExecuteJavaScript(RendererBrowser* browser,
+                         CefRefPtr<CefListValue> args);
+  void HandleInput(RendererBrowser* browser, CefRefPtr<CefListValue> args);
+
+  RendererHost* host_;
+  FrameLoader* loader_;
+  PageFocus* focus_;
+  Delegate* delegate_;
+};
+
+}  // namespace cef_runtime
+
+#endif  // CEF_RUNTIME_SRC_RENDERER_CONTROL_HANDLER_H_

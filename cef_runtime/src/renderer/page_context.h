@@ -1,0 +1,26 @@
+// Sets up a frame's new context for its page: the security token of the
+// frame's origin (same-origin frames may script each other), the page
+// globals made by the bootstrap script, and window.top / window.parent.
+#ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_CONTEXT_H_
+#define CEF_RUNTIME_SRC_RENDERER_PAGE_CONTEXT_H_
+
+#include "include/cef_v8.h"
+#include "page/frame_page.h"
+#include "renderer/renderer_frame.h"
+
+namespace cef_runtime {
+
+// Gives the frame's context the token of its origin.
+void SetOriginSecurityToken(RendererFrame* frame);
+
+// Runs the bootstrap with `natives` and `info` in the frame's entered
+// context and keeps what it returns (element objects, the load trigger) in
+// `page`; then sets window.top and window.parent.
+void BootstrapPage(RendererFrame* frame,
+                   CefRefPtr<CefV8Value> natives,
+                   CefRefPtr<CefV8Value> info,
+                   FramePage* page);
+
+}  // namespace cef_runtime
+
+#endif  // CEF_RUNTIME_SRC_RENDERER_PAGE_CONTEXT_H_

@@ -1,0 +1,54 @@
+// The native helpers that the page globals of one frame call (console,
+// timers, focus, the view's width, navigation); see page_bootstrap.cc for
+// how the page uses them.
+#ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
+#define CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
+
+#include <string>
+
+#include "include/cef_v8.h"
+#include "renderer/page_focus.h"
+#include "renderer/page_timers.h"
+#include "renderer/renderer_frame.h"
+
+namespace cef_runtime {
+
+class PageNatives : public CefV8Handler {
+ public:
+  // What leaves the frame: console lines and navigation requests.
+  class Delegate {
+   public:
+    virtual ~Delegate() = default;
+    virtual void Console(RendererFrame* frame,
+                         cef_log_severity_t level,
+                         const std::string& text) = 0;
+    virtual void LoadUrl(RendererFrame* frame, const std::string& url) = 0;
+  };
+
+  PageNatives(Delegate* delegate,
+              PageTimers* timers,
+              PageFocus* focus,
+              RendererFrame* frame)
+      : delegate_(delegate), timers_(timers), focus_(focus), frame_(frame) {}
+
+  // The natives object handed to the page globals; the frame's context must
+  // be entered.
+  CefRefPtr<CefV8Value> CreateObject();
+
+  bool Execute(const CefString& name,
+               CefRefPtr<CefV8Value> object,
+               const CefV8ValueList& arguments,
+               CefRefPtr<CefV8Value>& retval,
+               CefString& exception) override;
+
+ private:
+  Delegate* delegate_;
+  PageTimers* timers_;
+  PageFocus* focus_;
+  CefRefPtr<RendererFrame> frame_;
+  IMPLEMENT_REFCOUNTING(PageNatives);
+};
+
+}  // namespace cef_runtime
+
+#endif  // CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
