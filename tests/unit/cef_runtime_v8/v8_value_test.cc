@@ -282,6 +282,63 @@ TEST_F(V8ValueTest, AccessorPropertiesCallTheAccessor) {
                               V8_PROPERTY_ATTRIBUTE_NONE));
 }
 
+// Answers each property with its own name; reading "outer" first reads
+// "inner" of the same object, so a nested access happens while the outer
+// one still uses its name.
+class NameEchoAccessor : public CefV8Accessor {
+ public:
+  bool Get(const CefString& name,
+           const CefRefPtr<CefV8Value> object,
+           CefRefPtr<CefV8Value>& retval,
+           CefString& /*exception*/) override {
+    std::string text = name.ToString();
+    if (text == "outer") {
+      CefRefPtr<CefV8Value> inner = object->GetValue("inner");
+      text += "+" + (inner ? inner->GetStringValue().ToString() : "?");
+      text += "+" + name.ToString();
+    }
+    retval = CefV8Value::CreateString(text);
+    return true;
+  }
+  bool Set(const CefString& name,
+           const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> /*value*/,
+           CefString& /*exception*/) override {
+    set_names.push_back(name.ToString());
+    return true;
+  }
+
+  std::vector<std::string> set_names;
+
+ private:
+  IMPLEMENT_REFCOUNTING(NameEchoAccessor);
+};
+
+TEST_F(V8ValueTest, AccessorsGetTheNameOfEveryAccess) {
+  CefRefPtr<NameEchoAccessor> accessor = new NameEchoAccessor();
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+  for (const char* name : {"a", "b", "inner", "outer", "a long property name"})
+    ASSERT_TRUE(object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT,
+                                 V8_PROPERTY_ATTRIBUTE_NONE));
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ("a", object->GetValue("a")->GetStringValue().ToString());
+    EXPECT_EQ("b", object->GetValue("b")->GetStringValue().ToString());
+    EXPECT_EQ("a", object->GetValue("a")->GetStringValue().ToString());
+    EXPECT_EQ("outer+inner+outer",
+              object->GetValue("outer")->GetStringValue().ToString());
+    EXPECT_EQ(
+        "a long property name",
+        object->GetValue("a long property name")->GetStringValue().ToString());
+  }
+  context_->GetGlobal()->SetValue("echo", object, V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_EQ("a,b,a,outer+inner+outer",
+            Eval("[echo.a, echo.b, echo['a'], echo.outer].join()")
+                ->GetStringValue()
+                .ToString());
+  Eval("echo.b = 1; echo.a = 2; echo.a = 3; 0");
+  EXPECT_EQ((std::vector<std::string>{"b", "a", "a"}), accessor->set_names);
+}
+
 class MapInterceptor : public CefV8Interceptor {
  public:
   bool Get(const CefString& name,
