@@ -210,21 +210,21 @@ int64 PerfTestV8FunctionExecuteWithContext(int iterations) {
 
 int64 PerfTestV8ObjectCreate(int iterations) {
   return TimeIterations(iterations, [&] {
-    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   });
 }
 
 int64 PerfTestV8ObjectCreateWithAccessor(int iterations) {
   CefRefPtr<CefV8Accessor> accessor = new NoopAccessor();
   return TimeIterations(iterations, [&] {
-    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor);
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor, nullptr);
   });
 }
 
 int64 PerfTestV8ObjectSetValue(int iterations) {
   const CefString name("name");
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   if (!object || !object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE))
     return kSetUpFailed;
   return TimeIterations(iterations, [&] {
@@ -235,7 +235,7 @@ int64 PerfTestV8ObjectSetValue(int iterations) {
 int64 PerfTestV8ObjectGetValue(int iterations) {
   const CefString name("name");
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   if (!object || !object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE))
     return kSetUpFailed;
   return TimeIterations(iterations, [&] {
@@ -247,7 +247,8 @@ int64 PerfTestV8ObjectSetValueWithAccessor(int iterations) {
   CefRefPtr<StoringAccessor> accessor = new StoringAccessor();
   const CefString name("name");
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+  CefRefPtr<CefV8Value> object =
+      CefV8Value::CreateObject(accessor.get(), nullptr);
   if (!object || !object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT,
                                    V8_PROPERTY_ATTRIBUTE_NONE)) {
     return kSetUpFailed;
@@ -264,7 +265,8 @@ int64 PerfTestV8ObjectGetValueWithAccessor(int iterations) {
   CefRefPtr<ReturningAccessor> accessor = new ReturningAccessor();
   const CefString name("name");
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+  CefRefPtr<CefV8Value> object =
+      CefV8Value::CreateObject(accessor.get(), nullptr);
   if (!object || !object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT,
                                    V8_PROPERTY_ATTRIBUTE_NONE)) {
     return kSetUpFailed;

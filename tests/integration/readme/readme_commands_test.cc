@@ -50,16 +50,20 @@ std::vector<Command> ReadmeCommands() {
 }
 
 TEST(ReadmeTest, EveryProgramCommandRuns) {
-  // A scratch installation: the sample page's readiness check writes
-  // "auditsummary" beside it, which must not land in the build tree.
-  qor_test::ScratchInstall scratch("qor-readme");
+  // A scratch installation of the programs: the sample page's readiness
+  // check writes "auditsummary" beside it, which must not land in the build
+  // tree.
+  qor_test::ScratchInstall install;
+  ASSERT_TRUE(install.AddPrograms());
 
   const std::vector<Command> commands = ReadmeCommands();
   ASSERT_GE(commands.size(), 3u) << "README lost its program examples";
   for (const Command& command : commands) {
     SCOPED_TRACE(command.line);
+    const std::string program =
+        install.Bin(command.program.substr(command.program.rfind('/') + 1));
     const qor_test::PeerRun run =
-        qor_test::RunProgram(command.program, command.args, 120);
+        qor_test::RunProgram(program, command.args, 120);
     EXPECT_EQ(0, run.exit_status) << run.Transcript();
   }
 }
