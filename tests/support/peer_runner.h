@@ -59,6 +59,9 @@ struct PeerRun {
 // Parses one line of --jsonl output; true when it is a JSON object.
 bool ParseEventLine(const std::string& line, Json::Value* event);
 
+// Any JSON text as a value; null when it does not parse.
+Json::Value ParseJson(const std::string& text);
+
 // The events of |kind| among |events|, in order; with a |name|, only the
 // messages of that name ("received" / "sent").
 std::vector<Json::Value> FilterEvents(const std::vector<Json::Value>& events,

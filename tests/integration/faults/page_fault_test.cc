@@ -31,15 +31,7 @@ using qor_faults::PagePath;
 using qor_test::PeerRun;
 using qor_test::RunPeer;
 
-Json::Value ParseJson(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value value;
-  std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
-    return Json::Value();
-  return value;
-}
+using qor_test::ParseJson;
 
 std::string Compact(const Json::Value& value) {
   Json::StreamWriterBuilder builder;
