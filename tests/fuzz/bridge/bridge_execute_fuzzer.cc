@@ -130,7 +130,7 @@ CefRefPtr<CefV8Value> RandomValue(FuzzedDataProvider& data, int depth) {
       return array;
     }
     case 8: {
-      CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+      CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
       const int members =
           data.ConsumeIntegralInRange<int>(0, depth > 0 ? 3 : 0);
       for (int i = 0; i < members; ++i) {
