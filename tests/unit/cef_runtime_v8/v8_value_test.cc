@@ -316,7 +316,8 @@ class NameEchoAccessor : public CefV8Accessor {
 
 TEST_F(V8ValueTest, AccessorsGetTheNameOfEveryAccess) {
   CefRefPtr<NameEchoAccessor> accessor = new NameEchoAccessor();
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+  CefRefPtr<CefV8Value> object =
+      CefV8Value::CreateObject(accessor.get(), nullptr);
   for (const char* name : {"a", "b", "inner", "outer", "a long property name"})
     ASSERT_TRUE(object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT,
                                  V8_PROPERTY_ATTRIBUTE_NONE));
