@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "include/internal/cef_time.h"
+#include "include/internal/cef_types_wrappers.h"
 
 namespace {
 

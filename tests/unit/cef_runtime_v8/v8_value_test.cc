@@ -2,6 +2,7 @@
 // and their errors, validity after the context is released.
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include <v8.h>
 
@@ -10,6 +11,22 @@
 
 namespace cef_runtime_v8_test {
 namespace {
+
+// CreateObject takes its accessor and its interceptor, with no default for
+// either: a call with one argument must not compile.
+static_assert(
+    std::is_same<decltype(&CefV8Value::CreateObject),
+                 CefRefPtr<CefV8Value> (*)(CefRefPtr<CefV8Accessor>,
+                                           CefRefPtr<CefV8Interceptor>)>::value,
+    "CreateObject(accessor, interceptor)");
+template <typename T, typename = void>
+struct CreatesObjectFromOneArgument : std::false_type {};
+template <typename T>
+struct CreatesObjectFromOneArgument<
+    T,
+    std::void_t<decltype(T::CreateObject(nullptr))>> : std::true_type {};
+static_assert(!CreatesObjectFromOneArgument<CefV8Value>::value,
+              "CreateObject has no default interceptor");
 
 struct TypingCase {
   const char* script;
@@ -151,7 +168,7 @@ TEST_F(V8ValueTest, ValuesRoundTripThroughScript) {
 }
 
 TEST_F(V8ValueTest, ObjectPropertiesByKeyAndIndex) {
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   ASSERT_TRUE(object && object->IsObject() && object->IsUserCreated());
   EXPECT_FALSE(object->HasValue("a"));
   EXPECT_TRUE(object->SetValue("a", CefV8Value::CreateInt(1),
@@ -234,7 +251,7 @@ class CountingAccessor : public CefV8Accessor {
 
 TEST_F(V8ValueTest, AccessorPropertiesCallTheAccessor) {
   CefRefPtr<CountingAccessor> accessor = new CountingAccessor();
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor, nullptr);
   ASSERT_TRUE(object->SetValue("name", V8_ACCESS_CONTROL_DEFAULT,
                                V8_PROPERTY_ATTRIBUTE_NONE));
   ASSERT_TRUE(object->SetValue("broken", V8_ACCESS_CONTROL_ALL_CAN_READ,
@@ -260,8 +277,9 @@ TEST_F(V8ValueTest, AccessorPropertiesCallTheAccessor) {
   EXPECT_TRUE(object->ClearException());
   EXPECT_FALSE(object->HasException());
   // Without an accessor there is nothing to declare.
-  EXPECT_FALSE(CefV8Value::CreateObject(nullptr)->SetValue(
-      "x", V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_FALSE(CefV8Value::CreateObject(nullptr, nullptr)
+                   ->SetValue("x", V8_ACCESS_CONTROL_DEFAULT,
+                              V8_PROPERTY_ATTRIBUTE_NONE));
 }
 
 // Answers each property with its own name; reading "outer" first reads
@@ -298,7 +316,8 @@ class NameEchoAccessor : public CefV8Accessor {
 
 TEST_F(V8ValueTest, AccessorsGetTheNameOfEveryAccess) {
   CefRefPtr<NameEchoAccessor> accessor = new NameEchoAccessor();
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+  CefRefPtr<CefV8Value> object =
+      CefV8Value::CreateObject(accessor.get(), nullptr);
   for (const char* name : {"a", "b", "inner", "outer", "a long property name"})
     ASSERT_TRUE(object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT,
                                  V8_PROPERTY_ATTRIBUTE_NONE));
@@ -424,7 +443,7 @@ TEST_F(V8ValueTest, ExecuteFunctionReportsScriptErrors) {
       "(function(a) { if (a) throw new TypeError('bad ' + a);"
       " return this.tag; })");
   ASSERT_TRUE(thrower->IsFunction());
-  CefRefPtr<CefV8Value> receiver = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> receiver = CefV8Value::CreateObject(nullptr, nullptr);
   receiver->SetValue("tag", CefV8Value::CreateString("me"),
                      V8_PROPERTY_ATTRIBUTE_NONE);
   CefRefPtr<CefV8Value> result = thrower->ExecuteFunction(receiver, {});
@@ -480,7 +499,7 @@ class Tag : public CefBaseRefCounted {
 };
 
 TEST_F(V8ValueTest, UserDataOnlyOnUserCreatedObjects) {
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   EXPECT_TRUE(object->IsUserCreated());
   EXPECT_FALSE(object->GetUserData());
   EXPECT_EQ(0, object->GetExternallyAllocatedMemory());
@@ -490,10 +509,10 @@ TEST_F(V8ValueTest, UserDataOnlyOnUserCreatedObjects) {
   EXPECT_TRUE(object->IsUserCreated());
   EXPECT_EQ(100, object->AdjustExternallyAllocatedMemory(100));
   EXPECT_EQ(tag.get(), object->GetUserData().get());
-  EXPECT_EQ(0,
-            CefV8Value::CreateObject(nullptr)->GetExternallyAllocatedMemory());
+  EXPECT_EQ(0, CefV8Value::CreateObject(nullptr, nullptr)
+                   ->GetExternallyAllocatedMemory());
   // External memory alone gives an object data of its own as well.
-  CefRefPtr<CefV8Value> sized = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> sized = CefV8Value::CreateObject(nullptr, nullptr);
   EXPECT_EQ(8, sized->AdjustExternallyAllocatedMemory(8));
   EXPECT_EQ(8, sized->GetExternallyAllocatedMemory());
   EXPECT_FALSE(sized->GetUserData());
@@ -535,13 +554,13 @@ TEST_F(V8ValueTest, NativeDataLivesAsLongAsItsObject) {
   CefRefPtr<Tag> tag = new Tag();
   {
     CefRefPtr<CefV8Value> kept =
-        CefV8Value::CreateObject(new LifeAccessor(&kept_destroyed));
+        CefV8Value::CreateObject(new LifeAccessor(&kept_destroyed), nullptr);
     ASSERT_TRUE(kept->SetValue("n", V8_ACCESS_CONTROL_DEFAULT,
                                V8_PROPERTY_ATTRIBUTE_NONE));
     ASSERT_TRUE(global->SetValue("kept", kept, V8_PROPERTY_ATTRIBUTE_NONE));
     CefRefPtr<CefV8Value> dropped =
-        CefV8Value::CreateObject(new LifeAccessor(&dropped_destroyed));
-    CefRefPtr<CefV8Value> plain = CefV8Value::CreateObject(nullptr);
+        CefV8Value::CreateObject(new LifeAccessor(&dropped_destroyed), nullptr);
+    CefRefPtr<CefV8Value> plain = CefV8Value::CreateObject(nullptr, nullptr);
     ASSERT_TRUE(plain->SetUserData(tag.get()));
     EXPECT_EQ(64, plain->AdjustExternallyAllocatedMemory(64));
     ASSERT_TRUE(global->SetValue("plain", plain, V8_PROPERTY_ATTRIBUTE_NONE));
@@ -590,7 +609,7 @@ TEST_F(V8ValueTest, ValuesTurnInvalidWhenTheirContextIsReleased) {
   EXPECT_EQ(5, number->GetIntValue());
   EXPECT_EQ("t", text->GetStringValue().ToString());
   // Objects cannot be made without a context.
-  EXPECT_FALSE(CefV8Value::CreateObject(nullptr));
+  EXPECT_FALSE(CefV8Value::CreateObject(nullptr, nullptr));
   EXPECT_FALSE(CefV8Value::CreateArray(1));
   EXPECT_FALSE(CefV8Value::CreateFunction("f", new RecordingHandler()));
   EXPECT_FALSE(frame_->GetV8Context());
