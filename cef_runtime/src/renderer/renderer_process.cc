@@ -8,8 +8,8 @@
 #include "include/base/cef_logging.h"
 #include "include/cef_command_line.h"
 #include "ipc/control_messages.h"
-#include "page/page_bootstrap.h"
-#include "page/page_info.h"
+#include "page/page_rejections.h"
+#include "page/page_script.h"
 #include "process/subprocess_role.h"
 #include "renderer/page_context.h"
 #include "renderer/renderer_main.h"
@@ -85,6 +85,8 @@ int RendererProcess::Run() {
       }
     }
     timers_.RunDue();
+    ReportRejections();
+    focus_.CheckFocus();
     loader_.RunPendingNavigations();
     V8Runtime::Get()->PumpMessageLoop();
   }
@@ -159,17 +161,26 @@ void RendererProcess::RequestExit(int status) {
   exit_status_ = status;
 }
 
+void RendererProcess::ReportRejections() {
+  for (const UnhandledRejection& rejection : TakeUnhandledRejections()) {
+    auto* frame = dynamic_cast<RendererFrame*>(rejection.frame.get());
+    if (frame && frame->IsValid() && frame->context_state()) {
+      ConsoleAt(frame, LOGSEVERITY_ERROR, rejection.text, rejection.source,
+                rejection.line);
+    }
+  }
+}
+
 void RendererProcess::OnContextMade(RendererFrame* frame) {
+  WatchPromiseRejections();
   SetOriginSecurityToken(frame);
   CefRefPtr<CefV8Context> context = frame->GetV8Context();
   if (!context || !context->Enter())
     return;
   FramePage& page = pages_[frame->GetIdentifier()];
   CefRefPtr<PageNatives> natives =
-      new PageNatives(this, &timers_, &focus_, frame);
-  BootstrapPage(frame, natives->CreateObject(),
-                CreatePageInfo(page.document, frame->url(), user_agent_),
-                &page);
+      new PageNatives(this, &timers_, &focus_, &storage_, frame);
+  BootstrapPage(frame, natives->CreateObject(), user_agent_, &page);
   context->Exit();
 }
 
@@ -200,6 +211,22 @@ void RendererProcess::OnScriptError(RendererFrame* frame,
   SendControl(browser->GetIdentifier(), ipc::kConsole, args);
 }
 
+void RendererProcess::ConsoleAt(RendererFrame* frame,
+                                cef_log_severity_t level,
+                                const std::string& text,
+                                const std::string& source,
+                                int line) {
+  RendererBrowser* browser = frame->browser();
+  if (!browser)
+    return;
+  CefRefPtr<CefListValue> args = CefListValue::Create();
+  args->SetInt(ipc::kConsoleLevel, level);
+  args->SetString(ipc::kConsoleMessage, text);
+  args->SetString(ipc::kConsoleSource, source.empty() ? frame->url() : source);
+  args->SetInt(ipc::kConsoleLine, line);
+  SendControl(browser->GetIdentifier(), ipc::kConsole, args);
+}
+
 void RendererProcess::Console(RendererFrame* frame,
                               cef_log_severity_t level,
                               const std::string& text) {
@@ -212,7 +239,7 @@ void RendererProcess::Console(RendererFrame* frame,
   CefRefPtr<CefV8StackTrace> trace = CefV8StackTrace::GetCurrent(4);
   for (int i = 0; trace && i < trace->GetFrameCount(); ++i) {
     CefRefPtr<CefV8StackFrame> caller = trace->GetFrame(i);
-    if (caller->GetScriptName().ToString() == kPageBootstrapUrl)
+    if (caller->GetScriptName().ToString() == kPageScriptUrl)
       continue;
     source = caller->GetScriptName().ToString();
     line = caller->GetLineNumber();
