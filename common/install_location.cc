@@ -1,20 +1,27 @@
 #include "common/install_location.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 namespace qor {
 
+namespace {
+
+std::string& TestingOverride() {
+  static std::string path;
+  return path;
+}
+
+}  // namespace
+
 std::string InstallPath() {
-  const char* override_path = std::getenv("QOR_INSTALL_PATH");
-  if (override_path && *override_path)
-    return override_path;
+  if (!TestingOverride().empty())
+    return TestingOverride();
 
   std::error_code error;
   std::filesystem::path exe =
       std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || exe.empty())
+  if (error || exe.empty() || !exe.is_absolute())
     return std::string();
   // <install>/bin/<executable>
   return exe.parent_path().parent_path().string();
@@ -34,6 +41,10 @@ std::string ConfigFilePath() {
     return std::string();
   return (std::filesystem::path(root).parent_path() / "QORConfiguration.json")
       .string();
+}
+
+void SetInstallPathForTesting(const std::string& path) {
+  TestingOverride() = path;
 }
 
 }  // namespace qor

@@ -54,7 +54,6 @@ int main(int argc, char** argv) {
       "download as a progress bar."};
   std::string url;
   std::string bundle;
-  std::string public_key_file;
   std::string config_file;
   bool yes = false;
   bool verbose = false;
@@ -63,10 +62,6 @@ int main(int argc, char** argv) {
                  "path of the installed application; the update is unpacked "
                  "into .Updates beside it")
       ->required();
-  cli.add_option("--public-key", public_key_file,
-                 "PEM file with the Ed25519 key the archive must be signed "
-                 "with (default: the installation setting updatePublicKey)")
-      ->check(CLI::ExistingFile);
   cli.add_option("--config", config_file,
                  "configuration JSON to apply first (for example with "
                  "config.httpsProxy, the proxy the download goes through)")
@@ -88,14 +83,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  QORUpdateDelegate::PublicKeySource key_source;
-  if (!public_key_file.empty()) {
-    std::ifstream in(public_key_file);
-    std::string pem((std::istreambuf_iterator<char>(in)),
-                    std::istreambuf_iterator<char>());
-    key_source = [pem]() { return pem; };
-  }
-
   std::atomic<bool> terminated{false};
   desktop::terminal::TerminalPlatform terminal =
       desktop::terminal::TerminalPlatform::Create(
@@ -108,12 +95,10 @@ int main(int argc, char** argv) {
 
   int status = 1;
   {
-    QORUpdateDelegate controller(platform, key_source);
+    QORUpdateDelegate controller(platform);
     controller.downloadUpdate(url);
-    // The controller quits the application when the update ends. A failed
-    // download leaves its progress window open and waits for nothing, so
-    // the program also ends when the download stopped before the
-    // confirmation.
+    // The controller quits the application when the update ends, also
+    // after a failed download.
     auto finished = [&]() {
       return terminated.load() ||
              (!controller.downloading() && alerts->shown() == 0 &&
