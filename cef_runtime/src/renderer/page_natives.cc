@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/origin_whitelist_table.h"
 #include "renderer/page_fetcher.h"
 #include "renderer/renderer_browser.h"
 
@@ -23,9 +24,9 @@ cef_log_severity_t ConsoleSeverity(const std::string& level) {
 
 CefRefPtr<CefV8Value> PageNatives::CreateObject() {
   CefRefPtr<CefV8Value> natives = CefV8Value::CreateObject(nullptr, nullptr);
-  for (const char* name :
-       {"console", "setTimer", "clearTimer", "focusChanged", "viewWidth",
-        "navigate", "reload", "resolve", "origin", "storage"}) {
+  for (const char* name : {"console", "setTimer", "clearTimer", "focusChanged",
+                           "viewWidth", "navigate", "reload", "resolve",
+                           "origin", "storage", "request", "abortRequest"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
@@ -89,8 +90,62 @@ bool PageNatives::Execute(const CefString& name,
     retval = CefV8Value::CreateString(UrlOrigin(string_argument(0)));
   } else if (function == "storage") {
     retval = Storage(arguments);
+  } else if (function == "request") {
+    retval = Request(arguments);
+  } else if (function == "abortRequest") {
+    requests_->Cancel(int_argument(0));
   }
   return true;
+}
+
+// static
+bool PageNatives::MayRequest(const std::string& page_url,
+                             const std::string& target_url) {
+  const std::string scheme = UrlScheme(target_url);
+  if (scheme != "http" && scheme != "https")
+    return false;
+  return UrlOrigin(target_url) == UrlOrigin(page_url) ||
+         IsCrossOriginAccessWhitelisted(page_url, target_url);
+}
+
+CefRefPtr<CefV8Value> PageNatives::Request(const CefV8ValueList& arguments) {
+  if (arguments.size() != 5 || !arguments[4]->IsFunction())
+    return nullptr;
+  const std::string page_url = frame_->url();
+  PageRequest request;
+  request.method = arguments[0]->GetStringValue().ToString();
+  request.url = ResolveUrl(page_url, arguments[1]->GetStringValue().ToString());
+  const int header_count =
+      arguments[2]->IsArray() ? arguments[2]->GetArrayLength() : 0;
+  for (int i = 0; i < header_count; ++i) {
+    const std::string header =
+        arguments[2]->GetValue(i)->GetStringValue().ToString();
+    // No header may smuggle a line break into the request.
+    if (header.find_first_of("\r\n") == std::string::npos)
+      request.headers.push_back(header);
+  }
+  request.body = arguments[3]->GetStringValue().ToString();
+  CefRefPtr<RendererFrame> frame = frame_;
+  CefRefPtr<CefV8Value> callback = arguments[4];
+  const int id = requests_->Start(
+      frame.get(), std::move(request),
+      [page_url](const std::string& url) { return MayRequest(page_url, url); },
+      [frame, callback](const PageResponse& response) {
+        CefRefPtr<CefV8Context> context = frame->GetV8Context();
+        if (!frame->IsValid() || !context)
+          return;
+        callback->ExecuteFunctionWithContext(
+            context, nullptr,
+            {CefV8Value::CreateInt(response.status),
+             CefV8Value::CreateString(response.status_text),
+             CefV8Value::CreateString(response.headers),
+             CefV8Value::CreateString(response.body),
+             CefV8Value::CreateString(response.url),
+             CefV8Value::CreateString(response.error)});
+        if (callback->HasException())
+          callback->ClearException();
+      });
+  return CefV8Value::CreateInt(id);
 }
 
 CefRefPtr<CefV8Value> PageNatives::Storage(const CefV8ValueList& arguments) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "include/cef_v8.h"
+#include "page/page_requests.h"
 #include "page/page_storage.h"
 #include "renderer/page_focus.h"
 #include "renderer/page_timers.h"
@@ -36,12 +37,19 @@ class PageNatives : public CefV8Handler {
               PageTimers* timers,
               PageFocus* focus,
               PageStorage* storage,
+              PageRequests* requests,
               RendererFrame* frame)
       : delegate_(delegate),
         timers_(timers),
         focus_(focus),
         storage_(storage),
+        requests_(requests),
         frame_(frame) {}
+
+  // Whether a page of `page_url` may request `target_url`: HTTP(S) only, of
+  // the page's origin or allowed by the cross-origin whitelist.
+  static bool MayRequest(const std::string& page_url,
+                         const std::string& target_url);
 
   // The natives object handed to the page globals; the frame's context must
   // be entered.
@@ -56,11 +64,15 @@ class PageNatives : public CefV8Handler {
  private:
   // natives.storage(op, session, key, value).
   CefRefPtr<CefV8Value> Storage(const CefV8ValueList& arguments);
+  // natives.request(method, url, headers, body, callback) -> id; the
+  // callback gets (status, statusText, headers, body, url, error).
+  CefRefPtr<CefV8Value> Request(const CefV8ValueList& arguments);
 
   Delegate* delegate_;
   PageTimers* timers_;
   PageFocus* focus_;
   PageStorage* storage_;
+  PageRequests* requests_;
   CefRefPtr<RendererFrame> frame_;
   IMPLEMENT_REFCOUNTING(PageNatives);
 };

@@ -53,7 +53,13 @@ int RendererProcess::Run() {
       return kBrowserGoneExitStatus;
     // Without a timer the wait is the read itself (one system call);
     // otherwise poll() bounds it by the next timer.
-    const int timer_delay = timers_.NextDelay();
+    int timer_delay = timers_.NextDelay();
+    // Page requests in flight move on at least this often.
+    constexpr int kRequestPollMs = 5;
+    if (requests_.active() &&
+        (timer_delay < 0 || timer_delay > kRequestPollMs)) {
+      timer_delay = kRequestPollMs;
+    }
     int ready = 1;
     if (timer_delay >= 0) {
       pollfd fds = {channel_->fd(), POLLIN, 0};
@@ -85,6 +91,7 @@ int RendererProcess::Run() {
       }
     }
     timers_.RunDue();
+    requests_.Perform();
     ReportRejections();
     focus_.CheckFocus();
     loader_.RunPendingNavigations();
@@ -179,13 +186,14 @@ void RendererProcess::OnContextMade(RendererFrame* frame) {
     return;
   FramePage& page = pages_[frame->GetIdentifier()];
   CefRefPtr<PageNatives> natives =
-      new PageNatives(this, &timers_, &focus_, &storage_, frame);
+      new PageNatives(this, &timers_, &focus_, &storage_, &requests_, frame);
   BootstrapPage(frame, natives->CreateObject(), user_agent_, &page);
   context->Exit();
 }
 
 void RendererProcess::ForgetFrame(RendererFrame* frame) {
   timers_.ForgetFrame(frame);
+  requests_.CancelOwner(frame);
   focus_.ForgetFrame(frame);
   pages_.erase(frame->GetIdentifier());
 }

@@ -14,6 +14,7 @@
 #include "ipc/channel.h"
 #include "ipc/envelope.h"
 #include "page/frame_page.h"
+#include "page/page_requests.h"
 #include "page/page_storage.h"
 #include "renderer/control_handler.h"
 #include "renderer/frame_loader.h"
@@ -75,6 +76,7 @@ class RendererProcess : public RendererHost::Delegate,
   RendererHost host_;
   FramePages pages_;
   PageStorage storage_;
+  PageRequests requests_;
   PageTimers timers_;
   PageFocus focus_;
   FrameLoader loader_;

@@ -7,12 +7,14 @@
 import * as dom from 'linkedom';
 import {atob, btoa} from './base64.js';
 import {addEventListener, dispatchEvent, removeEventListener} from './events.js';
+import {createNetwork} from './network.js';
 import {TextDecoder, TextEncoder} from './text_codec.js';
 
 // natives: console(level, text[, source, line]), setTimer(fn, delay, repeat,
 //   args) -> id, clearTimer(id), focusChanged(element or null),
 //   viewWidth() -> px, navigate(url), reload(), resolve(base, url) -> url or
-//   '', origin(url) -> origin, storage(op, session, key, value).
+//   '', origin(url) -> origin, storage(op, session, key, value),
+//   request(method, url, headers, body, callback) -> id, abortRequest(id).
 // info: url, userAgent, html.
 export function installPageGlobals(natives, info) {
   'use strict';
@@ -304,6 +306,10 @@ export function installPageGlobals(natives, info) {
   accessor(w, 'innerWidth', () => natives.viewWidth());
   accessor(w, 'innerHeight', () => 600);
   define(w, 'getComputedStyle', (element) => element.style);
+
+  // --- Network -------------------------------------------------------------------
+  const network = createNetwork(natives, dom.EventTarget, Event, reportError);
+  for (const [name, value] of Object.entries(network)) define(w, name, value);
 
   // --- Storage -------------------------------------------------------------------
   class Storage {
