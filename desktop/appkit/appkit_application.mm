@@ -2,8 +2,23 @@
 
 #import <AppKit/AppKit.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
+
+namespace {
+
+// GNUstep's process class installs a SIGCHLD handler (when the application
+// starts its helper daemons) that reaps every child, so the owner of a
+// sub-process would never see its exit status. The processes this
+// application starts are waited for by their owners: take the default back.
+void LeaveChildrenToTheirOwners() {
+#ifdef GNUSTEP
+  std::signal(SIGCHLD, SIG_DFL);
+#endif
+}
+
+}  // namespace
 
 // The application delegate: takes document arguments without opening them
 // (GNUstep opens every bare argument and shows an alert for each).
@@ -76,10 +91,19 @@ bool AppKitApplication::DisplayAvailable() {
 
 AppKitApplication::AppKitApplication() : native_(std::make_unique<Native>()) {
   native_->pool = [[NSAutoreleasePool alloc] init];
+#ifdef GNUSTEP
+  // Window frames are drawn by the application itself, so windows look the
+  // same with or without a window manager (a registered default: the
+  // user's own setting wins).
+  [[NSUserDefaults standardUserDefaults]
+      registerDefaults:
+          [NSDictionary dictionaryWithObject:@"NO"
+                                      forKey:@"GSX11HandlesWindowDecorations"]];
+#endif
   [NSApplication sharedApplication];
   native_->delegate = [[QORApplicationDelegate alloc] init];
   [NSApp setDelegate:native_->delegate];
-  [NSApp finishLaunching];
+  LeaveChildrenToTheirOwners();
 }
 
 AppKitApplication::~AppKitApplication() {
@@ -115,6 +139,7 @@ void AppKitApplication::SetPump(std::function<void()> pump, int interval_ms) {
 }
 
 void AppKitApplication::Run() {
+  LeaveChildrenToTheirOwners();
   [NSApp run];
 }
 

@@ -94,6 +94,20 @@ desktop::Event TranslateEvent(NSEvent* native,
 
 }  // namespace
 
+// Windows that host a browser view may become the key window even without a
+// title bar (a locked-down window has none), so key input reaches the page.
+@interface QORWindow : NSWindow
+@end
+
+@implementation QORWindow
+- (BOOL)canBecomeKeyWindow {
+  return YES;
+}
+- (BOOL)canBecomeMainWindow {
+  return YES;
+}
+@end
+
 // The window's one native view: draws the page and the desktop views and
 // hands every event to its owner.
 @interface QORHostView : NSView {
@@ -310,10 +324,11 @@ AppKitWindow::AppKitWindow(const Size& content_size,
       screen.origin.x + std::max(0.0, (screen.size.width - width) / 2),
       screen.origin.y + std::max(0.0, (screen.size.height - height) / 2), width,
       height);
-  native_->window = [[NSWindow alloc] initWithContentRect:content
-                                                styleMask:style_mask
-                                                  backing:NSBackingStoreBuffered
-                                                    defer:NO];
+  native_->window =
+      [[QORWindow alloc] initWithContentRect:content
+                                   styleMask:style_mask
+                                     backing:NSBackingStoreBuffered
+                                       defer:NO];
   [native_->window setReleasedWhenClosed:NO];
   [native_->window setAcceptsMouseMovedEvents:YES];
   native_->observer = [[QORWindowObserver alloc] initWithOwner:this];
