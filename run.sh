@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The project's one entry point.
 #   ./run.sh demo       build everything and run the sample assessment page in qor-peer
+#                       (--window: in a real window; needs DISPLAY)
 #   ./run.sh test       install what is missing, build, run every test (CTest)
 #   ./run.sh sanitize   build and test under AddressSanitizer + UBSan (clang)
 #   ./run.sh fuzz [s]   build the fuzz targets and run each for s seconds (default 30)
@@ -89,10 +90,10 @@ case "$cmd" in
   demo)
     deps
     configure_build default
-    "$root/scripts/demo" "$root/build"
+    "$root/scripts/demo" "$root/build" "$@"
     ;;
   ""|-h|--help|help)
-    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
     ;;
   *)
     echo "run.sh: unknown command '$cmd' (try ./run.sh --help)" >&2
