@@ -3,9 +3,11 @@
 #include <exception>
 #include <string>
 
+#include "bridge/frame_trust.h"
 #include "bridge/trigger_handler.h"
 #include "common/process_messages.h"
 #include "config/qor_configuration.h"
+#include "include/cef_request.h"
 #include "include/cef_values.h"
 #include "logging/log_macros.h"
 #include "logging/log_proxy_appender.h"
@@ -87,6 +89,24 @@ void TriggerRenderDelegate::OnContextCreated(
         PID_BROWSER,
         CefProcessMessage::Create(qor::messages::kGetQORConfiguration));
   }
+}
+
+bool TriggerRenderDelegate::OnBeforeNavigation(
+    CefRefPtr<client::ClientAppRenderer> /* app */,
+    CefRefPtr<CefBrowser> /* browser */,
+    CefRefPtr<CefFrame> frame,
+    CefRefPtr<CefRequest> request,
+    cef_navigation_type_t /* navigation_type */,
+    bool /* is_redirect */) {
+  if (!request)
+    return false;
+  const std::string from = frame ? frame->GetURL().ToString() : std::string();
+  const std::string to = request->GetURL().ToString();
+  if (bridge::MayNavigate(from, to))
+    return false;
+  QOR_LOG_WARN(logger, "Navigation refused from origin "
+                           << bridge::OriginOf(from) << " to " << to);
+  return true;
 }
 
 bool TriggerRenderDelegate::OnProcessMessageReceived(

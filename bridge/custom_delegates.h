@@ -37,6 +37,15 @@ class TriggerRenderDelegate : public client::ClientAppRenderer::Delegate {
                         CefRefPtr<CefFrame> frame,
                         CefRefPtr<CefV8Context> context) override;
 
+  // Cancels a navigation to anything but http or https, and to a local file
+  // from a page that is not itself a local file (logged as a WARN line).
+  bool OnBeforeNavigation(CefRefPtr<client::ClientAppRenderer> app,
+                          CefRefPtr<CefBrowser> browser,
+                          CefRefPtr<CefFrame> frame,
+                          CefRefPtr<CefRequest> request,
+                          cef_navigation_type_t navigation_type,
+                          bool is_redirect) override;
+
   // Handles "AddLogAppender" (exactly 2 slots) and "SetQORConfiguration"
   // (exactly 1 slot); every other message is left to the next delegate.
   bool OnProcessMessageReceived(CefRefPtr<client::ClientAppRenderer> app,

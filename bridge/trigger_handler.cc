@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "bridge/frame_trust.h"
 #include "bridge/json_to_v8.h"
 #include "bridge/script_literal.h"
 #include "bridge/shared_app_code_js.h"
@@ -39,6 +40,35 @@ CefRefPtr<CefBrowser> CurrentBrowser() {
   if (!context)
     return nullptr;
   return context->GetBrowser();
+}
+
+// The frame whose script made the native call, if any.
+CefRefPtr<CefFrame> CallingFrame() {
+  CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
+  return context ? context->GetFrame() : nullptr;
+}
+
+// The privileged calls: they change configuration or security, reveal
+// identity, read or add readiness results, flush the log lines or quit.
+bool IsPrivilegedCall(const std::string& function,
+                      const CefV8ValueList& arguments) {
+  if (function == "quit" || function == "getPlatformInfo" ||
+      function == "addReadinessTests" || function == "getSavedReadiness" ||
+      function == "parseSecurityDetails") {
+    return true;
+  }
+  if (function != "onEvent" || arguments.empty() || !IsString(arguments[0]))
+    return false;
+  const std::string event = arguments[0]->GetStringValue().ToString();
+  return event == "UpdateConfig" || event == "DoSendLogs";
+}
+
+// The name of a call in log lines and page errors, e.g. "onEvent(DoSendLogs)".
+std::string CallName(const std::string& function,
+                     const CefV8ValueList& arguments) {
+  if (function == "onEvent" && !arguments.empty() && IsString(arguments[0]))
+    return "onEvent(" + arguments[0]->GetStringValue().ToString() + ")";
+  return function;
 }
 
 // One ERROR line per argument: "arg[i]" directly followed by the string's
@@ -95,6 +125,30 @@ bool ApplyPageConfiguration(const std::string& text) {
   return false;
 }
 
+// Event names quoted in errors are cut to this many bytes.
+constexpr size_t kMaxNameInError = 64;
+
+// The size of the string arguments, for the error text.
+size_t ApproximateSize(const CefV8ValueList& arguments) {
+  size_t size = 0;
+  for (const CefRefPtr<CefV8Value>& value : arguments) {
+    if (IsString(value))
+      size += value->GetStringValue().ToString().size();
+  }
+  return size;
+}
+
+// Writes |text| as an error on the calling frame's console, which the
+// browser process hears.
+void ReportOnConsole(const std::string& text) {
+  CefRefPtr<CefFrame> frame = CallingFrame();
+  if (!frame)
+    return;
+  frame->ExecuteJavaScript(
+      "console.error('" + bridge::EscapeScriptLiteral(text) + "');",
+      frame->GetURL(), 0);
+}
+
 void WritePendingLogLines() {
   log4cxx::LogProxyAppender::writeJavascript(CefV8Context::GetCurrentContext());
 }
@@ -103,6 +157,7 @@ void WritePendingLogLines() {
 
 constexpr char TriggerHandler::kInvalidArguments[];
 constexpr char TriggerHandler::kExtensionName[];
+constexpr char TriggerHandler::kNotAllowedFromFrame[];
 
 TriggerHandler::TriggerHandler() = default;
 
@@ -127,6 +182,22 @@ bool TriggerHandler::Execute(const CefString& name,
     QOR_LOG_DEBUG(logger, "into execute of " << function
                                              << " with arguments size "
                                              << arguments.size());
+    // Without any script context there is no page to act for; the handlers
+    // below find no browser then.
+    if (IsPrivilegedCall(function, arguments) &&
+        CefV8Context::GetCurrentContext()) {
+      CefRefPtr<CefFrame> frame = CallingFrame();
+      if (!bridge::IsTrustedFrame(frame)) {
+        const std::string call = CallName(function, arguments);
+        const std::string origin =
+            frame ? bridge::OriginOf(frame->GetURL().ToString()) : "";
+        QOR_LOG_WARN(logger, "Refused "
+                                 << call << " from a frame of origin "
+                                 << (origin.empty() ? "(unknown)" : origin));
+        exception = call + kNotAllowedFromFrame;
+        return true;
+      }
+    }
     if (function == "onEvent")
       return HandleOnEvent(arguments, exception);
     if (function == "quit")
@@ -210,7 +281,18 @@ bool TriggerHandler::HandleOnEvent(const CefV8ValueList& arguments,
     WritePendingLogLines();
   }
 
-  browser->SendProcessMessage(PID_BROWSER, message);
+  if (!browser->SendProcessMessage(PID_BROWSER, message)) {
+    // Too large (or too deep) for the channel, or the channel is gone: the
+    // page learns it from its call, the browser process from the frame's
+    // console.
+    const std::string text = "Event " + event.substr(0, kMaxNameInError) +
+                             " could not be sent to the browser process (" +
+                             std::to_string(ApproximateSize(arguments)) +
+                             " bytes or more; too large or too deep)";
+    QOR_LOG_ERROR(logger, text);
+    ReportOnConsole(text);
+    exception = text;
+  }
   return true;
 }
 
@@ -267,7 +349,11 @@ bool TriggerHandler::trigger(std::string event, std::string payload) {
   }
   QOR_LOG_DEBUG(logger,
                 "browser is " << static_cast<const void*>(browser.get()));
-  CefRefPtr<CefFrame> frame = browser->GetMainFrame();
+  // A frame the assessment does not trust raises events only in itself.
+  CefRefPtr<CefFrame> caller = CallingFrame();
+  CefRefPtr<CefFrame> frame = caller && !bridge::IsTrustedFrame(caller)
+                                  ? caller
+                                  : browser->GetMainFrame();
   if (!frame) {
     QOR_LOG_WARN(logger, "No main frame in the current browser; event "
                              << event << " not raised");

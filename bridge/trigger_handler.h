@@ -14,6 +14,10 @@ class TriggerHandler : public CefV8Handler {
  public:
   // The exception text every rejected native call raises in the page.
   static constexpr char kInvalidArguments[] = "Invalid method arguments";
+  // Follows the call's name in the exception a privileged call raises in a
+  // frame the assessment does not trust.
+  static constexpr char kNotAllowedFromFrame[] =
+      " is not allowed from this frame";
   // Name under which the extension is registered.
   static constexpr char kExtensionName[] = "v8/QOR_nativeClient";
 
@@ -30,7 +34,8 @@ class TriggerHandler : public CefV8Handler {
                CefRefPtr<CefV8Value>& retval,
                CefString& exception) override;
 
-  // Raises |event| in the page's main frame by running
+  // Raises |event| in the page's main frame (in the calling frame itself when
+  // that frame is not trusted) by running
   // QOR_native.sendEvent(event[, payload]); an empty payload is left out.
   // Always returns true.
   virtual bool trigger(std::string event, std::string payload);

@@ -1,7 +1,11 @@
 #include "config/installation_settings.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include "common/install_location.h"
 #include "common/secret_redaction.h"
@@ -21,6 +25,20 @@ const char InstallationSettings::kDefaultRemoteDebuggingPort[] = "8088";
 namespace {
 
 const size_t kDefaultMaxPendingLogLines = 10000;
+
+// No write permission for group or others: only the owner (and root) can
+// change it.
+bool OnlyOwnerCanWrite(const struct stat& info) {
+  return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Settings that open the system up; they count only from a protected file.
+bool WeakensSecurity(const std::string& key) {
+  return key == InstallationSettings::kRemoteDebugging ||
+         key == InstallationSettings::kRemoteDebuggingPort ||
+         key == InstallationSettings::kIgnoreCertificateErrors ||
+         key == InstallationSettings::kUpdatePublicKey;
+}
 
 void LogTypeMismatch(const std::string& key) {
   LOG(ERROR) << "Installation setting " << key
@@ -47,12 +65,44 @@ InstallationSettings InstallationSettings::LoadFromFile(
     const std::string& path) {
   if (path.empty())
     return InstallationSettings();  // Unknown installation: every setting off.
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
+  // Never through a link, and only a regular file: the checks below are made
+  // on the open file, so it cannot be swapped after them.
+  const int fd =
+      open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
     return InstallationSettings();  // No file: every setting off.
-  std::ostringstream text;
-  text << file.rdbuf();
-  return FromText(text.str(), path);
+  struct stat file_info;
+  std::string text;
+  bool readable = fstat(fd, &file_info) == 0 && S_ISREG(file_info.st_mode);
+  char buffer[8192];
+  while (readable) {
+    const ssize_t n = read(fd, buffer, sizeof(buffer));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      readable = false;
+    if (n <= 0)
+      break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  if (!readable) {
+    LOG(ERROR) << "Ignoring unreadable installation settings " << path;
+    return InstallationSettings();
+  }
+  InstallationSettings settings = FromText(text, path);
+  struct stat folder_info;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  settings.protected_ =
+      OnlyOwnerCanWrite(file_info) &&
+      lstat(folder.empty() ? "." : folder.c_str(), &folder_info) == 0 &&
+      S_ISDIR(folder_info.st_mode) && OnlyOwnerCanWrite(folder_info);
+  if (!settings.protected_) {
+    LOG(ERROR) << "Installation settings " << path
+               << " or their folder can be written by others; the settings "
+                  "that weaken security are ignored";
+  }
+  return settings;
 }
 
 // static
@@ -67,6 +117,8 @@ InstallationSettings InstallationSettings::FromText(const std::string& text,
 }
 
 bool InstallationSettings::Has(const std::string& key) const {
+  if (!protected_ && WeakensSecurity(key))
+    return false;
   return values_.isObject() && values_.isMember(key);
 }
 

@@ -1,7 +1,10 @@
 // Settings of the installation itself, written only by the installer into
 // "QORInstallation.json" in the installation directory (qor::InstallPath()).
 // No configuration text can change them. A missing file or key gives the
-// default; a malformed file is logged and treated as missing.
+// default; a malformed file is logged and treated as missing. The settings
+// that weaken security (remote debugging, certificate errors, the update
+// key) count only when neither the file nor its folder can be written by
+// group or others, and the file is not a link.
 #ifndef QOR_CONFIG_INSTALLATION_SETTINGS_H_
 #define QOR_CONFIG_INSTALLATION_SETTINGS_H_
 
@@ -27,9 +30,10 @@ class InstallationSettings {
 
   // Reads the file of the current installation.
   static InstallationSettings Load();
-  // Reads the file at `path`.
+  // Reads the file at `path`, checking its and its folder's modes.
   static InstallationSettings LoadFromFile(const std::string& path);
-  // Settings from the text of a file; `origin` names it in log lines.
+  // Settings from the text of a file; `origin` names it in log lines. The
+  // text is taken as coming from a protected file.
   static InstallationSettings FromText(const std::string& text,
                                        const std::string& origin);
   // Path of the current installation's file.
@@ -59,6 +63,8 @@ class InstallationSettings {
   explicit InstallationSettings(Json::Value values);
 
   Json::Value values_;
+  // False when the file or its folder could be changed by others.
+  bool protected_ = true;
 };
 
 }  // namespace qor

@@ -85,4 +85,17 @@ std::string FileManager::CreateUniqueFile(const std::string& path_template,
   return std::string(name.data());
 }
 
+std::string FileManager::CreatePrivateDirectory(
+    const std::string& path_template,
+    std::string* error) const {
+  std::vector<char> name(path_template.begin(), path_template.end());
+  name.push_back('\0');
+  if (!mkdtemp(name.data())) {
+    if (error)
+      *error = "cannot create " + path_template + ": " + std::strerror(errno);
+    return std::string();
+  }
+  return std::string(name.data());
+}
+
 }  // namespace desktop

@@ -28,6 +28,12 @@ class FileManager {
   // user can have planted it. Returns its path, or "" with |error|.
   std::string CreateUniqueFile(const std::string& path_template,
                                std::string* error) const;
+
+  // Creates a new folder that only this user can open (mode 0700) from
+  // |path_template| ending in "XXXXXX", exclusively (mkdtemp). Returns its
+  // path, or "" with |error|.
+  std::string CreatePrivateDirectory(const std::string& path_template,
+                                     std::string* error) const;
 };
 
 }  // namespace desktop

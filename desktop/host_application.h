@@ -19,6 +19,12 @@ constexpr uint32_t kPresentationDefault = 0;
 // The level of an ordinary window.
 constexpr int kNormalWindowLevel = 0;
 
+// The locked-down presentation of an assessment: restrictive presentation
+// options (no dock, no menu bar, no process switching, no force quit) and a
+// window level above every other application's windows.
+constexpr uint32_t kPresentationLockdown = 0x2f;
+constexpr int kLockdownWindowLevel = 1000;
+
 class HostApplication {
  public:
   virtual ~HostApplication() = default;
@@ -29,6 +35,8 @@ class HostApplication {
 
   // Takes the main window's content view out of full-screen mode.
   virtual void ExitMainWindowFullScreen() = 0;
+  // Puts the main window's content view back into full-screen mode.
+  virtual void EnterMainWindowFullScreen() = 0;
   virtual void SetPresentationOptions(uint32_t options) = 0;
   virtual void SetMainWindowLevel(int level) = 0;
 

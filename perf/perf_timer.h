@@ -10,6 +10,7 @@
 
 #include "include/internal/cef_time.h"
 #include "include/internal/cef_types.h"
+#include "include/internal/cef_types_wrappers.h"
 
 namespace client {
 namespace performance_test {

@@ -266,7 +266,7 @@ int64 PerfTestV8ObjectCreate(int iterations) {
   PerfTimer timer;
   timer.Start();
   for (int i = 0; i < iterations; ++i) {
-    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   }
   timer.Stop();
   return timer.Delta();
@@ -277,7 +277,7 @@ int64 PerfTestV8ObjectCreateWithAccessor(int iterations) {
   PerfTimer timer;
   timer.Start();
   for (int i = 0; i < iterations; ++i) {
-    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor);
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor, nullptr);
   }
   timer.Stop();
   return timer.Delta();
@@ -286,7 +286,7 @@ int64 PerfTestV8ObjectCreateWithAccessor(int iterations) {
 int64 PerfTestV8ObjectSetValue(int iterations) {
   const CefString name("name");
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   if (!object || !object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE))
     return kSetUpFailed;
   PerfTimer timer;
@@ -301,7 +301,7 @@ int64 PerfTestV8ObjectSetValue(int iterations) {
 int64 PerfTestV8ObjectGetValue(int iterations) {
   const CefString name("name");
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   if (!object || !object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE))
     return kSetUpFailed;
   PerfTimer timer;
@@ -317,7 +317,7 @@ int64 PerfTestV8ObjectSetValueWithAccessor(int iterations) {
   CefRefPtr<StoringAccessor> accessor = new StoringAccessor();
   const CefString name("name");
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get(), nullptr);
   if (!object || !object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT,
                                    V8_PROPERTY_ATTRIBUTE_NONE)) {
     return kSetUpFailed;
@@ -337,7 +337,7 @@ int64 PerfTestV8ObjectGetValueWithAccessor(int iterations) {
   CefRefPtr<ReturningAccessor> accessor = new ReturningAccessor();
   const CefString name("name");
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get(), nullptr);
   if (!object || !object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT,
                                    V8_PROPERTY_ATTRIBUTE_NONE)) {
     return kSetUpFailed;

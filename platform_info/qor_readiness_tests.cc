@@ -212,7 +212,7 @@ CefRefPtr<CefV8Value> QORReadinessTests::GetV8Payload(std::string testName,
                                                       int32_t installer,
                                                       int32_t studentLogin,
                                                       int32_t clientStartup) {
-  CefRefPtr<CefV8Value> result = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> result = CefV8Value::CreateObject(nullptr, nullptr);
   if (!result)
     return nullptr;
   SetString(result, "testName", testName);
@@ -228,7 +228,7 @@ CefRefPtr<CefV8Value> QORReadinessTests::GetV8Payload(std::string testName,
   SetInt(result, "studentLogin", studentLogin);
   SetInt(result, "clientStartup", clientStartup);
 
-  CefRefPtr<CefV8Value> text = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> text = CefV8Value::CreateObject(nullptr, nullptr);
   if (text) {
     SetString(text, "description", description);
     SetString(text, "detail", detail);

@@ -12,6 +12,8 @@ const char FileDownloader::kUserAgentHeader[] =
     "User-Agent: Mozilla/5.0 (Windows NT 6.2; WOW64) AppleWebKit/537.36 "
     "(KHTML, like Gecko) Chrome/27.0.1453.93 Safari/537.36";
 
+const long FileDownloader::kMaxRedirects = 5;
+
 std::ofstream* FileDownloader::file_ = nullptr;
 std::string FileDownloader::buffer_;
 log4cxx::LoggerPtr FileDownloader::logger =
@@ -57,6 +59,11 @@ bool FileDownloader::Download() {
   curl_slist* headers = curl_slist_append(nullptr, kUserAgentHeader);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  // Only the web's own schemes, also behind a bounded number of redirects.
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   const std::string proxy = update_configuration::ReadConfiguration(
       update_configuration::kHttpsProxyKey);
@@ -93,8 +100,15 @@ bool FileDownloader::Download() {
   }
 
   if (result != CURLE_OK) {
+    // The status and address of the last response, after any redirects.
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    char* final_url = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &final_url);
     QOR_LOG_ERROR(logger, "Got CURL Error on file download: "
-                              << curl_easy_strerror(result));
+                              << curl_easy_strerror(result) << " (HTTP status "
+                              << status << " from "
+                              << (final_url ? final_url : url.c_str()) << ")");
   } else {
     QOR_LOG_ERROR(logger,
                   "Could not write the downloaded file: " << outputPath);

@@ -26,6 +26,8 @@ class FileDownloader {
 
   // The User-Agent header sent with every request.
   static const char kUserAgentHeader[];
+  // Redirects followed before a download fails (http and https only).
+  static const long kMaxRedirects;
 
   FileDownloader(std::string url, std::string outputPath);
   // Closes and releases the output stream if it is still open.

@@ -5,11 +5,13 @@
 #include <utility>
 
 #include <log4cxx/logger.h>
+#include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
 #include "desktop/task.h"
 #include "logging/log_macros.h"
 #include "logging/loggers.h"
+#include "qor_build_info.h"
 #include "update/file_downloader.h"
 #include "update/update_configuration.h"
 #include "update/update_verifier.h"
@@ -25,15 +27,23 @@ namespace {
 log4cxx::LoggerPtr logger =
     qor::logging::GetLogger(qor::logging::kQORUpdateMac);
 
-constexpr char kDownloadTemplate[] = "/tmp/qorupdateXXXXXX";
-constexpr char kArchiveName[] = "QOROnlineAssessmentsUpdater.zip";
+// Private folders (mode 0700, unpredictable names) in the temporary folder:
+// one for the download, one for the unpacked archive.
+constexpr char kDownloadFolderTemplate[] = "qorupdateXXXXXX";
+constexpr char kUnpackFolderTemplate[] = "qorunpackXXXXXX";
+constexpr char kArchiveTemplate[] = "/updateXXXXXX";
 constexpr char kRemoveTool[] = "/bin/rm";
 constexpr char kUnzipTool[] = "/usr/bin/unzip";
+constexpr char kDownloadFailedMessage[] = "Could not download the update";
 constexpr char kUnpackFailedMessage[] = "Could not unpack the update";
 constexpr char kInstallFailedMessage[] = "Could not complete the update";
+constexpr char kNotNewerMessage[] =
+    "The update is not newer than the installed version";
+constexpr char kDownloadFailedReason[] = "download failed";
 constexpr char kUnpackFailedReason[] =
     "Unzip failed, could not unpack the update.";
 constexpr char kInstallFailedReason[] = "update script execution failed";
+constexpr char kNotNewerReason[] = "update refused: not a newer version";
 
 // The controller that runs the current download, and its two counters,
 // guarded by that controller's lock.
@@ -69,9 +79,13 @@ std::string TaskStatusLine(const desktop::Task& task) {
 }  // namespace
 
 QORUpdateDelegate::QORUpdateDelegate(desktop::Platform platform,
-                                     PublicKeySource public_key_source)
+                                     PublicKeySource public_key_source,
+                                     std::string installed_version)
     : platform_(std::move(platform)),
       public_key_source_(std::move(public_key_source)),
+      installed_version_(installed_version.empty()
+                             ? std::string(QOR_BUILD_VERSION)
+                             : std::move(installed_version)),
       alive_(std::make_shared<int>(0)) {
   for (const char* name :
        {kStartingUpdateNotification, kUpdateFailedNotification,
@@ -89,6 +103,7 @@ QORUpdateDelegate::~QORUpdateDelegate() {
     platform_.notification_center->RemoveObserver(token);
   alive_.reset();
   platform_.threads->JoinAll();
+  RemoveTemporaries();
   QORUpdateDelegate* self = this;
   localSelf.compare_exchange_strong(self, nullptr);
 }
@@ -121,14 +136,20 @@ int QORUpdateDelegate::downloadUpdate(const std::string& url) {
 }
 
 void QORUpdateDelegate::local_download(const std::string& url) {
-  // The file is created here, exclusively and private to this user, so that
-  // no one else can have planted it under the temporary name.
+  // A private folder with an unpredictable name, made here exclusively, and
+  // the archive created inside it: no one else can have planted either.
   std::string error;
-  const std::string path =
-      platform_.files->CreateUniqueFile(kDownloadTemplate, &error);
+  const std::string folder = platform_.files->CreatePrivateDirectory(
+      platform_.files->TemporaryDirectory() + kDownloadFolderTemplate, &error);
+  std::string path;
+  if (!folder.empty()) {
+    AddTemporary(folder);
+    path = platform_.files->CreateUniqueFile(folder + kArchiveTemplate, &error);
+  }
   if (path.empty()) {
     QOR_LOG_ERROR(logger,
                   "Error downloading update: " << url << " (" << error << ")");
+    FailUpdate(kDownloadFailedMessage, kDownloadFailedReason);
     downloading_ = false;
     return;
   }
@@ -148,6 +169,7 @@ void QORUpdateDelegate::local_download(const std::string& url) {
     QOR_LOG_DEBUG(logger, "Update file downloaded successfully");
   } else {
     QOR_LOG_ERROR(logger, "Error downloading update: " << url);
+    FailUpdate(kDownloadFailedMessage, kDownloadFailedReason);
   }
   downloading_ = false;
 }
@@ -169,11 +191,8 @@ void QORUpdateDelegate::downloadDidFinish() {
   desktop::HostApplication& app = *platform_.application;
   app.DownloadProgressWindow().OrderOut();
 
-  // A failed move is not reported here: unpacking fails next.
-  const std::string archive = ArchivePath();
-  std::string error;
-  if (!platform_.files->ReplaceItem(archive, downloadPath(), &error))
-    QOR_LOG_WARN(logger, "Moving the update to " << archive << ": " << error);
+  // Unpacked straight from the private download folder.
+  const std::string archive = downloadPath();
 
   platform_.system_log->Write(
       "Update has finished downloading. Showing dialog");
@@ -202,9 +221,20 @@ void QORUpdateDelegate::unzipFile(const std::string& archive_path) {
     QOR_LOG_ERROR(logger, error);
   }
 
-  system_log.Write("Unzipping " + archive_path + " to " + updates);
+  // Unpacked into a new private folder: nothing in it can be changed by
+  // anyone else between verification and the run of the install script.
+  const std::string unpacked = platform_.files->CreatePrivateDirectory(
+      platform_.files->TemporaryDirectory() + kUnpackFolderTemplate, &error);
+  if (unpacked.empty()) {
+    QOR_LOG_ERROR(logger, error);
+    FailUpdate(kUnpackFailedMessage, kUnpackFailedReason);
+    return;
+  }
+  AddTemporary(unpacked);
+
+  system_log.Write("Unzipping " + archive_path + " to " + unpacked);
   auto unzip = desktop::Task::Launch(
-      kUnzipTool, {"-o", "-q", "-d", updates, archive_path}, &error);
+      kUnzipTool, {"-q", "-d", unpacked, archive_path}, &error);
   if (!unzip) {
     QOR_LOG_ERROR(logger, error);
     FailUpdate(kUnpackFailedMessage, kUnpackFailedReason);
@@ -223,14 +253,26 @@ void QORUpdateDelegate::unzipFile(const std::string& archive_path) {
                          : update_configuration::ReadInstallationSetting(
                                update_configuration::kUpdatePublicKeySetting);
   UpdateVerifier verifier(public_key);
-  if (!verifier.Verify(updates, &error)) {
+  std::string version;
+  if (!verifier.Verify(unpacked, &version, &error)) {
     QOR_LOG_ERROR(logger, "Update verification failed: " << error);
     system_log.Write("Update verification failed: " + error);
     FailUpdate(kInstallFailedMessage, kInstallFailedReason);
     return;
   }
+  // An older signed archive replayed must not undo a newer installation.
+  if (!UpdateVerifier::IsNewerVersion(version, installed_version_)) {
+    QOR_LOG_ERROR(logger, "Update " << version
+                                    << " is not newer than the installed "
+                                    << installed_version_ << "; refused");
+    system_log.Write("Update " + version + " refused: installed version is " +
+                     installed_version_);
+    FailUpdate(kNotNewerMessage, kNotNewerReason);
+    return;
+  }
 
-  auto script = desktop::Task::Launch(InstallScriptPath(), {}, &error);
+  auto script = desktop::Task::Launch(
+      Join(unpacked, UpdateVerifier::kInstallScriptPath), {}, &error);
   if (!script) {
     QOR_LOG_ERROR(logger, error);
     FailUpdate(kInstallFailedMessage, kInstallFailedReason);
@@ -243,6 +285,7 @@ void QORUpdateDelegate::unzipFile(const std::string& archive_path) {
     return;
   }
 
+  RemoveTemporaries();
   StartReadiness(BundledReadinessPath());
   exit("success, done.");
 }
@@ -359,10 +402,6 @@ std::string QORUpdateDelegate::InstalledReadinessPath() const {
   return Join(ParentPath(), "Readiness.app/Contents/MacOS/Readiness");
 }
 
-std::string QORUpdateDelegate::ArchivePath() const {
-  return platform_.files->TemporaryDirectory() + kArchiveName;
-}
-
 void QORUpdateDelegate::PostToMain(std::function<void()> task) {
   std::weak_ptr<int> alive = alive_;
   platform_.main_thread->PostTask([alive, task = std::move(task)]() {
@@ -377,10 +416,40 @@ void QORUpdateDelegate::RunOnMainAndWait(std::function<void()> task) {
 
 void QORUpdateDelegate::FailUpdate(const std::string& message,
                                    const std::string& reason) {
-  RunOnMainAndWait([this, message]() { showErrorDialog(message); });
+  RemoveTemporaries();
+  // The student is back in the locked-down assessment before being told.
+  RunOnMainAndWait([this, message]() {
+    RestoreLockdown();
+    showErrorDialog(message);
+  });
   updateSuccess_ = false;
   updateComplete_ = true;
   exit(reason);
+}
+
+void QORUpdateDelegate::RestoreLockdown() {
+  desktop::HostApplication& app = *platform_.application;
+  app.DownloadProgressWindow().OrderOut();
+  app.EnterMainWindowFullScreen();
+  app.SetPresentationOptions(desktop::kPresentationLockdown);
+  app.SetMainWindowLevel(desktop::kLockdownWindowLevel);
+}
+
+void QORUpdateDelegate::AddTemporary(const std::string& path) {
+  std::lock_guard<std::mutex> guard(state_mutex_);
+  temporaries_.push_back(path);
+}
+
+void QORUpdateDelegate::RemoveTemporaries() {
+  std::vector<std::string> paths;
+  {
+    std::lock_guard<std::mutex> guard(state_mutex_);
+    paths.swap(temporaries_);
+  }
+  for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+    boost::system::error_code ignored;
+    boost::filesystem::remove_all(*it, ignored);
+  }
 }
 
 void QORUpdateDelegate::StartReadiness(const std::string& path) {

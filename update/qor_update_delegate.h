@@ -46,9 +46,11 @@ class QORUpdateDelegate {
   using PublicKeySource = std::function<std::string()>;
 
   // Registers for the installer's notifications. The public key comes from
-  // the installation settings unless |public_key_source| is given.
+  // the installation settings unless |public_key_source| is given; updates
+  // must be newer than |installed_version| (this build's version when "").
   explicit QORUpdateDelegate(desktop::Platform platform,
-                             PublicKeySource public_key_source = nullptr);
+                             PublicKeySource public_key_source = nullptr,
+                             std::string installed_version = std::string());
   // Stops listening and waits for the controller's background threads.
   ~QORUpdateDelegate();
 
@@ -58,14 +60,17 @@ class QORUpdateDelegate {
   // Starts the update from |url| (main thread). Always returns 3. While a
   // download runs, a second request is refused (logged) and changes nothing.
   int downloadUpdate(const std::string& url);
-  // Downloads |url| into a new temporary file (background thread).
+  // Downloads |url| into a new file in a new private folder (background
+  // thread); a failure ends the update like any other.
   void local_download(const std::string& url);
   // Shows the progress counters as a percentage and a bar (main thread).
   void updateDownloadUI();
   // Confirms the finished download and starts unpacking (main thread).
   void downloadDidFinish();
-  // Unpacks, verifies and installs the archive at |archive_path|
-  // (background thread).
+  // Unpacks the archive at |archive_path| into a new private folder,
+  // verifies it (signature, digests, a version newer than the installed
+  // one) and runs its install script from there (background thread). Every
+  // temporary folder is gone afterwards, whatever the outcome.
   void unzipFile(const std::string& archive_path);
   // Shows |message| literally in a modal error alert, then quits (main
   // thread).
@@ -103,8 +108,7 @@ class QORUpdateDelegate {
       const;  // .../updaterFolder/qor_silent_install
   std::string BundledReadinessPath() const;    // BUNDLE/Contents/Frameworks/...
   std::string InstalledReadinessPath() const;  // PARENT/Readiness.app/...
-  // The temporary folder + "QOROnlineAssessmentsUpdater.zip".
-  std::string ArchivePath() const;
+  const std::string& installedVersion() const { return installed_version_; }
 
  private:
   friend int progress_func(void*, double, double, double, double);
@@ -113,13 +117,22 @@ class QORUpdateDelegate {
   void PostToMain(std::function<void()> task);
   // Runs |task| on the main thread and waits for it.
   void RunOnMainAndWait(std::function<void()> task);
-  // Marks the update failed, shows |message| and exits with |reason|.
+  // Removes the temporary folders, restores the locked-down presentation,
+  // closes the progress window, shows |message| in one alert, marks the
+  // update failed and exits with |reason| (any thread but the main one).
   void FailUpdate(const std::string& message, const std::string& reason);
+  // Full screen, restrictive presentation options, raised window level and
+  // no progress window (main thread).
+  void RestoreLockdown();
+  // Remembers a temporary folder to remove when the update ends.
+  void AddTemporary(const std::string& path);
+  void RemoveTemporaries();
   // Starts the readiness application at |path| without waiting for it.
   void StartReadiness(const std::string& path);
 
   const desktop::Platform platform_;
   PublicKeySource public_key_source_;
+  const std::string installed_version_;
   desktop::RecursiveLock lock_;
   std::vector<desktop::ObserverToken> observers_;
   // Tasks queued for the main thread hold this weakly.
@@ -127,6 +140,7 @@ class QORUpdateDelegate {
 
   mutable std::mutex state_mutex_;
   std::string downloadPath_;
+  std::vector<std::string> temporaries_;
   std::string exit_reason_;
   std::atomic<bool> updateComplete_{false};
   std::atomic<bool> updateSuccess_{false};

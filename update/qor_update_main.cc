@@ -1,6 +1,8 @@
 // qor-update: runs a software update from the terminal with the update
 // controller: download with a progress bar, confirmation, unpacking,
-// verification, the install script and the readiness application.
+// verification, the install script and the readiness application. The key
+// that archives must be signed with comes only from the installation this
+// program belongs to (its QORInstallation.json).
 
 #include <atomic>
 #include <fstream>
@@ -54,19 +56,15 @@ int main(int argc, char** argv) {
       "download as a progress bar."};
   std::string url;
   std::string bundle;
-  std::string public_key_file;
   std::string config_file;
   bool yes = false;
   bool verbose = false;
   cli.add_option("url", url, "URL of the update archive")->required();
   cli.add_option("--bundle", bundle,
-                 "path of the installed application; the update is unpacked "
-                 "into .Updates beside it")
+                 "path of the installed application (the readiness "
+                 "application is started from it); the archive is checked "
+                 "with the key of the installation this program belongs to")
       ->required();
-  cli.add_option("--public-key", public_key_file,
-                 "PEM file with the Ed25519 key the archive must be signed "
-                 "with (default: the installation setting updatePublicKey)")
-      ->check(CLI::ExistingFile);
   cli.add_option("--config", config_file,
                  "configuration JSON to apply first (for example with "
                  "config.httpsProxy, the proxy the download goes through)")
@@ -88,14 +86,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  QORUpdateDelegate::PublicKeySource key_source;
-  if (!public_key_file.empty()) {
-    std::ifstream in(public_key_file);
-    std::string pem((std::istreambuf_iterator<char>(in)),
-                    std::istreambuf_iterator<char>());
-    key_source = [pem]() { return pem; };
-  }
-
   std::atomic<bool> terminated{false};
   desktop::terminal::TerminalPlatform terminal =
       desktop::terminal::TerminalPlatform::Create(
@@ -108,12 +98,10 @@ int main(int argc, char** argv) {
 
   int status = 1;
   {
-    QORUpdateDelegate controller(platform, key_source);
+    QORUpdateDelegate controller(platform);
     controller.downloadUpdate(url);
-    // The controller quits the application when the update ends. A failed
-    // download leaves its progress window open and waits for nothing, so
-    // the program also ends when the download stopped before the
-    // confirmation.
+    // The controller quits the application when the update ends, also
+    // after a failed download.
     auto finished = [&]() {
       return terminated.load() ||
              (!controller.downloading() && alerts->shown() == 0 &&

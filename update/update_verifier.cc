@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -95,10 +96,47 @@ UpdateVerifier::UpdateVerifier(std::string public_key_pem)
     : public_key_pem_(std::move(public_key_pem)) {}
 
 // static
+bool UpdateVerifier::ParseVersion(const std::string& text,
+                                  std::vector<unsigned long>* parts) {
+  parts->clear();
+  std::vector<std::string> pieces;
+  boost::algorithm::split(pieces, text, boost::algorithm::is_any_of("."));
+  if (pieces.empty() || pieces.size() > 4)
+    return false;
+  for (const std::string& piece : pieces) {
+    if (piece.empty() || piece.size() > 9)
+      return false;
+    for (char c : piece) {
+      if (c < '0' || c > '9')
+        return false;
+    }
+    parts->push_back(std::stoul(piece));
+  }
+  return true;
+}
+
+// static
+bool UpdateVerifier::IsNewerVersion(const std::string& candidate,
+                                    const std::string& installed) {
+  std::vector<unsigned long> a;
+  std::vector<unsigned long> b;
+  if (!ParseVersion(candidate, &a) || !ParseVersion(installed, &b))
+    return false;
+  const size_t n = std::max(a.size(), b.size());
+  a.resize(n, 0);
+  b.resize(n, 0);
+  return a > b;
+}
+
+// static
 bool UpdateVerifier::ParseManifest(const std::string& text,
                                    std::map<std::string, std::string>* entries,
+                                   std::string* version,
                                    std::string* error) {
+  static const char kVersionPrefix[] = "version ";
   entries->clear();
+  if (version)
+    version->clear();
   std::istringstream lines(text);
   std::string line;
   int number = 0;
@@ -106,6 +144,15 @@ bool UpdateVerifier::ParseManifest(const std::string& text,
     ++number;
     if (line.empty())
       continue;
+    if (number == 1 && line.rfind(kVersionPrefix, 0) == 0) {
+      const std::string named = line.substr(sizeof(kVersionPrefix) - 1);
+      std::vector<unsigned long> parts;
+      if (!ParseVersion(named, &parts))
+        return Fail(error, "malformed version on manifest line 1");
+      if (version)
+        *version = named;
+      continue;
+    }
     // "<digest>  <path>" (text mode) or "<digest> *<path>" (binary mode).
     if (line.size() < kSha256HexSize + 3 || line[kSha256HexSize] != ' ' ||
         (line[kSha256HexSize + 1] != ' ' && line[kSha256HexSize + 1] != '*')) {
@@ -158,6 +205,7 @@ std::string UpdateVerifier::FileDigest(const std::string& path) {
 }
 
 bool UpdateVerifier::Verify(const std::string& folder,
+                            std::string* version,
                             std::string* error) const {
   if (public_key_pem_.empty())
     return Fail(error, "no update public key is configured");
@@ -196,8 +244,11 @@ bool UpdateVerifier::Verify(const std::string& folder,
   }
 
   std::map<std::string, std::string> entries;
-  if (!ParseManifest(manifest, &entries, error))
+  std::string signed_version;
+  if (!ParseManifest(manifest, &entries, &signed_version, error))
     return false;
+  if (signed_version.empty())
+    return Fail(error, "the manifest does not name the update's version");
   if (entries.find(kInstallScriptPath) == entries.end())
     return Fail(error, "the manifest does not list the install script");
 
@@ -234,5 +285,7 @@ bool UpdateVerifier::Verify(const std::string& folder,
     if (seen.find(entry.first) == seen.end())
       return Fail(error, "the update lacks the listed file " + entry.first);
   }
+  if (version)
+    *version = signed_version;
   return true;
 }

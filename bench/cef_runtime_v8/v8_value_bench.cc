@@ -72,7 +72,7 @@ BENCHMARK(BM_IntCreateRelease_RawV8);
 
 void BM_ObjectGetValue_Runtime(benchmark::State& state) {
   Env();
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   object->SetValue("name", CefV8Value::CreateBool(true),
                    V8_PROPERTY_ATTRIBUTE_NONE);
   const CefString key("name");

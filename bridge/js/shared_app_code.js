@@ -4,6 +4,13 @@
 var QOR_native;
 if (!QOR_native) QOR_native = {};
 (function() {
+  // A call refused because this frame is not trusted is the caller's error;
+  // it is never turned into a fallback answer.
+  function isRefusal(e) {
+    return e instanceof Error &&
+           String(e.message).indexOf(" is not allowed from this frame") >= 0;
+  }
+
   // Dispatcher the page's receiver calls with every event the page raises.
   QOR_native.emit = function(eventHolder) {
     native function onEvent();
@@ -68,6 +75,7 @@ if (!QOR_native) QOR_native = {};
       QOR.eventBridge.receiver.emit("addReadinessTests",
                                     JSON.stringify(object));
     } catch (e) {
+      if (isRefusal(e)) throw e;
       QOR.eventBridge.receiver.emit("addReadinessTests", payload);
     }
   };
@@ -77,6 +85,7 @@ if (!QOR_native) QOR_native = {};
     try {
       QOR.eventBridge.receiver.emit("getSavedReadiness", getSavedReadiness());
     } catch (e) {
+      if (isRefusal(e)) throw e;
       QOR.eventBridge.receiver.emit("getSavedReadiness", "{}");
     }
   };

@@ -10,6 +10,7 @@
 #include "include/internal/cef_ptr.h"
 #include "include/internal/cef_string.h"
 #include "include/internal/cef_types.h"
+#include "include/internal/cef_types_wrappers.h"
 
 class CefBaseRefCounted {
  public:

@@ -165,7 +165,7 @@ class CefV8Value : public virtual CefBaseRefCounted {
   // SetValue(key, AccessControl, PropertyAttribute).
   static CefRefPtr<CefV8Value> CreateObject(
       CefRefPtr<CefV8Accessor> accessor,
-      CefRefPtr<CefV8Interceptor> interceptor = nullptr);
+      CefRefPtr<CefV8Interceptor> interceptor);
   // Needs a current context; a negative length gives an empty array.
   static CefRefPtr<CefV8Value> CreateArray(int length);
   // Needs a current context.

@@ -29,6 +29,12 @@ void HeadlessHostApplication::ExitMainWindowFullScreen() {
   state_.main_window_full_screen = false;
 }
 
+void HeadlessHostApplication::EnterMainWindowFullScreen() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  CheckThread();
+  state_.main_window_full_screen = true;
+}
+
 void HeadlessHostApplication::SetPresentationOptions(uint32_t options) {
   std::lock_guard<std::mutex> lock(mutex_);
   CheckThread();

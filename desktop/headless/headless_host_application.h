@@ -25,8 +25,8 @@ class HeadlessHostApplication : public HostApplication,
  public:
   // The main window starts in the locked-down state: full screen, with
   // restrictive presentation options at a raised level.
-  static constexpr uint32_t kLockedPresentation = 0x2f;
-  static constexpr int kLockedWindowLevel = 1000;
+  static constexpr uint32_t kLockedPresentation = kPresentationLockdown;
+  static constexpr int kLockedWindowLevel = kLockdownWindowLevel;
 
   struct State {
     bool progress_window_visible = false;
@@ -50,6 +50,7 @@ class HeadlessHostApplication : public HostApplication,
   ProgressTextField& DownloadProgressAmount() override;
   ProgressBar& DownloadProgressBar() override;
   void ExitMainWindowFullScreen() override;
+  void EnterMainWindowFullScreen() override;
   void SetPresentationOptions(uint32_t options) override;
   void SetMainWindowLevel(int level) override;
   std::string BundlePath() const override;

@@ -28,6 +28,7 @@ class TerminalHostApplication : public HostApplication,
   ProgressTextField& DownloadProgressAmount() override;
   ProgressBar& DownloadProgressBar() override;
   void ExitMainWindowFullScreen() override {}
+  void EnterMainWindowFullScreen() override {}
   void SetPresentationOptions(uint32_t) override {}
   void SetMainWindowLevel(int) override {}
   std::string BundlePath() const override;

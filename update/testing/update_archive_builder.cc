@@ -106,6 +106,8 @@ bool BuildUpdateArchive(const std::vector<ArchiveFile>& files,
               return a.path < b.path;
             });
   std::string manifest;
+  if (!options.version.empty())
+    manifest = "version " + options.version + "\n";
   for (const ArchiveFile& file : sorted) {
     const fs::path path = root / file.path;
     if (!WriteFile(path, file.content))

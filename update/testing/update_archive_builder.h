@@ -36,6 +36,8 @@ struct ArchiveOptions {
   std::string tamper_path;
   // A file added after signing, so it is not in the manifest.
   std::string unlisted_path;
+  // The version the manifest names; "" leaves the version line out.
+  std::string version = "1.0.1";
 };
 
 // Writes |files| under |staging| (created), signs them with |private_pem|

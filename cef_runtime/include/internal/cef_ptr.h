@@ -16,8 +16,8 @@ class CefRefPtr {
   typedef T element_type;
 
   CefRefPtr() : ptr_(nullptr) {}
-  CefRefPtr(std::nullptr_t) : ptr_(nullptr) {}  // NOLINT: implicit by design
-  CefRefPtr(T* p) : ptr_(p) {                   // NOLINT: implicit by design
+  // Also takes nullptr and NULL (one constructor, so NULL is not ambiguous).
+  CefRefPtr(T* p) : ptr_(p) {  // NOLINT: implicit by design
     if (ptr_)
       ptr_->AddRef();
   }
@@ -39,6 +39,7 @@ class CefRefPtr {
   T& operator*() const { return *ptr_; }
   T* operator->() const { return ptr_; }
 
+  // Also takes nullptr and NULL.
   CefRefPtr<T>& operator=(T* p) {
     if (p)
       p->AddRef();
@@ -47,9 +48,6 @@ class CefRefPtr {
     if (old)
       old->Release();
     return *this;
-  }
-  CefRefPtr<T>& operator=(std::nullptr_t) {
-    return *this = static_cast<T*>(nullptr);
   }
   CefRefPtr<T>& operator=(const CefRefPtr<T>& r) { return *this = r.ptr_; }
   template <typename U>

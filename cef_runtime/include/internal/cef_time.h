@@ -1,6 +1,7 @@
-// Calendar time in UTC (cef_time_t and its wrapper CefTime) with conversions
-// to time_t and to seconds since the epoch as a double, and differences in
-// milliseconds. The C functions return 1 on success and 0 on bad input.
+// Calendar time in UTC (cef_time_t) with conversions to time_t and to
+// seconds since the epoch as a double, and differences in milliseconds. The
+// functions return 1 on success and 0 on bad input. The C++ wrapper CefTime
+// is declared in cef_types_wrappers.h.
 #ifndef CEF_INCLUDE_INTERNAL_CEF_TIME_H_
 #define CEF_INCLUDE_INTERNAL_CEF_TIME_H_
 
@@ -28,34 +29,5 @@ int cef_time_now(cef_time_t* cef_time);
 int cef_time_delta(const cef_time_t* cef_time1,
                    const cef_time_t* cef_time2,
                    long long* delta);
-
-class CefTime : public cef_time_t {
- public:
-  CefTime() : cef_time_t{} {}
-  CefTime(const cef_time_t& r) : cef_time_t(r) {}  // NOLINT: implicit by design
-  explicit CefTime(time_t r) : cef_time_t{} { SetTimeT(r); }
-  explicit CefTime(double r) : cef_time_t{} { SetDoubleT(r); }
-
-  void SetTimeT(time_t r) { cef_time_from_timet(r, this); }
-  time_t GetTimeT() const {
-    time_t t = 0;
-    cef_time_to_timet(this, &t);
-    return t;
-  }
-  void SetDoubleT(double r) { cef_time_from_doublet(r, this); }
-  double GetDoubleT() const {
-    double t = 0;
-    cef_time_to_doublet(this, &t);
-    return t;
-  }
-  // Sets this to the current time.
-  void Now() { cef_time_now(this); }
-  // |other| - this, in milliseconds.
-  long long Delta(const CefTime& other) const {
-    long long delta = 0;
-    cef_time_delta(this, &other, &delta);
-    return delta;
-  }
-};
 
 #endif  // CEF_INCLUDE_INTERNAL_CEF_TIME_H_

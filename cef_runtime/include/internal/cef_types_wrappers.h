@@ -1,7 +1,7 @@
 // Plain structures of the API and their C++ wrappers: URL parts, input events,
 // geometry, screen information, and the settings of the runtime, a browser and
-// a window. C structures with cef_string_t members own their text; the
-// wrappers free it and copy it deeply.
+// a window, and calendar time (CefTime). C structures with cef_string_t
+// members own their text; the wrappers free it and copy it deeply.
 #ifndef CEF_INCLUDE_INTERNAL_CEF_TYPES_WRAPPERS_H_
 #define CEF_INCLUDE_INTERNAL_CEF_TYPES_WRAPPERS_H_
 
@@ -331,6 +331,36 @@ struct CefWindowInfo {
   void SetAsWindowless(CefWindowHandle parent) {
     parent_view = parent;
     windowless_rendering_enabled = 1;
+  }
+};
+
+// cef_time_t with its conversions as members.
+class CefTime : public cef_time_t {
+ public:
+  CefTime() : cef_time_t{} {}
+  CefTime(const cef_time_t& r) : cef_time_t(r) {}  // NOLINT: implicit by design
+  explicit CefTime(time_t r) : cef_time_t{} { SetTimeT(r); }
+  explicit CefTime(double r) : cef_time_t{} { SetDoubleT(r); }
+
+  void SetTimeT(time_t r) { cef_time_from_timet(r, this); }
+  time_t GetTimeT() const {
+    time_t t = 0;
+    cef_time_to_timet(this, &t);
+    return t;
+  }
+  void SetDoubleT(double r) { cef_time_from_doublet(r, this); }
+  double GetDoubleT() const {
+    double t = 0;
+    cef_time_to_doublet(this, &t);
+    return t;
+  }
+  // Sets this to the current time.
+  void Now() { cef_time_now(this); }
+  // |other| - this, in milliseconds.
+  long long Delta(const CefTime& other) const {
+    long long delta = 0;
+    cef_time_delta(this, &other, &delta);
+    return delta;
   }
 };
 

@@ -202,10 +202,16 @@ class CommandLineImpl : public CefCommandLine {
   }
   void AppendSwitchWithValue(const CefString& name,
                              const CefString& value) override {
-    if (name.empty())
+    // "--name" and "-name" append the switch "name".
+    std::u16string key = name.ToString16();
+    const size_t prefix = key.compare(0, 2, u"--") == 0  ? 2
+                          : key.compare(0, 1, u"-") == 0 ? 1
+                                                         : 0;
+    key.erase(0, prefix);
+    if (key.empty())
       return;
     Mutate([&](CommandLineData* data) {
-      data->switches.push_back({name.ToString16(), value.ToString16()});
+      data->switches.push_back({std::move(key), value.ToString16()});
     });
   }
 

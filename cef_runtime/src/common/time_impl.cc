@@ -3,6 +3,7 @@
 #include <sys/time.h>
 
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 
 #include "include/internal/cef_time.h"
@@ -21,7 +22,25 @@ bool InRange(const cef_time_t& t) {
          t.millisecond >= 0 && t.millisecond <= 999;
 }
 
-// Whole seconds since the epoch; false for fields out of range.
+// Days from 1970-01-01 to the first of `month` (1-12) of `year` in the
+// proleptic Gregorian calendar. The year is counted from March, so that the
+// leap day ends it: a March-based year has 365 days plus one every fourth,
+// less the centuries not divisible by 400 (146097 days per 400 years).
+// Plain arithmetic: the C library's timegm takes its time-zone lock and
+// normalises a whole struct tm, which made every date value cost about a
+// microsecond.
+int64_t DaysToFirstOfMonth(int64_t year, int month) {
+  year -= month <= 2 ? 1 : 0;
+  const int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const int64_t year_of_era = year - era * 400;                    // [0, 399]
+  const int64_t day_of_year = (153 * ((month + 9) % 12) + 2) / 5;  // [0, 365]
+  const int64_t day_of_era =
+      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
+// Whole seconds since the epoch; false for fields out of range. Days past
+// the end of a month run on into the next, as timegm counts them.
 bool ToSeconds(const cef_time_t& t, time_t* seconds) {
   if (IsZero(t)) {
     *seconds = 0;
@@ -29,14 +48,11 @@ bool ToSeconds(const cef_time_t& t, time_t* seconds) {
   }
   if (!InRange(t))
     return false;
-  struct tm tm = {};
-  tm.tm_year = t.year - 1900;
-  tm.tm_mon = t.month - 1;
-  tm.tm_mday = t.day_of_month;
-  tm.tm_hour = t.hour;
-  tm.tm_min = t.minute;
-  tm.tm_sec = t.second == 60 ? 59 : t.second;
-  *seconds = timegm(&tm);
+  const int64_t days =
+      DaysToFirstOfMonth(t.year, t.month) + (t.day_of_month - 1);
+  const int second = t.second == 60 ? 59 : t.second;
+  *seconds = static_cast<time_t>(days * 86400 + t.hour * 3600 + t.minute * 60 +
+                                 second);
   return true;
 }
 

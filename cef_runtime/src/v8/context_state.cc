@@ -32,12 +32,23 @@ ObjectData* ObjectData::FromInternalField(void* field) {
   return data->magic == kMagic ? data : nullptr;
 }
 
+namespace {
+
+// Blocks kept for reuse. Objects with native data die in batches (a
+// scavenge collects every one made since the last); a batch of up to this
+// many is recycled instead of going back to the heap and out again.
+constexpr size_t kKeptObjectDataBlocks = 16384;
+
+using ObjectDataBlocks = BlockFreeList<ObjectData, kKeptObjectDataBlocks>;
+
+}  // namespace
+
 void* ObjectData::operator new(size_t size) {
-  return BlockFreeList<ObjectData>::Allocate(size);
+  return ObjectDataBlocks::Allocate(size);
 }
 
 void ObjectData::operator delete(void* block) {
-  BlockFreeList<ObjectData>::Free(block);
+  ObjectDataBlocks::Free(block);
 }
 
 int NativeCallScope::depth_ = 0;
@@ -62,12 +73,14 @@ void ObjectData::DropReferences() {
     NativeCallScope::Defer(accessor.get());
     NativeCallScope::Defer(interceptor.get());
     NativeCallScope::Defer(user_data.get());
-    NativeCallScope::Defer(function.handler.get());
+    if (function)
+      NativeCallScope::Defer(function->handler.get());
   }
   accessor = nullptr;
   interceptor = nullptr;
   user_data = nullptr;
-  function.handler = nullptr;
+  if (function)
+    function->handler = nullptr;
 }
 
 // static

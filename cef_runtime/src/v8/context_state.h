@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "include/cef_browser.h"
@@ -56,7 +57,9 @@ struct ObjectData {
   CefRefPtr<CefV8Accessor> accessor;
   CefRefPtr<CefV8Interceptor> interceptor;
   CefRefPtr<CefBaseRefCounted> user_data;
-  FunctionTarget function;
+  // Only for functions, which are rare beside plain objects: kept apart so
+  // that the block of every other object stays small.
+  std::unique_ptr<FunctionTarget> function;
   int externally_allocated = 0;
   // Weak handle of the object; its callback frees the block.
   v8::Global<v8::Value> weak;

@@ -152,8 +152,21 @@ v8::Local<v8::Value> V8ValueImpl::BorrowedHandle() const {
 CefRefPtr<V8ValueImpl> V8ValueImpl::WrapScoped(v8::Isolate* isolate,
                                                ContextState* state,
                                                v8::Local<v8::Value> value) {
+  // Undefined, null and strings are told apart by V8's inline checks, and
+  // the two booleans by identity; only the other kinds need calls into V8.
   if (value.IsEmpty() || value->IsUndefined())
     return SharedUndefined();
+  if (value->IsNull())
+    return SharedNull();
+  if (value == v8::True(isolate))
+    return SharedBool(true);
+  if (value == v8::False(isolate))
+    return SharedBool(false);
+  if (value->IsString()) {
+    CefRefPtr<V8ValueImpl> result = new V8ValueImpl(Kind::kString);
+    result->string_ = FromV8String(isolate, value);
+    return result;
+  }
   if (value->IsObject()) {
     if (value->IsDate()) {
       CefRefPtr<V8ValueImpl> result = new V8ValueImpl(Kind::kDate);
@@ -169,15 +182,6 @@ CefRefPtr<V8ValueImpl> V8ValueImpl::WrapScoped(v8::Isolate* isolate,
     result->local_ = value;
     return result;
   }
-  if (value->IsString()) {
-    CefRefPtr<V8ValueImpl> result = new V8ValueImpl(Kind::kString);
-    result->string_ = FromV8String(isolate, value);
-    return result;
-  }
-  if (value->IsNull())
-    return SharedNull();
-  if (value->IsBoolean())
-    return SharedBool(value->IsTrue());
   if (value->IsInt32()) {
     CefRefPtr<V8ValueImpl> result = new V8ValueImpl(Kind::kInt);
     result->int_ = value.As<v8::Int32>()->Value();
@@ -663,7 +667,7 @@ CefRefPtr<CefV8Handler> V8ValueImpl::GetFunctionHandler() {
     return nullptr;
   OBJECT_OP_BEGIN(nullptr);
   ObjectData* data = GetObjectData(context, object);
-  return data ? data->function.handler : nullptr;
+  return data && data->function ? data->function->handler : nullptr;
 }
 
 CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunction(
@@ -874,12 +878,10 @@ CefRefPtr<CefV8Value> CefV8Value::CreateFunction(
     return nullptr;
   v8::Local<v8::Context> context = state->Borrowed();
   auto* data = new cef_runtime::ObjectData();
-  data->function.handler = handler;
-  data->function.name = name;
-  data->function.context = state;
+  data->function.reset(new cef_runtime::FunctionTarget{handler, name, state});
   v8::Local<v8::Function> function;
   if (!v8::Function::New(context, &cef_runtime::FunctionCallback,
-                         v8::External::New(isolate, &data->function))
+                         v8::External::New(isolate, data->function.get()))
            .ToLocal(&function)) {
     delete data;
     return nullptr;

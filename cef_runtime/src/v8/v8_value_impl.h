@@ -18,7 +18,7 @@
 
 namespace cef_runtime {
 
-class V8ValueImpl : public CefV8Value {
+class V8ValueImpl final : public CefV8Value {
  public:
   enum class Kind : uint8_t {
     kUndefined,

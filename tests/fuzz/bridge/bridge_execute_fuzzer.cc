@@ -15,6 +15,7 @@
 
 #include "bridge/custom_delegates.h"
 #include "bridge/trigger_handler.h"
+#include "common/install_location.h"
 #include "include/cef_app.h"
 #include "include/cef_render_process_handler.h"
 #include "testing/renderer_test_host.h"
@@ -129,7 +130,7 @@ CefRefPtr<CefV8Value> RandomValue(FuzzedDataProvider& data, int depth) {
       return array;
     }
     case 8: {
-      CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+      CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
       const int members =
           data.ConsumeIntegralInRange<int>(0, depth > 0 ? 3 : 0);
       for (int i = 0; i < members; ++i) {
@@ -189,7 +190,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/qor-bridge-fuzz-XXXXXX";
   if (const char* dir = mkdtemp(pattern)) {
     InstallDir() = dir;
-    setenv("QOR_INSTALL_PATH", dir, 1);
+    qor::SetInstallPathForTesting(dir);
     std::atexit(RemoveInstallDir);
   }
   World& world = GetWorld();

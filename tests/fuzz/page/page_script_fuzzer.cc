@@ -20,6 +20,7 @@
 #include <string>
 
 #include "bridge/custom_delegates.h"
+#include "common/install_location.h"
 #include "include/cef_app.h"
 #include "include/cef_render_process_handler.h"
 #include "testing/renderer_test_host.h"
@@ -344,7 +345,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/qor-page-fuzz-XXXXXX";
   if (const char* dir = mkdtemp(pattern)) {
     InstallDir() = dir;
-    setenv("QOR_INSTALL_PATH", dir, 1);
+    qor::SetInstallPathForTesting(dir);
     std::atexit(RemoveInstallDir);
   }
   World& world = GetWorld();

@@ -18,6 +18,7 @@
 #include "tests/integration/support/peer_runner.h"
 #include "tests/support/platform_info_keys.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scratch_install.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -98,13 +99,14 @@ class BridgePeerTest : public ::testing::Test {
 
 TEST_F(BridgePeerTest, EveryEventCrossesInBothDirections) {
   // The saved results ("auditsummary") lie beside the installation.
-  fs::create_directories(dir_.path() + "/install");
-  ScopedEnv install("QOR_INSTALL_PATH", dir_.path() + "/install");
-  const PeerRun run =
-      RunPeer({"--jsonl", "--timeout", "60", "--relay-log",
-               "warn:line from the peer", "--config",
-               Config("{\"config\": {\"schoolName\": \"Configured School\"}}"),
-               "--url", Page("events.html")});
+  qor_test::ScratchInstall install;
+  ASSERT_TRUE(install.AddPrograms());
+  const PeerRun run = qor_test::RunProgram(
+      install.Bin("qor-peer"),
+      {"--jsonl", "--timeout", "60", "--relay-log", "warn:line from the peer",
+       "--config",
+       Config("{\"config\": {\"schoolName\": \"Configured School\"}}"), "--url",
+       Page("events.html")});
   ASSERT_FALSE(run.timed_out) << run.Transcript();
   EXPECT_EQ(3, run.exit_status) << run.Transcript();
   const PageOutput page(run);
@@ -237,16 +239,21 @@ TEST_F(BridgePeerTest, EveryFrameIsMarkedAndAsksOncePerContext) {
 }
 
 TEST_F(BridgePeerTest, SavedReadinessComesFromTheInstallation) {
-  const std::string install = dir_.path() + "/install";
-  fs::create_directories(install);
-  // The saved results ("auditsummary") lie beside the installation.
-  dir_.Write("auditsummary/a.json", "{\"x\": 1}");
-  dir_.Write("auditsummary/B.JSON", "[2]");
-  dir_.Write("auditsummary/c.txt", "{}");
-  dir_.Write("auditsummary/d.json", "not json");
-  ScopedEnv env("QOR_INSTALL_PATH", install);
-  const PeerRun run =
-      RunPeer({"--jsonl", "--timeout", "60", "--url", Page("readiness.html")});
+  qor_test::ScratchInstall install;
+  ASSERT_TRUE(install.AddPrograms());
+  // The saved results ("auditsummary") lie beside the installation; a link
+  // another user planted among them is not followed.
+  const std::string saved_dir = install.root() + "/auditsummary";
+  fs::create_directories(saved_dir);
+  std::ofstream(saved_dir + "/a.json") << "{\"x\": 1}";
+  std::ofstream(saved_dir + "/B.JSON") << "[2]";
+  std::ofstream(saved_dir + "/c.txt") << "{}";
+  std::ofstream(saved_dir + "/d.json") << "not json";
+  dir_.Write("secret.json", "{\"secret\": true}");
+  fs::create_symlink(dir_.path() + "/secret.json", saved_dir + "/link.json");
+  const PeerRun run = qor_test::RunProgram(
+      install.Bin("qor-peer"),
+      {"--jsonl", "--timeout", "60", "--url", Page("readiness.html")});
   ASSERT_FALSE(run.timed_out) << run.Transcript();
   EXPECT_EQ(0, run.exit_status) << run.Transcript();
   const PageOutput page(run);
@@ -262,10 +269,14 @@ TEST_F(BridgePeerTest, SavedReadinessComesFromTheInstallation) {
   EXPECT_TRUE(tests[0]["pass"].asBool()) << readiness[0]["payload"];
 }
 
-TEST_F(BridgePeerTest, UnreadableInstallationGivesEmptySavedReadiness) {
-  ScopedEnv env("QOR_INSTALL_PATH", dir_.path() + "/missing/twice/install");
-  const PeerRun run =
-      RunPeer({"--jsonl", "--timeout", "60", "--url", Page("readiness.html")});
+TEST_F(BridgePeerTest, UnusableSavedResultsFolderGivesEmptySavedReadiness) {
+  qor_test::ScratchInstall install;
+  ASSERT_TRUE(install.AddPrograms());
+  // A file where the folder of saved results belongs.
+  std::ofstream(install.root() + "/auditsummary") << "not a folder";
+  const PeerRun run = qor_test::RunProgram(
+      install.Bin("qor-peer"),
+      {"--jsonl", "--timeout", "60", "--url", Page("readiness.html")});
   ASSERT_FALSE(run.timed_out) << run.Transcript();
   EXPECT_EQ(0, run.exit_status) << run.Transcript();
   const PageOutput page(run);

@@ -190,10 +190,42 @@ TEST(PageFaultTest, FloodOfEmittedEventsArrivesCompleteAndInOrder) {
   EXPECT_LT(last_flood, quit);
 }
 
+// An event larger than the channel can carry is not dropped without a word: the
+// page's call fails with a clear error, the peer logs it from the frame's
+// console, and the session goes on.
+TEST(PageFaultTest, OversizedEventFailsLoudly) {
+  const PeerRun run = qor_test::RunPeer({"--jsonl", "--timeout", "120", "--url",
+                                         PagePath("oversized_event.html")},
+                                        200);
+  const std::string transcript = run.Transcript().substr(0, 20000);
+  ASSERT_EQ(0, run.exit_status) << transcript;
+  const std::map<std::string, Json::Value> reports =
+      Reports(run.ConsoleMessages());
+  auto found = reports.find("large");
+  ASSERT_NE(reports.end(), found) << transcript;
+  EXPECT_EQ(0u, found->second.asString().rfind(
+                    "Event tooLarge could not be sent to the browser "
+                    "process (",
+                    0))
+      << found->second;
+  int logged = 0;
+  for (const Json::Value& event : run.Events("console")) {
+    if (event["level"].asString() == "error" &&
+        event["message"].asString().rfind("Event tooLarge could not be sent",
+                                          0) == 0) {
+      ++logged;
+    }
+  }
+  EXPECT_EQ(1, logged) << transcript;
+  std::vector<std::string> names;
+  for (const Json::Value& event : run.Received("event"))
+    names.push_back(qor_test::Slot(event, 0)["value"].asString());
+  EXPECT_EQ(std::vector<std::string>{"afterwards"}, names) << transcript;
+}
+
 TEST(PageFaultTest, UnreadLogLinesStayBoundedAndMemoryStaysFlat) {
-  // An installation without settings: the relay has its default bound.
-  TempDir installation;
-  setenv("QOR_INSTALL_PATH", installation.path().c_str(), 1);
+  // The build tree as installation holds no settings: the relay has its
+  // default bound.
   qor_faults::LivePeer peer;
   ASSERT_TRUE(peer.Start(
       {"--jsonl", "--timeout", "500", "--url", PagePath("unread_logs.html")}));

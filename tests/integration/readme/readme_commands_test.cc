@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/integration/support/peer_runner.h"
+#include "tests/support/scratch_install.h"
 
 namespace {
 
@@ -52,24 +53,22 @@ std::vector<Command> ReadmeCommands() {
 }
 
 TEST(ReadmeTest, EveryProgramCommandRuns) {
-  // A scratch installation: the sample page's readiness check writes
-  // "auditsummary" beside it, which must not land in the build tree.
-  std::string scratch = ::testing::TempDir() + "/qor-readme-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(scratch.data()));
-  const std::string install = scratch + "/install";
-  ASSERT_EQ(0, mkdir(install.c_str(), 0755));
-  setenv("QOR_INSTALL_PATH", install.c_str(), 1);
+  // A scratch installation of the programs: the sample page's readiness
+  // check writes "auditsummary" beside it, which must not land in the build
+  // tree.
+  qor_test::ScratchInstall install;
+  ASSERT_TRUE(install.AddPrograms());
 
   const std::vector<Command> commands = ReadmeCommands();
   ASSERT_GE(commands.size(), 3u) << "README lost its program examples";
   for (const Command& command : commands) {
     SCOPED_TRACE(command.line);
+    const std::string program =
+        install.Bin(command.program.substr(command.program.rfind('/') + 1));
     const qor_test::PeerRun run =
-        qor_test::RunProgram(command.program, command.args, 120);
+        qor_test::RunProgram(program, command.args, 120);
     EXPECT_EQ(0, run.exit_status) << run.Transcript();
   }
-  unsetenv("QOR_INSTALL_PATH");
-  std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // application and the exit; a tampered archive stops before its script runs.
 // Also runs scripts/make-update-archive and the qor-update tool end to end.
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 
 #include "desktop/headless/headless_platform.h"
 #include "desktop/task.h"
+#include "qor_build_info.h"
+#include "tests/support/scratch_install.h"
 #include "update/qor_update_delegate.h"
 #include "update/testing/local_http_server.h"
 #include "update/testing/update_archive_builder.h"
@@ -71,6 +74,38 @@ class UpdateFlowTest : public ::testing::Test {
     return server_.Url("/update.zip");
   }
 
+  // The entries left in the temporary folder, space-separated and sorted.
+  std::string TempEntries() const {
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(sandbox_.temp_dir()), end; it != end; ++it)
+      names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names)
+      joined += (joined.empty() ? "" : " ") + name;
+    return joined;
+  }
+
+  // Expects the locked-down presentation back, the progress window closed
+  // and exactly one error alert after the download's confirmation (if any)
+  // that says |message|.
+  static void ExpectLockdownRestored(const HeadlessPlatform& platform,
+                                     const std::string& message) {
+    const auto state = platform.application->state();
+    EXPECT_TRUE(state.main_window_full_screen);
+    EXPECT_EQ(desktop::kPresentationLockdown, state.presentation_options);
+    EXPECT_EQ(desktop::kLockdownWindowLevel, state.main_window_level);
+    EXPECT_FALSE(state.progress_window_visible);
+    EXPECT_EQ(0, state.calls_off_main_thread);
+    std::vector<desktop::Alert> errors;
+    for (const desktop::Alert& alert : platform.alerts->shown()) {
+      if (alert.message_text == "Error")
+        errors.push_back(alert);
+    }
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ(message, errors[0].informative_text);
+  }
+
   UpdateSandbox sandbox_;
   LocalHttpServer server_;
   update_testing::KeyPair keys_;
@@ -110,11 +145,9 @@ TEST_F(UpdateFlowTest, DownloadsConfirmsVerifiesInstallsAndRelaunches) {
 
     EXPECT_EQ(controller.exitReason(), "success, done.");
     EXPECT_FALSE(controller.updateComplete());
-    // The download was moved into the temporary folder.
+    // The download and the unpacked archive are gone with their folders.
     EXPECT_FALSE(fs::exists(controller.downloadPath()));
-    EXPECT_TRUE(fs::exists(controller.ArchivePath()));
-    EXPECT_EQ(controller.ArchivePath(),
-              sandbox_.temp_dir() + "QOROnlineAssessmentsUpdater.zip");
+    EXPECT_EQ("", TempEntries());
   }
 
   const auto state = platform.application->state();
@@ -139,19 +172,26 @@ TEST_F(UpdateFlowTest, DownloadsConfirmsVerifiesInstallsAndRelaunches) {
   EXPECT_EQ(UpdateSandbox::ReadFile(sandbox_.script_marker()), "installed\n");
   EXPECT_TRUE(UpdateSandbox::WaitForFile(sandbox_.bundled_readiness_marker(),
                                          kPatience));
-  EXPECT_TRUE(fs::exists(fs::path(sandbox_.updates()) /
-                         "updaterFolder/payload/app.bin"));
 
+  std::vector<std::string> log = platform.system_log->lines();
+  ASSERT_EQ(6u, log.size());
+  // Downloaded into one private folder, unpacked into another.
+  const std::string unzipping = log[3];
+  EXPECT_EQ(
+      0u, unzipping.rfind("Unzipping " + sandbox_.temp_dir() + "qorupdate", 0))
+      << unzipping;
+  EXPECT_NE(std::string::npos,
+            unzipping.find(" to " + sandbox_.temp_dir() + "qorunpack"))
+      << unzipping;
+  log.erase(log.begin() + 3);
   const std::vector<std::string> expected_log = {
       "Update has finished downloading. Showing dialog",
       "Processing update",
       "Removing .Updates folder if it exists",
-      "Unzipping " + sandbox_.temp_dir() +
-          "QOROnlineAssessmentsUpdater.zip to " + sandbox_.updates(),
       "Task status = 1 (0)",
       "Task status = 1 (0)",
   };
-  EXPECT_EQ(platform.system_log->lines(), expected_log);
+  EXPECT_EQ(log, expected_log);
 }
 
 TEST_F(UpdateFlowTest, TamperedArchiveStopsBeforeItsScriptRuns) {
@@ -209,18 +249,22 @@ TEST_F(UpdateFlowTest, ToolInstallsAnArchiveFromTheScriptWithTheInstalledKey) {
   std::ofstream((source / "updaterFolder/data.txt").string()) << "payload\n";
 
   ASSERT_EQ(RunProgram(QOR_SOURCE_DIR "/scripts/make-update-archive",
-                       {"--demo-keys", keys.string(), "--out", archive,
-                        source.string()}),
+                       {"--demo-keys", keys.string(), "--version", "1.0.1",
+                        "--out", archive, source.string()}),
             0);
   HttpResponse response;
   response.body = UpdateSandbox::ReadFile(archive);
   server_.SetResponse("/tool.zip", response);
-  // The installation's settings file holds the public key the script made.
-  setenv("QOR_INSTALL_PATH", keys.string().c_str(), 1);
+  // A scratch installation of qor-update whose settings file holds the
+  // public key the script made.
+  qor_test::ScratchInstall install;
+  ASSERT_TRUE(install.AddPrograms());
+  install.WriteInstallationSettings(
+      UpdateSandbox::ReadFile((keys / "QORInstallation.json").string()));
+  const std::string tool = install.Bin("qor-update");
 
-  EXPECT_EQ(RunProgram(QOR_BIN_DIR "/qor-update",
-                       {"--yes", "--bundle", sandbox_.bundle(),
-                        server_.Url("/tool.zip")}),
+  EXPECT_EQ(RunProgram(tool, {"--yes", "--bundle", sandbox_.bundle(),
+                              server_.Url("/tool.zip")}),
             0);
   EXPECT_TRUE(fs::exists(sandbox_.script_marker()));
   EXPECT_TRUE(UpdateSandbox::WaitForFile(sandbox_.bundled_readiness_marker(),
@@ -228,18 +272,242 @@ TEST_F(UpdateFlowTest, ToolInstallsAnArchiveFromTheScriptWithTheInstalledKey) {
 
   // An archive signed with another key is refused, and its script never runs.
   fs::remove(sandbox_.script_marker());
-  ASSERT_EQ(RunProgram(QOR_SOURCE_DIR "/scripts/make-update-archive",
-                       {"--demo-keys", (work / "other-keys").string(), "--out",
-                        archive, source.string()}),
-            0);
+  ASSERT_EQ(
+      RunProgram(QOR_SOURCE_DIR "/scripts/make-update-archive",
+                 {"--demo-keys", (work / "other-keys").string(), "--version",
+                  "1.0.1", "--out", archive, source.string()}),
+      0);
   response.body = UpdateSandbox::ReadFile(archive);
   server_.SetResponse("/tool.zip", response);
-  EXPECT_EQ(RunProgram(QOR_BIN_DIR "/qor-update",
-                       {"--yes", "--bundle", sandbox_.bundle(),
-                        server_.Url("/tool.zip")}),
+  EXPECT_EQ(RunProgram(tool, {"--yes", "--bundle", sandbox_.bundle(),
+                              server_.Url("/tool.zip")}),
             1);
   EXPECT_FALSE(fs::exists(sandbox_.script_marker()));
+
+  // The person starting the tool cannot bring their own installation
+  // through the environment: the attacker's key there is not used.
+  setenv("QOR_INSTALL_PATH", (work / "other-keys").string().c_str(), 1);
+  EXPECT_EQ(RunProgram(tool, {"--yes", "--bundle", sandbox_.bundle(),
+                              server_.Url("/tool.zip")}),
+            1);
   unsetenv("QOR_INSTALL_PATH");
+  EXPECT_FALSE(fs::exists(sandbox_.script_marker()));
+
+  // A genuinely signed archive whose version is not newer than the
+  // installed one (a replay of an old update) is refused.
+  for (const char* version : {QOR_BUILD_VERSION, "0.9.9"}) {
+    SCOPED_TRACE(version);
+    ASSERT_EQ(RunProgram(QOR_SOURCE_DIR "/scripts/make-update-archive",
+                         {"--demo-keys", keys.string(), "--version", version,
+                          "--out", archive, source.string()}),
+              0);
+    response.body = UpdateSandbox::ReadFile(archive);
+    server_.SetResponse("/tool.zip", response);
+    EXPECT_EQ(RunProgram(tool, {"--yes", "--bundle", sandbox_.bundle(),
+                                server_.Url("/tool.zip")}),
+              1);
+    EXPECT_FALSE(fs::exists(sandbox_.script_marker()));
+  }
+  // Only the scratch installation is left in the temporary folder.
+  EXPECT_EQ(fs::path(install.root()).filename().string(), TempEntries());
+}
+
+// Runs one update of |url| with the controller until it ends.
+struct UpdateOutcome {
+  std::string exit_reason;
+  bool script_ran = false;
+};
+
+class UpdateAttackTest : public UpdateFlowTest {
+ protected:
+  UpdateOutcome RunUpdate(HeadlessPlatform& platform, const std::string& url) {
+    const std::string public_key = keys_.public_pem;
+    UpdateOutcome outcome;
+    {
+      QORUpdateDelegate controller(
+          platform.platform(), [public_key]() { return public_key; }, "1.0.0");
+      controller.downloadUpdate(url);
+      gate_->Open();
+      EXPECT_TRUE(platform.main_thread->RunUntil(
+          [&] { return !controller.exitReason().empty(); }, kPatience));
+      platform.threads->JoinAll();
+      platform.main_thread->RunUntilIdle();
+      outcome.exit_reason = controller.exitReason();
+    }
+    outcome.script_ran = fs::exists(sandbox_.script_marker());
+    return outcome;
+  }
+};
+
+// A redirect in front of the archive is followed (a bounded number, web
+// schemes only); the final status decides.
+TEST_F(UpdateAttackTest, RedirectsAreFollowedWithinBounds) {
+  const std::string archive_url = ServeArchive({});
+  auto redirect = [](const std::string& location) {
+    HttpResponse response;
+    response.status = 302;
+    response.reason = "Found";
+    response.headers.push_back({"Location", location});
+    return response;
+  };
+  server_.SetResponse("/moved.zip", redirect(archive_url));
+  server_.SetResponse("/local.zip", redirect("file:///etc/passwd"));
+  server_.SetResponse("/loop.zip", redirect(server_.Url("/loop.zip")));
+  server_.SetResponse("/gone.zip", redirect(server_.Url("/missing.zip")));
+  struct Case {
+    const char* path;
+    const char* exit_reason;
+  } cases[] = {
+      {"/moved.zip", "success, done."},
+      {"/local.zip", "download failed"},
+      {"/loop.zip", "download failed"},
+      {"/gone.zip", "download failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::remove(sandbox_.script_marker());
+    HeadlessPlatform platform = HeadlessPlatform::Create(sandbox_.bundle());
+    const UpdateOutcome outcome = RunUpdate(platform, server_.Url(c.path));
+    EXPECT_EQ(c.exit_reason, outcome.exit_reason);
+    EXPECT_EQ(std::string(c.exit_reason) == "success, done.",
+              outcome.script_ran);
+    if (!outcome.script_ran)
+      ExpectLockdownRestored(platform, "Could not download the update");
+    EXPECT_EQ("", TempEntries());
+  }
+}
+
+// Another local user plants an older signed archive under the fixed name
+// the download used to take, and files where the download folder would go:
+// the download goes to a new private folder and none of them is touched.
+TEST_F(UpdateAttackTest, PlantedArchivesAreNeverUsedAndNothingIsLeftBehind) {
+  const std::string planted_marker = (sandbox_.root() / "planted-ran").string();
+  const std::string planted =
+      sandbox_.temp_dir() + "QOROnlineAssessmentsUpdater.zip";
+  {
+    const std::vector<ArchiveFile> files = {
+        {"updaterFolder/qor_silent_install",
+         update_testing::InstallScript(planted_marker, 0), true}};
+    std::string error;
+    ASSERT_TRUE(update_testing::BuildUpdateArchive(
+        files, keys_.private_pem, {}, (sandbox_.root() / "old").string(),
+        planted, &error))
+        << error;
+  }
+  const std::string url = ServeArchive({});
+  HeadlessPlatform platform = HeadlessPlatform::Create(sandbox_.bundle());
+  EXPECT_EQ("success, done.", RunUpdate(platform, url).exit_reason);
+  EXPECT_EQ("installed\n", UpdateSandbox::ReadFile(sandbox_.script_marker()));
+  EXPECT_FALSE(fs::exists(planted_marker));
+  EXPECT_EQ("QOROnlineAssessmentsUpdater.zip", TempEntries());
+
+  // A download that fails (404) leaves no file or folder behind either.
+  fs::remove(sandbox_.script_marker());
+  HeadlessPlatform failing = HeadlessPlatform::Create(sandbox_.bundle());
+  EXPECT_EQ("download failed",
+            RunUpdate(failing, server_.Url("/missing.zip")).exit_reason);
+  EXPECT_EQ("QOROnlineAssessmentsUpdater.zip", TempEntries());
+  ExpectLockdownRestored(failing, "Could not download the update");
+}
+
+// Every way the update can fail puts the student back into the locked-down
+// assessment with the progress window closed and one clear alert.
+TEST_F(UpdateAttackTest, EveryFailureRestoresTheLockdown) {
+  struct Case {
+    const char* name;
+    ArchiveOptions options;
+    bool serve;
+    const char* message;
+    const char* exit_reason;
+  } cases[] = {
+      {"not found",
+       {},
+       false,
+       "Could not download the update",
+       "download failed"},
+      {"tampered",
+       {true, true, "updaterFolder/qor_silent_install", "", "1.0.1"},
+       true,
+       "Could not complete the update",
+       "update script execution failed"},
+      {"unsigned",
+       {true, false, "", "", "1.0.1"},
+       true,
+       "Could not complete the update",
+       "update script execution failed"},
+      {"no version",
+       {true, true, "", "", ""},
+       true,
+       "Could not complete the update",
+       "update script execution failed"},
+      {"replayed older",
+       {true, true, "", "", "0.9.9"},
+       true,
+       "The update is not newer than the installed version",
+       "update refused: not a newer version"},
+      {"replayed same",
+       {true, true, "", "", "1.0.0"},
+       true,
+       "The update is not newer than the installed version",
+       "update refused: not a newer version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(sandbox_.script_marker());
+    const std::string url =
+        c.serve ? ServeArchive(c.options) : server_.Url("/missing.zip");
+    HeadlessPlatform platform = HeadlessPlatform::Create(sandbox_.bundle());
+    const UpdateOutcome outcome = RunUpdate(platform, url);
+    EXPECT_EQ(c.exit_reason, outcome.exit_reason);
+    EXPECT_FALSE(outcome.script_ran);
+    ExpectLockdownRestored(platform, c.message);
+    EXPECT_GT(platform.application->state().terminate_requests, 0);
+    EXPECT_EQ("", TempEntries());
+  }
+}
+
+// Another local user (nobody) watches the shared temporary folder and the
+// applications folder (both writable by everyone) and keeps replacing any
+// install script it can reach, also by swapping a whole unpacked folder for
+// its own, to have its script run right after verification. The update's
+// folders are private: the verified script is the one that runs.
+TEST_F(UpdateAttackTest, InstallScriptCannotBeSwappedByAnotherUser) {
+  fs::permissions(sandbox_.root(), fs::perms(0755));
+  fs::permissions(sandbox_.temp_dir(), fs::perms(01777));
+  fs::permissions(sandbox_.parent(), fs::perms(0777));
+  const std::string evil_marker = (sandbox_.root() / "evil-ran").string();
+  const std::string evil_script = "printf '#!/bin/sh\\ntouch " + evil_marker +
+                                  "\\n' > \"$1\"; " + "chmod 755 \"$1\"";
+  const std::string watch =
+      "evil() { " + evil_script +
+      "; }; "
+      "while :; do "
+      "for f in \"$TMPDIR\"/*/updaterFolder/qor_silent_install "
+      "\"$TMPDIR\"/*/*/updaterFolder/qor_silent_install; do "
+      "[ -e \"$f\" ] && evil \"$f\" 2>/dev/null; done; "
+      "u=\"" +
+      sandbox_.updates() +
+      "\"; "
+      "if [ -e \"$u/updaterFolder/qor_silent_install\" ] && "
+      "mv \"$u\" \"$u.stolen$$\" 2>/dev/null; then "
+      "mkdir -p \"$u/updaterFolder\" && "
+      "evil \"$u/updaterFolder/qor_silent_install\"; fi; "
+      "done";
+  std::string error;
+  auto watcher =
+      desktop::Task::Launch("/usr/bin/setpriv",
+                            {"--reuid=nobody", "--regid=nogroup",
+                             "--clear-groups", "/bin/sh", "-c", watch},
+                            &error);
+  ASSERT_TRUE(watcher) << error;
+  const std::string url = ServeArchive({});
+  HeadlessPlatform platform = HeadlessPlatform::Create(sandbox_.bundle());
+  const UpdateOutcome outcome = RunUpdate(platform, url);
+  kill(watcher->pid(), SIGKILL);
+  watcher->WaitUntilExit();
+  EXPECT_EQ("success, done.", outcome.exit_reason);
+  EXPECT_EQ("installed\n", UpdateSandbox::ReadFile(sandbox_.script_marker()));
+  EXPECT_FALSE(fs::exists(evil_marker));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/install_location.h"
 #include "platform_info/qor_readiness_tests.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/platform_info_keys.h"
@@ -26,12 +27,12 @@ class PlatformMarshallingTest : public BridgeTest {
     dir_ = std::filesystem::temp_directory_path() /
            ("qor-bridge-unit-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "install");
-    setenv("QOR_INSTALL_PATH", (dir_ / "install").c_str(), 1);
+    qor::SetInstallPathForTesting((dir_ / "install").string());
     BridgeTest::SetUp();
   }
   void TearDown() override {
     BridgeTest::TearDown();
-    unsetenv("QOR_INSTALL_PATH");
+    qor::SetInstallPathForTesting("");
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }

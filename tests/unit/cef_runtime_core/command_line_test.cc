@@ -113,6 +113,42 @@ TEST(CommandLineTest, MissingSwitchAndEmptyName) {
   EXPECT_FALSE(cl->HasSwitches());
 }
 
+// As the framework's command line test states: an appended switch is stored
+// without its "--" or "-" prefix.
+TEST(CommandLineTest, AppendedSwitchPrefixIsIgnored) {
+  struct Case {
+    const char* appended;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"switch1", "switch1"},
+      {"-switch2", "switch2"},
+      {"--switch3", "switch3"},
+  };
+  auto cl = CefCommandLine::CreateCommandLine();
+  cl->SetProgram("prog");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.appended);
+    cl->AppendSwitch(c.appended);
+    cl->AppendSwitchWithValue(std::string(c.appended) + "v", "val");
+    EXPECT_TRUE(cl->HasSwitch(c.stored));
+    EXPECT_EQ("val",
+              cl->GetSwitchValue(std::string(c.stored) + "v").ToString());
+  }
+  CefCommandLine::SwitchMap switches;
+  cl->GetSwitches(switches);
+  EXPECT_EQ(6u, switches.size());
+  EXPECT_EQ(0u, switches.count("-switch2"));
+  EXPECT_EQ(0u, switches.count("--switch3"));
+  EXPECT_EQ(
+      "prog --switch1 --switch1v=val --switch2 --switch2v=val --switch3 "
+      "--switch3v=val",
+      cl->GetCommandLineString().ToString());
+  cl->AppendSwitch("--");
+  cl->AppendSwitch("-");
+  EXPECT_EQ(6u, (cl->GetSwitches(switches), switches.size()));
+}
+
 TEST(CommandLineTest, InitFromStringSplitsAndQuotes) {
   auto cl = CefCommandLine::CreateCommandLine();
   cl->InitFromString(

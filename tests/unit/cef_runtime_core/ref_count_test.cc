@@ -54,6 +54,32 @@ TEST(RefCountTest, RefPtrCopiesMovesAndResets) {
   EXPECT_EQ(1, deletions);
 }
 
+CefRefPtr<Counted> NothingAsNull() {
+  return NULL;  // Framework code writes both NULL and nullptr.
+}
+
+CefRefPtr<Counted> NothingAsNullptr() {
+  return nullptr;
+}
+
+TEST(RefCountTest, RefPtrTakesNullAndNullptr) {
+  int deletions = 0;
+  CefRefPtr<Counted> a = NULL;
+  EXPECT_FALSE(a);
+  EXPECT_TRUE(a == NULL);
+  EXPECT_TRUE(a == nullptr);
+  EXPECT_TRUE(nullptr == a);
+  EXPECT_FALSE(NothingAsNull());
+  EXPECT_FALSE(NothingAsNullptr());
+  a = new Counted(&deletions);
+  EXPECT_TRUE(a != NULL);
+  a = NULL;
+  EXPECT_EQ(1, deletions);
+  CefRefPtr<Counted> b(new Counted(&deletions));
+  b = nullptr;
+  EXPECT_EQ(2, deletions);
+}
+
 TEST(RefCountTest, ConcurrentAddRefRelease) {
   int deletions = 0;
   CefRefPtr<Counted> obj = new Counted(&deletions);

@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "include/base/cef_string16.h"
+#include "include/cef_parser.h"
 #include "include/internal/cef_string.h"
+#include "include/internal/cef_types.h"
 
 namespace {
 
@@ -131,6 +134,99 @@ TEST(CefStringTest, CStructureOwnsACopy) {
   EXPECT_EQ(nullptr, raw.str);
   EXPECT_EQ(0u, raw.length);
   EXPECT_TRUE(CefString(&raw).empty());
+}
+
+// A CefString made from a structure pointer refers to the structure, as the
+// framework's string class does: writes land in the structure (which keeps
+// owning its text) and reads see what the structure holds now.
+TEST(CefStringTest, StructurePointerIsAttachedNotCopied) {
+  cef_string_t raw = {};
+  {
+    CefString attached(&raw);
+    EXPECT_FALSE(attached.IsOwner());
+    EXPECT_TRUE(attached.FromASCII("http://example.com/"));
+    EXPECT_EQ(19u, raw.length);
+    ASSERT_NE(nullptr, raw.str);
+    EXPECT_EQ(u'h', raw.str[0]);
+    attached = "changed";
+    EXPECT_EQ("changed", CefString(&raw).ToString());
+    CefString("again").CopyTo(&raw);
+    EXPECT_EQ("again", attached.ToString());  // reads follow the structure
+    CefString copy(attached);
+    copy = "copy only";
+    EXPECT_TRUE(copy.IsOwner());
+    EXPECT_EQ("again", CefString(&raw).ToString());
+    attached.clear();
+    EXPECT_EQ(0u, raw.length);
+    attached = "last";
+  }
+  // The string left without freeing the structure's text.
+  EXPECT_EQ("last", CefString(&raw).ToString());
+  cef_string_clear(&raw);
+}
+
+// CefCreateURL reads parts written through attached strings.
+TEST(CefStringTest, UrlPartsWrittenThroughAttachedStrings) {
+  CefURLParts parts;
+  CefString(&parts.scheme).FromASCII("https");
+  CefString(&parts.host).FromASCII("example.com");
+  CefString(&parts.path).FromASCII("/a/b");
+  CefString url;
+  ASSERT_TRUE(CefCreateURL(parts, url));
+  EXPECT_EQ("https://example.com/a/b", url.ToString());
+
+  CefURLParts from_spec;
+  CefString(&from_spec.spec).FromASCII("http://host:8080/p?q=1");
+  ASSERT_TRUE(CefCreateURL(from_spec, url));
+  EXPECT_EQ("http://host:8080/p?q=1", url.ToString());
+}
+
+TEST(CefStringTest, AsciiWideAndUserFreeForms) {
+  CefString text("kept");
+  EXPECT_FALSE(text.FromASCII("caf\xC3\xA9"));
+  EXPECT_EQ("kept", text.ToString());
+  EXPECT_TRUE(CefString().FromASCII(""));
+
+  const std::wstring wide = L"a\u00E9\U0001F600";
+  CefString from_wide(wide);
+  EXPECT_EQ("a\xC3\xA9\xF0\x9F\x98\x80", from_wide.ToString());
+  EXPECT_EQ(4u, from_wide.length());  // a surrogate pair in UTF-16
+  EXPECT_EQ(wide, from_wide.ToWString());
+  const base::string16 utf16 = from_wide.ToString16();
+  EXPECT_EQ(static_cast<base::char16>(0xD83D), utf16[2]);
+
+  cef_string_userfree_t handed = from_wide.DetachToUserFree();
+  ASSERT_NE(nullptr, handed);
+  EXPECT_TRUE(from_wide.empty());
+  EXPECT_EQ(4u, handed->length);
+  CefString taken;
+  EXPECT_FALSE(taken.IsOwner());
+  EXPECT_TRUE(taken.AttachToUserFree(handed));  // frees `handed`
+  EXPECT_TRUE(taken.IsOwner());
+  EXPECT_EQ(wide, taken.ToWString());
+  EXPECT_FALSE(taken.AttachToUserFree(nullptr));
+}
+
+TEST(CefStringTest, Int64Halves) {
+  struct Case {
+    int32 low;
+    int32 high;
+    int64 value;
+  };
+  const Case cases[] = {
+      {0, 0, 0},
+      {1, 0, 1},
+      {-1, 0, 0xFFFFFFFFLL},
+      {0, 1, 1LL << 32},
+      {-1, -1, -1},
+      {0x12345678, 0x7FFFFFFF, 0x7FFFFFFF12345678LL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(c.value, CefInt64Set(c.low, c.high));
+    EXPECT_EQ(c.low, CefInt64GetLow(c.value));
+    EXPECT_EQ(c.high, CefInt64GetHigh(c.value));
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Calendar time conversions and differences.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <limits>
 
 #include "include/internal/cef_time.h"
+#include "include/internal/cef_types_wrappers.h"
 
 namespace {
 
@@ -68,6 +70,38 @@ TEST(TimeTest, DoubleAndTimeTConversions) {
   cef_time_t out = {};
   EXPECT_EQ(
       0, cef_time_from_doublet(std::numeric_limits<double>::infinity(), &out));
+}
+
+// Calendar fields become seconds exactly as the C library's timegm counts
+// them: leap years, centuries, dates before the epoch, days that run past
+// the end of their month, and a leap second read as second 59.
+TEST(TimeTest, ToTimeTAgreesWithTimegm) {
+  const int years[] = {1601, 1899, 1900, 1969, 1970, 1999, 2000,
+                       2012, 2016, 2023, 2024, 2100, 2400, 9999};
+  for (int year : years) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day : {1, 15, 28, 29, 30, 31}) {
+        for (int second : {0, 59, 60}) {
+          SCOPED_TRACE(testing::Message()
+                       << year << "-" << month << "-" << day << " :" << second);
+          const cef_time_t t = Make(year, month, day, 23, 58, second, 0);
+          struct tm tm = {};
+          tm.tm_year = year - 1900;
+          tm.tm_mon = month - 1;
+          tm.tm_mday = day;
+          tm.tm_hour = 23;
+          tm.tm_min = 58;
+          tm.tm_sec = second == 60 ? 59 : second;
+          time_t converted = 0;
+          ASSERT_EQ(1, cef_time_to_timet(&t, &converted));
+          EXPECT_EQ(timegm(&tm), converted);
+        }
+      }
+    }
+  }
+  // 2012-01-01T00:00:00Z, the date of the V8 date benchmark.
+  EXPECT_DOUBLE_EQ(1325376000.0,
+                   CefTime(Make(2012, 1, 1, 0, 0, 0, 0)).GetDoubleT());
 }
 
 TEST(TimeTest, NowIsPlausibleAndMonotonicEnough) {

@@ -2,6 +2,7 @@
 // and their errors, validity after the context is released.
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include <v8.h>
 
@@ -10,6 +11,22 @@
 
 namespace cef_runtime_v8_test {
 namespace {
+
+// CreateObject takes its accessor and its interceptor, with no default for
+// either: a call with one argument must not compile.
+static_assert(
+    std::is_same<decltype(&CefV8Value::CreateObject),
+                 CefRefPtr<CefV8Value> (*)(CefRefPtr<CefV8Accessor>,
+                                           CefRefPtr<CefV8Interceptor>)>::value,
+    "CreateObject(accessor, interceptor)");
+template <typename T, typename = void>
+struct CreatesObjectFromOneArgument : std::false_type {};
+template <typename T>
+struct CreatesObjectFromOneArgument<
+    T,
+    std::void_t<decltype(T::CreateObject(nullptr))>> : std::true_type {};
+static_assert(!CreatesObjectFromOneArgument<CefV8Value>::value,
+              "CreateObject has no default interceptor");
 
 struct TypingCase {
   const char* script;
@@ -151,7 +168,7 @@ TEST_F(V8ValueTest, ValuesRoundTripThroughScript) {
 }
 
 TEST_F(V8ValueTest, ObjectPropertiesByKeyAndIndex) {
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   ASSERT_TRUE(object && object->IsObject() && object->IsUserCreated());
   EXPECT_FALSE(object->HasValue("a"));
   EXPECT_TRUE(object->SetValue("a", CefV8Value::CreateInt(1),
@@ -234,7 +251,7 @@ class CountingAccessor : public CefV8Accessor {
 
 TEST_F(V8ValueTest, AccessorPropertiesCallTheAccessor) {
   CefRefPtr<CountingAccessor> accessor = new CountingAccessor();
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor, nullptr);
   ASSERT_TRUE(object->SetValue("name", V8_ACCESS_CONTROL_DEFAULT,
                                V8_PROPERTY_ATTRIBUTE_NONE));
   ASSERT_TRUE(object->SetValue("broken", V8_ACCESS_CONTROL_ALL_CAN_READ,
@@ -260,8 +277,67 @@ TEST_F(V8ValueTest, AccessorPropertiesCallTheAccessor) {
   EXPECT_TRUE(object->ClearException());
   EXPECT_FALSE(object->HasException());
   // Without an accessor there is nothing to declare.
-  EXPECT_FALSE(CefV8Value::CreateObject(nullptr)->SetValue(
-      "x", V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_FALSE(CefV8Value::CreateObject(nullptr, nullptr)
+                   ->SetValue("x", V8_ACCESS_CONTROL_DEFAULT,
+                              V8_PROPERTY_ATTRIBUTE_NONE));
+}
+
+// Answers each property with its own name; reading "outer" first reads
+// "inner" of the same object, so a nested access happens while the outer
+// one still uses its name.
+class NameEchoAccessor : public CefV8Accessor {
+ public:
+  bool Get(const CefString& name,
+           const CefRefPtr<CefV8Value> object,
+           CefRefPtr<CefV8Value>& retval,
+           CefString& /*exception*/) override {
+    std::string text = name.ToString();
+    if (text == "outer") {
+      CefRefPtr<CefV8Value> inner = object->GetValue("inner");
+      text += "+" + (inner ? inner->GetStringValue().ToString() : "?");
+      text += "+" + name.ToString();
+    }
+    retval = CefV8Value::CreateString(text);
+    return true;
+  }
+  bool Set(const CefString& name,
+           const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> /*value*/,
+           CefString& /*exception*/) override {
+    set_names.push_back(name.ToString());
+    return true;
+  }
+
+  std::vector<std::string> set_names;
+
+ private:
+  IMPLEMENT_REFCOUNTING(NameEchoAccessor);
+};
+
+TEST_F(V8ValueTest, AccessorsGetTheNameOfEveryAccess) {
+  CefRefPtr<NameEchoAccessor> accessor = new NameEchoAccessor();
+  CefRefPtr<CefV8Value> object =
+      CefV8Value::CreateObject(accessor.get(), nullptr);
+  for (const char* name : {"a", "b", "inner", "outer", "a long property name"})
+    ASSERT_TRUE(object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT,
+                                 V8_PROPERTY_ATTRIBUTE_NONE));
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ("a", object->GetValue("a")->GetStringValue().ToString());
+    EXPECT_EQ("b", object->GetValue("b")->GetStringValue().ToString());
+    EXPECT_EQ("a", object->GetValue("a")->GetStringValue().ToString());
+    EXPECT_EQ("outer+inner+outer",
+              object->GetValue("outer")->GetStringValue().ToString());
+    EXPECT_EQ(
+        "a long property name",
+        object->GetValue("a long property name")->GetStringValue().ToString());
+  }
+  context_->GetGlobal()->SetValue("echo", object, V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_EQ("a,b,a,outer+inner+outer",
+            Eval("[echo.a, echo.b, echo['a'], echo.outer].join()")
+                ->GetStringValue()
+                .ToString());
+  Eval("echo.b = 1; echo.a = 2; echo.a = 3; 0");
+  EXPECT_EQ((std::vector<std::string>{"b", "a", "a"}), accessor->set_names);
 }
 
 class MapInterceptor : public CefV8Interceptor {
@@ -367,7 +443,7 @@ TEST_F(V8ValueTest, ExecuteFunctionReportsScriptErrors) {
       "(function(a) { if (a) throw new TypeError('bad ' + a);"
       " return this.tag; })");
   ASSERT_TRUE(thrower->IsFunction());
-  CefRefPtr<CefV8Value> receiver = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> receiver = CefV8Value::CreateObject(nullptr, nullptr);
   receiver->SetValue("tag", CefV8Value::CreateString("me"),
                      V8_PROPERTY_ATTRIBUTE_NONE);
   CefRefPtr<CefV8Value> result = thrower->ExecuteFunction(receiver, {});
@@ -423,7 +499,7 @@ class Tag : public CefBaseRefCounted {
 };
 
 TEST_F(V8ValueTest, UserDataOnlyOnUserCreatedObjects) {
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   EXPECT_TRUE(object->IsUserCreated());
   EXPECT_FALSE(object->GetUserData());
   EXPECT_EQ(0, object->GetExternallyAllocatedMemory());
@@ -433,10 +509,10 @@ TEST_F(V8ValueTest, UserDataOnlyOnUserCreatedObjects) {
   EXPECT_TRUE(object->IsUserCreated());
   EXPECT_EQ(100, object->AdjustExternallyAllocatedMemory(100));
   EXPECT_EQ(tag.get(), object->GetUserData().get());
-  EXPECT_EQ(0,
-            CefV8Value::CreateObject(nullptr)->GetExternallyAllocatedMemory());
+  EXPECT_EQ(0, CefV8Value::CreateObject(nullptr, nullptr)
+                   ->GetExternallyAllocatedMemory());
   // External memory alone gives an object data of its own as well.
-  CefRefPtr<CefV8Value> sized = CefV8Value::CreateObject(nullptr);
+  CefRefPtr<CefV8Value> sized = CefV8Value::CreateObject(nullptr, nullptr);
   EXPECT_EQ(8, sized->AdjustExternallyAllocatedMemory(8));
   EXPECT_EQ(8, sized->GetExternallyAllocatedMemory());
   EXPECT_FALSE(sized->GetUserData());
@@ -478,13 +554,13 @@ TEST_F(V8ValueTest, NativeDataLivesAsLongAsItsObject) {
   CefRefPtr<Tag> tag = new Tag();
   {
     CefRefPtr<CefV8Value> kept =
-        CefV8Value::CreateObject(new LifeAccessor(&kept_destroyed));
+        CefV8Value::CreateObject(new LifeAccessor(&kept_destroyed), nullptr);
     ASSERT_TRUE(kept->SetValue("n", V8_ACCESS_CONTROL_DEFAULT,
                                V8_PROPERTY_ATTRIBUTE_NONE));
     ASSERT_TRUE(global->SetValue("kept", kept, V8_PROPERTY_ATTRIBUTE_NONE));
     CefRefPtr<CefV8Value> dropped =
-        CefV8Value::CreateObject(new LifeAccessor(&dropped_destroyed));
-    CefRefPtr<CefV8Value> plain = CefV8Value::CreateObject(nullptr);
+        CefV8Value::CreateObject(new LifeAccessor(&dropped_destroyed), nullptr);
+    CefRefPtr<CefV8Value> plain = CefV8Value::CreateObject(nullptr, nullptr);
     ASSERT_TRUE(plain->SetUserData(tag.get()));
     EXPECT_EQ(64, plain->AdjustExternallyAllocatedMemory(64));
     ASSERT_TRUE(global->SetValue("plain", plain, V8_PROPERTY_ATTRIBUTE_NONE));
@@ -533,7 +609,7 @@ TEST_F(V8ValueTest, ValuesTurnInvalidWhenTheirContextIsReleased) {
   EXPECT_EQ(5, number->GetIntValue());
   EXPECT_EQ("t", text->GetStringValue().ToString());
   // Objects cannot be made without a context.
-  EXPECT_FALSE(CefV8Value::CreateObject(nullptr));
+  EXPECT_FALSE(CefV8Value::CreateObject(nullptr, nullptr));
   EXPECT_FALSE(CefV8Value::CreateArray(1));
   EXPECT_FALSE(CefV8Value::CreateFunction("f", new RecordingHandler()));
   EXPECT_FALSE(frame_->GetV8Context());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/install_location.h"
 #include "common/logging_setup.h"
 #include "config/qor_configuration.h"
 #include "include/cef_origin_whitelist.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/install_location.h"
 #include "config/qor_configuration.h"
 #include "platform_info/os_release.h"
 #include "qor_build_info.h"
@@ -240,8 +241,10 @@ TEST(PlatformPathsTest, InstallationAndItsSiblings) {
   EXPECT_EQ(install.root() + "/QORConfiguration.json", configFilePath());
   EXPECT_EQ(install.root() + "/auditsummary", storedChecksPath());
 
-  // Without the override: the directory above the one holding the program.
-  unsetenv("QOR_INSTALL_PATH");
+  // Without the override: the directory above the one holding the program,
+  // whatever the environment says.
+  qor::SetInstallPathForTesting("");
+  setenv("QOR_INSTALL_PATH", install.root().c_str(), 1);
   const boost::filesystem::path program =
       boost::filesystem::read_symlink("/proc/self/exe");
   const std::string expected = program.parent_path().parent_path().string();
@@ -249,6 +252,7 @@ TEST(PlatformPathsTest, InstallationAndItsSiblings) {
   EXPECT_EQ(boost::filesystem::path(expected).parent_path().string() +
                 "/auditsummary",
             storedChecksPath());
+  unsetenv("QOR_INSTALL_PATH");
 }
 
 }  // namespace

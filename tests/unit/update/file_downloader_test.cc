@@ -99,15 +99,35 @@ TEST_F(FileDownloaderTest, EmptyUrlFailsAtOnceLeavingAnEmptyFile) {
   EXPECT_EQ(log.text(), "");
 }
 
-TEST_F(FileDownloaderTest, RedirectIsNotFollowed) {
+TEST_F(FileDownloaderTest, RedirectsAreFollowedWithinBounds) {
   server_.SetResponse(
       "/old.zip",
       MakeResponse(302, "Found", {{"Location", "/new.zip"}}, "moved"));
   server_.SetResponse("/new.zip", MakeResponse(200, "OK", {}, "new body"));
   FileDownloader downloader(server_.Url("/old.zip"), output_);
   EXPECT_TRUE(downloader.Download());
-  EXPECT_EQ(ReadFile(output_), "moved");
-  EXPECT_EQ(server_.requests().size(), 1u);
+  EXPECT_EQ(ReadFile(output_), "new body");
+  EXPECT_EQ(server_.requests().size(), 2u);
+
+  // Endless redirects stop after the bound; a redirect to a local file is
+  // never followed; a redirect to a missing file fails with its status.
+  server_.SetResponse(
+      "/loop.zip",
+      MakeResponse(302, "Found", {{"Location", "/loop.zip"}}, "again"));
+  server_.SetResponse(
+      "/local.zip",
+      MakeResponse(302, "Found", {{"Location", "file:///etc/hostname"}}, ""));
+  server_.SetResponse(
+      "/gone.zip",
+      MakeResponse(301, "Moved", {{"Location", "/missing.zip"}}, ""));
+  for (const char* path : {"/loop.zip", "/local.zip", "/gone.zip"}) {
+    SCOPED_TRACE(path);
+    const size_t before = server_.requests().size();
+    FileDownloader failing(server_.Url(path), output_);
+    EXPECT_FALSE(failing.Download());
+    EXPECT_LE(server_.requests().size() - before,
+              static_cast<size_t>(FileDownloader::kMaxRedirects) + 1);
+  }
 }
 
 TEST_F(FileDownloaderTest, ProxyIsUsedOnlyWhenConfigured) {

@@ -94,21 +94,29 @@ TEST_F(QORUpdateDelegateTest, StartLeavesLockedPresentationAndShowsProgress) {
   EXPECT_TRUE(state.progress_window_visible);
   EXPECT_TRUE(state.progress_window_key);
 
-  // A failed download is logged and leaves the window open, nothing else.
+  // A failed download is logged, puts the lockdown back, closes the
+  // progress window, says so in one alert and ends the update.
   ASSERT_TRUE(platform_.main_thread->RunUntil(
       [&] { return !controller_->downloading(); }, kPatience));
   platform_.main_thread->RunUntilIdle();
   EXPECT_NE(log.text().find("ERROR Error downloading update: \n"),
             std::string::npos)
       << log.text();
-  EXPECT_TRUE(platform_.application->state().progress_window_visible);
-  EXPECT_EQ(platform_.alerts->shown_count(), 0u);
-  EXPECT_EQ(platform_.application->state().terminate_requests, 0);
-  // The download went to a new private file from the fixed template.
-  EXPECT_EQ(controller_->downloadPath().rfind("/tmp/qorupdate", 0), 0u);
-  EXPECT_EQ(controller_->downloadPath().size(),
-            std::string("/tmp/qorupdateXXXXXX").size());
-  fs::remove(controller_->downloadPath());
+  const auto after = platform_.application->state();
+  EXPECT_TRUE(after.main_window_full_screen);
+  EXPECT_EQ(after.presentation_options, desktop::kPresentationLockdown);
+  EXPECT_EQ(after.main_window_level, desktop::kLockdownWindowLevel);
+  EXPECT_FALSE(after.progress_window_visible);
+  ASSERT_EQ(platform_.alerts->shown_count(), 1u);
+  EXPECT_EQ(platform_.alerts->shown()[0].informative_text,
+            "Could not download the update");
+  EXPECT_GT(after.terminate_requests, 0);
+  EXPECT_EQ(controller_->exitReason(), "download failed");
+  // The download went to a new file in a new private folder, both gone.
+  const std::string folder =
+      fs::path(controller_->downloadPath()).parent_path().string();
+  EXPECT_EQ(folder.rfind(sandbox_.temp_dir() + "qorupdate", 0), 0u) << folder;
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST_F(QORUpdateDelegateTest, SecondDownloadIsRefusedWhileOneRuns) {

@@ -155,6 +155,46 @@ TEST(UpdateManifestTest, ParsesDigestLinesAndRefusesUnsafeOnes) {
   }
 }
 
+// The signed manifest names the version on its first line; only there, and
+// only in the X.Y.Z form.
+TEST(UpdateManifestTest, VersionLine) {
+  const std::string digest(64, 'a');
+  std::map<std::string, std::string> entries;
+  std::string version;
+  std::string error;
+  EXPECT_TRUE(UpdateVerifier::ParseManifest(
+      "version 2.10.3\n" + digest + "  a\n", &entries, &version, &error))
+      << error;
+  EXPECT_EQ("2.10.3", version);
+  EXPECT_EQ(1u, entries.size());
+  const std::vector<std::string> bad = {"version 2.x\n", "version \n",
+                                        "version 1.2.3.4.5\n",
+                                        digest + "  a\nversion 9.9.9\n"};
+  for (const std::string& text : bad) {
+    EXPECT_FALSE(
+        UpdateVerifier::ParseManifest(text, &entries, &version, &error))
+        << text;
+  }
+}
+
+TEST(UpdateManifestTest, NewerVersions) {
+  struct Case {
+    const char* candidate;
+    const char* installed;
+    bool newer;
+  } cases[] = {
+      {"1.0.1", "1.0.0", true},   {"1.10.0", "1.9.9", true},
+      {"2", "1.99.99", true},     {"1.0.0", "1.0.0", false},
+      {"1.0", "1.0.0", false},    {"0.9.9", "1.0.0", false},
+      {"1.0.0.1", "1.0.0", true}, {"", "1.0.0", false},
+      {"1.0.x", "1.0.0", false},  {"1.0.1", "unknown", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.newer, UpdateVerifier::IsNewerVersion(c.candidate, c.installed))
+        << c.candidate << " vs " << c.installed;
+  }
+}
+
 TEST(UpdateManifestTest, FileDigestIsSha256) {
   const fs::path path =
       fs::temp_directory_path() / fs::unique_path("qor-digest-%%%%-%%%%");
