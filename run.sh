@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The project's one entry point.
 #   ./run.sh demo       build everything and run the sample assessment page in qor-peer
+#                       (--window: in a real window; needs DISPLAY)
 #   ./run.sh test [CTEST ARGS...]
 #                       install what is missing, build, run every test (CTest);
 #                       extra arguments go to ctest, e.g. -R bridge or -L unit
@@ -92,10 +93,10 @@ case "$cmd" in
   demo)
     deps
     configure_build default
-    "$root/scripts/demo" "$root/build"
+    "$root/scripts/demo" "$root/build" "$@"
     ;;
   ""|-h|--help|help)
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
     ;;
   *)
     echo "run.sh: unknown command '$cmd' (try ./run.sh --help)" >&2
