@@ -68,6 +68,23 @@ struct Platform {
 
   // Create() with the default (headless) options.
   static Platform Headless();
+
+  // An implementation's own bundle (headless::HeadlessPlatform,
+  // terminal::TerminalPlatform, ...), which has these members with their
+  // concrete types, behind the interfaces.
+  template <typename Bundle>
+  static Platform From(const Bundle& bundle) {
+    Platform result;
+    result.main_thread = bundle.main_thread;
+    result.notification_center = bundle.notification_center;
+    result.alerts = bundle.alerts;
+    result.application = bundle.application;
+    result.system_log = bundle.system_log;
+    result.process_table = bundle.process_table;
+    result.threads = bundle.threads;
+    result.files = bundle.files;
+    return result;
+  }
 };
 
 }  // namespace desktop

@@ -1,11 +1,11 @@
 #include "include/test/channel_echo.h"
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <vector>
 
 #include "ipc/channel.h"
+#include "testing/echo_child.h"
 
 namespace cef_runtime_test {
 
@@ -16,25 +16,10 @@ class ChannelEcho::Channel {
 };
 
 ChannelEcho::ChannelEcho() {
-  std::unique_ptr<cef_runtime::ipc::Channel> parent, child_end;
-  if (!cef_runtime::ipc::Channel::CreatePair(&parent, &child_end))
-    return;
-  child_ = fork();
+  std::unique_ptr<cef_runtime::ipc::Channel> parent;
+  child_ = StartEchoChild(&parent);
   if (child_ < 0)
     return;
-  if (child_ == 0) {
-    parent.reset();
-    std::vector<cef_runtime::ipc::Envelope> in;
-    for (;;) {
-      child_end->WaitReadable(-1);
-      in.clear();
-      const bool open = child_end->ReadAvailable(&in);
-      for (auto& envelope : in)
-        child_end->Send(envelope);
-      if (!open)
-        _exit(0);
-    }
-  }
   channel_ = std::make_unique<Channel>();
   channel_->channel = std::move(parent);
 }
@@ -59,15 +44,7 @@ bool ChannelEcho::RoundTrip(int browser_id,
   message.browser_id = browser_id;
   message.name = name;
   message.args = args ? args : CefListValue::Create();
-  cef_runtime::ipc::Channel& channel = *channel_->channel;
-  channel.Send(message);
-  std::vector<cef_runtime::ipc::Envelope>& in = channel_->received;
-  in.clear();
-  while (in.empty() && channel.is_open()) {
-    channel.WaitReadable(-1);
-    channel.ReadAvailable(&in);
-  }
-  return !in.empty();
+  return EchoRoundTrip(*channel_->channel, message, &channel_->received);
 }
 
 }  // namespace cef_runtime_test
