@@ -197,8 +197,8 @@ desktop::Event TranslateEvent(NSEvent* native,
   }
 }
 
-// Other buttons arrive with X's numbers on GNUstep; only the middle and the
-// side buttons are "other" buttons on the desktop.
+// Each handler knows its button, so GNUstep's X button numbers (left 1,
+// middle 2, right 3) never reach the desktop views.
 - (void)mouseDown:(NSEvent*)e {
   [self deliver:e as:desktop::NSLeftMouseDown];
 }
