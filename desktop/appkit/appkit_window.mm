@@ -146,9 +146,11 @@ desktop::Event TranslateEvent(NSEvent* native,
   return YES;
 }
 
+// The click that brings the window back to the front only does that: it does
+// not reach the page, which was covered until then.
 - (BOOL)acceptsFirstMouse:(NSEvent*)event {
   (void)event;
-  return YES;
+  return NO;
 }
 
 // Mouse moves need a tracking rectangle: addTrackingRect: exists on every

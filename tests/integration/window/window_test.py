@@ -295,9 +295,14 @@ def case_overlay(ctx):
         shot = screenshot(ctx["env"], ctx["tmp"])
         check(pixel(shot, ox + 400, oy + 300, ctx["env"]) == (255, 255, 255),
               "the overlay covers the page in opaque white")
-        # Back to the exam window: the overlay goes.
-        click(ctx["env"], ox + 600, oy + 300)
+        # Back to the exam window: the click that activates it takes the
+        # overlay away but does not reach the page underneath.
+        click(ctx["env"], ox + 400, oy + ROW_QUESTION)
         peer.wait_for(is_window("overlay-hidden"), "the overlay going away")
+        click(ctx["env"], ox + 400, oy + ROW_QUESTION)
+        peer.wait_for(lambda e: e.get("kind") == "console" and
+                      e["message"] == "focus: question",
+                      "the next click reaching the page")
     finally:
         other.kill()
         other.wait()
@@ -308,6 +313,11 @@ def case_overlay(ctx):
     check(lost >= 0 and True in focus[lost:],
           "the browser lost focus with the window and got it back: %s"
           % focus)
+    presses = [(p["x"], p["y"]) for p in host_calls(events, "mouse_click")
+               if not p["mouse_up"]]
+    check(presses == [(400, ROW_ANSWER), (400, ROW_QUESTION)],
+          "the click that uncovered the page did not reach it, the next "
+          "did: %s" % presses)
     check_clean_exit(status, events)
 
 
