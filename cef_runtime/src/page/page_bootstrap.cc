@@ -6,7 +6,7 @@ const char kPageBootstrapUrl[] = "qor-runtime:page-bootstrap";
 
 // natives: console(level, text), setTimer(fn, delay, repeat, args) -> id,
 //   clearTimer(id), focus(index), blur(index), activeIndex() -> index or -1,
-//   viewWidth() -> px, navigate(url), reload().
+//   viewWidth() -> px, navigate(url), reload(), setTitle(title).
 // info: url, userAgent, title, elements: [{id, tagName, type, value,
 //   hasValue, text, attributes, layout}].
 // Returns {elements, fireLoad}.
@@ -128,8 +128,15 @@ const char kPageBootstrapScript[] = R"JS(
   });
   var body = {tagName: 'BODY', nodeName: 'BODY', focus: noop, blur: noop,
               addEventListener: noop, removeEventListener: noop};
+  var title = String(info.title);
   var document = {
-    title: info.title,
+    get title() { return title; },
+    set title(value) {
+      value = String(value);
+      if (value === title) return;
+      title = value;
+      natives.setTitle(title);
+    },
     URL: info.url,
     readyState: 'loading',
     body: body,

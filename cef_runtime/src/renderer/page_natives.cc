@@ -20,8 +20,9 @@ cef_log_severity_t ConsoleSeverity(const std::string& level) {
 
 CefRefPtr<CefV8Value> PageNatives::CreateObject() {
   CefRefPtr<CefV8Value> natives = CefV8Value::CreateObject(nullptr, nullptr);
-  for (const char* name : {"console", "setTimer", "clearTimer", "focus", "blur",
-                           "activeIndex", "viewWidth", "navigate", "reload"}) {
+  for (const char* name :
+       {"console", "setTimer", "clearTimer", "focus", "blur", "activeIndex",
+        "viewWidth", "navigate", "reload", "setTitle"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
@@ -75,6 +76,10 @@ bool PageNatives::Execute(const CefString& name,
     }
   } else if (function == "reload") {
     delegate_->LoadUrl(frame_.get(), frame_->url());
+  } else if (function == "setTitle") {
+    if (!arguments.empty())
+      delegate_->TitleChanged(frame_.get(),
+                              arguments[0]->GetStringValue().ToString());
   }
   return true;
 }

@@ -1,6 +1,6 @@
 // The native helpers that the page globals of one frame call (console,
-// timers, focus, the view's width, navigation); see page_bootstrap.cc for
-// how the page uses them.
+// timers, focus, the view's width, navigation, the title); see
+// page_bootstrap.cc for how the page uses them.
 #ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 
@@ -23,6 +23,9 @@ class PageNatives : public CefV8Handler {
                          cef_log_severity_t level,
                          const std::string& text) = 0;
     virtual void LoadUrl(RendererFrame* frame, const std::string& url) = 0;
+    // Script set the title of `frame`'s document.
+    virtual void TitleChanged(RendererFrame* frame,
+                              const std::string& title) = 0;
   };
 
   PageNatives(Delegate* delegate,
