@@ -1,11 +1,44 @@
-// Read access to a node of a frame's document, as handed to
-// CefRenderProcessHandler::OnFocusedNodeChanged. Renderer main thread only.
+// A frame's document and its nodes: CefDOMNode as handed to
+// CefRenderProcessHandler::OnFocusedNodeChanged, CefDOMDocument and the
+// CefDOMVisitor that receives a document. Renderer main thread only.
 #ifndef CEF_INCLUDE_CEF_DOM_H_
 #define CEF_INCLUDE_CEF_DOM_H_
 
 #include <map>
 
 #include "include/cef_base.h"
+
+class CefDOMDocument;
+class CefDOMNode;
+
+// Receives a frame's document; the document and its nodes are valid only
+// during Visit().
+class CefDOMVisitor : public virtual CefBaseRefCounted {
+ public:
+  virtual void Visit(CefRefPtr<CefDOMDocument> document) = 0;
+};
+
+// A frame's document. Node results are null where the document has none.
+class CefDOMDocument : public virtual CefBaseRefCounted {
+ public:
+  typedef cef_dom_document_type_t Type;
+
+  virtual Type GetType() = 0;
+  virtual CefRefPtr<CefDOMNode> GetDocument() = 0;
+  virtual CefRefPtr<CefDOMNode> GetBody() = 0;
+  virtual CefRefPtr<CefDOMNode> GetHead() = 0;
+  virtual CefString GetTitle() = 0;
+  virtual CefRefPtr<CefDOMNode> GetElementById(const CefString& id) = 0;
+  virtual CefRefPtr<CefDOMNode> GetFocusedNode() = 0;
+  virtual bool HasSelection() = 0;
+  virtual int GetSelectionStartOffset() = 0;
+  virtual int GetSelectionEndOffset() = 0;
+  virtual CefString GetSelectionAsMarkup() = 0;
+  virtual CefString GetSelectionAsText() = 0;
+  virtual CefString GetBaseURL() = 0;
+  // `partialURL` resolved against the document's base URL.
+  virtual CefString GetCompleteURL(const CefString& partialURL) = 0;
+};
 
 class CefDOMNode : public virtual CefBaseRefCounted {
  public:

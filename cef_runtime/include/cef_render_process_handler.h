@@ -34,10 +34,12 @@ class CefRenderProcessHandler : public virtual CefBaseRefCounted {
                                   bool /*is_redirect*/) {
     return false;
   }
-  // Runs before any page script of the frame.
+  // Runs before any page script of the frame, with `context` entered for
+  // the whole call (V8 values, functions included, can be made here).
   virtual void OnContextCreated(CefRefPtr<CefBrowser> /*browser*/,
                                 CefRefPtr<CefFrame> /*frame*/,
                                 CefRefPtr<CefV8Context> /*context*/) {}
+  // `context` is entered for the whole call, as for OnContextCreated.
   virtual void OnContextReleased(CefRefPtr<CefBrowser> /*browser*/,
                                  CefRefPtr<CefFrame> /*frame*/,
                                  CefRefPtr<CefV8Context> /*context*/) {}

@@ -1,6 +1,7 @@
 // Tasks posted to a runtime thread. The browser process runs TID_UI on its
 // main thread (the thread of CefRunMessageLoop / CefDoMessageLoopWork); a
-// renderer runs TID_RENDERER on its main thread.
+// renderer runs TID_RENDERER on its main thread (where every render process
+// handler callback runs). Posting from any thread is allowed.
 #ifndef CEF_INCLUDE_CEF_TASK_H_
 #define CEF_INCLUDE_CEF_TASK_H_
 

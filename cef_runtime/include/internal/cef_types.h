@@ -91,6 +91,14 @@ typedef enum {
   DOM_NODE_TYPE_DOCUMENT_FRAGMENT,
 } cef_dom_node_type_t;
 
+// Kinds of DOM documents.
+typedef enum {
+  DOM_DOCUMENT_TYPE_UNKNOWN = 0,
+  DOM_DOCUMENT_TYPE_HTML,
+  DOM_DOCUMENT_TYPE_XHTML,
+  DOM_DOCUMENT_TYPE_PLUGIN,
+} cef_dom_document_type_t;
+
 // Mouse buttons.
 typedef enum {
   MBT_LEFT = 0,
@@ -141,11 +149,12 @@ typedef enum {
   DRAG_OPERATION_EVERY = UINT32_MAX
 } cef_drag_operations_mask_t;
 
-// Thread identifiers (only the main thread exists in this runtime's renderers).
+// Threads that run posted tasks: TID_UI is the browser process's main
+// thread, TID_RENDERER a renderer's main thread. The framework's other
+// browser threads (file, I/O, ...) are not run by this runtime and so are
+// not declared.
 typedef enum {
   TID_UI,
-  TID_FILE,
-  TID_IO,
   TID_RENDERER,
 } cef_thread_id_t;
 

@@ -91,6 +91,39 @@ CefRefPtr<BrowserFrame> BrowserImpl::FrameForId(const std::string& frame_id,
   return frame;
 }
 
+void BrowserImpl::HandleLoadingState(bool is_loading) {
+  if (closed_)
+    return;
+  loading_ = is_loading;
+  CefRefPtr<CefLoadHandler> handler =
+      client_ ? client_->GetLoadHandler() : nullptr;
+  if (handler)
+    handler->OnLoadingStateChange(this, is_loading, false, false);
+}
+
+void BrowserImpl::HandleLoadStart(const std::string& frame_id,
+                                  const std::string& url,
+                                  bool is_main,
+                                  cef_transition_type_t transition) {
+  if (closed_)
+    return;
+  CefRefPtr<BrowserFrame> frame = FrameForId(frame_id, is_main);
+  frame->set_url(url);
+  CefRefPtr<CefLoadHandler> handler =
+      client_ ? client_->GetLoadHandler() : nullptr;
+  if (handler)
+    handler->OnLoadStart(this, frame.get(), transition);
+}
+
+void BrowserImpl::HandleTitle(const std::string& title) {
+  if (closed_)
+    return;
+  CefRefPtr<CefDisplayHandler> handler =
+      client_ ? client_->GetDisplayHandler() : nullptr;
+  if (handler)
+    handler->OnTitleChange(this, title);
+}
+
 void BrowserImpl::HandleLoadEnd(const std::string& frame_id,
                                 const std::string& url,
                                 bool is_main,

@@ -37,6 +37,15 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void set_close_started() { close_started_ = true; }
 
   // What the renderer reported.
+  // Loading state, load starts and titles, as the renderer reports them:
+  // the client hears OnLoadingStateChange(true), OnLoadStart, OnTitleChange,
+  // OnLoadEnd and OnLoadingStateChange(false), in the order of the loads.
+  void HandleLoadingState(bool is_loading);
+  void HandleLoadStart(const std::string& frame_id,
+                       const std::string& url,
+                       bool is_main,
+                       cef_transition_type_t transition);
+  void HandleTitle(const std::string& title);
   void HandleLoadEnd(const std::string& frame_id,
                      const std::string& url,
                      bool is_main,

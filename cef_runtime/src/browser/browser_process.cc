@@ -396,6 +396,17 @@ void BrowserProcess::Dispatch(int process_id, const ipc::Envelope& e) {
                            a->GetString(ipc::kLoadEndUrl).ToString(),
                            a->GetBool(ipc::kLoadEndIsMain),
                            a->GetInt(ipc::kLoadEndHttpStatus));
+  } else if (e.name == ipc::kLoadingState) {
+    browser->HandleLoadingState(a->GetBool(ipc::kLoadingStateIsLoading));
+  } else if (e.name == ipc::kLoadStart) {
+    const int transition = a->GetInt(ipc::kLoadStartTransition);
+    browser->HandleLoadStart(
+        a->GetString(ipc::kLoadStartFrameId).ToString(),
+        a->GetString(ipc::kLoadStartUrl).ToString(),
+        a->GetBool(ipc::kLoadStartIsMain),
+        transition == TT_AUTO_SUBFRAME ? TT_AUTO_SUBFRAME : TT_EXPLICIT);
+  } else if (e.name == ipc::kTitle) {
+    browser->HandleTitle(a->GetString(ipc::kTitleText).ToString());
   } else if (e.name == ipc::kConsole) {
     int level = a->GetInt(ipc::kConsoleLevel);
     if (level < LOGSEVERITY_DEFAULT || level > LOGSEVERITY_DISABLE)

@@ -104,6 +104,25 @@ constexpr int kLoadEndUrl = 1;
 constexpr int kLoadEndIsMain = 2;
 constexpr int kLoadEndHttpStatus = 3;
 
+// (browser_id) [0] BOOL the browser is loading. Sent when a load of the
+// whole browser starts and when it has ended.
+constexpr char kLoadingState[] = "rt.loading_state";
+constexpr int kLoadingStateIsLoading = 0;
+
+// (browser_id) [0] STRING frame id, [1] STRING url, [2] BOOL is main frame,
+// [3] INT cef_transition_type_t. Sent when a frame's document starts to
+// load, before its load end.
+constexpr char kLoadStart[] = "rt.load_start";
+constexpr int kLoadStartFrameId = 0;
+constexpr int kLoadStartUrl = 1;
+constexpr int kLoadStartIsMain = 2;
+constexpr int kLoadStartTransition = 3;
+
+// (browser_id) [0] STRING the main frame's new title (from its document,
+// or set by script).
+constexpr char kTitle[] = "rt.title";
+constexpr int kTitleText = 0;
+
 // (browser_id) [0] INT cef_log_severity_t, [1] STRING message,
 // [2] STRING source, [3] INT line.
 constexpr char kConsole[] = "rt.console";

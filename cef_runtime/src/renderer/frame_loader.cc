@@ -102,10 +102,33 @@ void FrameLoader::LoadBrowser(RendererBrowser* browser, std::string url) {
   browser->set_loading(true);
   if (load_handler)
     load_handler->OnLoadingStateChange(browser, true, false, false);
+  ReportLoadingState(browser, true);
   LoadFrame(browser, nullptr, url, std::string(), 0);
   browser->set_loading(false);
   if (load_handler)
     load_handler->OnLoadingStateChange(browser, false, false, false);
+  ReportLoadingState(browser, false);
+}
+
+void FrameLoader::ReportLoadingState(RendererBrowser* browser,
+                                     bool is_loading) {
+  CefRefPtr<CefListValue> args = CefListValue::Create();
+  args->SetBool(ipc::kLoadingStateIsLoading, is_loading);
+  delegate_->SendControl(browser->GetIdentifier(), ipc::kLoadingState, args);
+}
+
+void FrameLoader::ReportLoadStart(RendererBrowser* browser,
+                                  RendererFrame* frame,
+                                  const std::string& frame_url,
+                                  bool is_main,
+                                  cef_transition_type_t transition) {
+  CefRefPtr<CefListValue> args = CefListValue::Create();
+  args->SetString(ipc::kLoadStartFrameId,
+                  std::to_string(frame->GetIdentifier()));
+  args->SetString(ipc::kLoadStartUrl, frame_url);
+  args->SetBool(ipc::kLoadStartIsMain, is_main);
+  args->SetInt(ipc::kLoadStartTransition, transition);
+  delegate_->SendControl(browser->GetIdentifier(), ipc::kLoadStart, args);
 }
 
 bool FrameLoader::MayLoad(const std::string& document_url,
@@ -145,9 +168,11 @@ void FrameLoader::LoadFrame(RendererBrowser* browser,
   RendererFrame* frame = host_->AddFrame(browser, parent, name, frame_url);
   CefRefPtr<RendererFrame> keep = frame;
   CefRefPtr<CefLoadHandler> load_handler = LoadHandler();
+  const cef_transition_type_t transition =
+      parent ? TT_AUTO_SUBFRAME : TT_EXPLICIT;
   if (load_handler)
-    load_handler->OnLoadStart(browser, frame,
-                              parent ? TT_AUTO_SUBFRAME : TT_EXPLICIT);
+    load_handler->OnLoadStart(browser, frame, transition);
+  ReportLoadStart(browser, frame, frame_url, !parent, transition);
 
   if (!fetched.ok) {
     LOG(WARNING) << "load of " << url << " failed: " << fetched.error;
@@ -165,6 +190,8 @@ void FrameLoader::LoadFrame(RendererBrowser* browser,
   FramePage& page = (*pages_)[frame->GetIdentifier()];
   page.document = PageDocument::Parse(fetched.body);
   page.html.swap(fetched.body);
+  if (!parent && !page.document.title.empty())
+    delegate_->ReportTitle(browser, page.document.title);
   if (!host_->CreateContext(frame)) {
     ReportLoadEnd(browser, frame, frame_url, !parent, ERR_FAILED);
     return;

@@ -1,7 +1,8 @@
 // Loads pages into the frames of a renderer's browsers: fetches a document,
 // makes the frame and its context, runs the page's scripts in document
 // order, loads its sub-frames and fires the load event, with the load
-// handler's callbacks and the load end reported to the browser process.
+// handler's callbacks and the loading state, load start, title and load end
+// reported to the browser process.
 // Navigations that page script asks for wait in a queue until the running
 // script has finished.
 #ifndef CEF_RUNTIME_SRC_RENDERER_FRAME_LOADER_H_
@@ -39,6 +40,9 @@ class FrameLoader {
     virtual void ForgetFrame(RendererFrame* frame) = 0;
     // The browser's frames are all being replaced.
     virtual void ForgetFocus(RendererBrowser* browser) = 0;
+    // The main frame's title is now `title`.
+    virtual void ReportTitle(RendererBrowser* browser,
+                             const std::string& title) = 0;
   };
 
   FrameLoader(RendererHost* host, FramePages* pages, Delegate* delegate)
@@ -85,6 +89,12 @@ class FrameLoader {
   // Calls the page's "contentLoaded" (readyState interactive,
   // DOMContentLoaded) or "loaded" (readyState complete, load).
   void FirePageEvent(RendererFrame* frame, const char* which);
+  void ReportLoadingState(RendererBrowser* browser, bool is_loading);
+  void ReportLoadStart(RendererBrowser* browser,
+                       RendererFrame* frame,
+                       const std::string& frame_url,
+                       bool is_main,
+                       cef_transition_type_t transition);
   void ReportLoadEnd(RendererBrowser* browser,
                      RendererFrame* frame,
                      const std::string& frame_url,

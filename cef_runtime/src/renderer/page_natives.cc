@@ -24,9 +24,10 @@ cef_log_severity_t ConsoleSeverity(const std::string& level) {
 
 CefRefPtr<CefV8Value> PageNatives::CreateObject() {
   CefRefPtr<CefV8Value> natives = CefV8Value::CreateObject(nullptr, nullptr);
-  for (const char* name : {"console", "setTimer", "clearTimer", "focusChanged",
-                           "viewWidth", "navigate", "reload", "resolve",
-                           "origin", "storage", "request", "abortRequest"}) {
+  for (const char* name :
+       {"console", "setTimer", "clearTimer", "focusChanged", "viewWidth",
+        "navigate", "reload", "resolve", "origin", "storage", "request",
+        "abortRequest", "setTitle"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
@@ -94,6 +95,10 @@ bool PageNatives::Execute(const CefString& name,
     retval = Request(arguments);
   } else if (function == "abortRequest") {
     requests_->Cancel(int_argument(0));
+  } else if (function == "setTitle") {
+    if (!arguments.empty())
+      delegate_->TitleChanged(frame_.get(),
+                              arguments[0]->GetStringValue().ToString());
   }
   return true;
 }

@@ -1,6 +1,6 @@
 // The native helpers that the page globals of one frame call (console,
-// timers, focus, the view's width, navigation, URLs, storage); see
-// page/js/page_globals.js for how the page uses them.
+// timers, focus, the view's width, navigation, URLs, storage, the title);
+// see page/js/page_globals.js for how the page uses them.
 #ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 
@@ -31,6 +31,9 @@ class PageNatives : public CefV8Handler {
                            const std::string& source,
                            int line) = 0;
     virtual void LoadUrl(RendererFrame* frame, const std::string& url) = 0;
+    // Script set the title of `frame`'s document.
+    virtual void TitleChanged(RendererFrame* frame,
+                              const std::string& title) = 0;
   };
 
   PageNatives(Delegate* delegate,

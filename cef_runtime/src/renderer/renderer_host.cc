@@ -105,8 +105,13 @@ bool RendererHost::CreateContext(RendererFrame* frame) {
   frame->set_context_state(state);
   delegate_->OnContextMade(frame);
   if (handler_) {
+    // The new context is entered for the whole callback, so that the
+    // application can make its V8 values there.
     CefRefPtr<CefV8Context> context = new V8ContextImpl(state);
+    const bool entered = context->Enter();
     handler_->OnContextCreated(frame->browser(), frame, context);
+    if (entered)
+      context->Exit();
   }
   return true;
 }
@@ -117,7 +122,10 @@ void RendererHost::ReleaseContext(RendererFrame* frame) {
     return;
   if (handler_) {
     CefRefPtr<CefV8Context> context = new V8ContextImpl(state);
+    const bool entered = context->Enter();
     handler_->OnContextReleased(frame->browser(), frame, context);
+    if (entered)
+      context->Exit();
   }
   delegate_->OnContextGone(frame);
   V8Runtime::Get()->ReleaseContext(state);

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "common/process_message_impl.h"
@@ -51,27 +52,26 @@ int RendererProcess::Run() {
       channel_->Flush();
     if (!channel_ || !channel_->is_open())
       return kBrowserGoneExitStatus;
-    // Without a timer the wait is the read itself (one system call);
-    // otherwise poll() bounds it by the next timer.
-    int timer_delay = timers_.NextDelay();
-    // Page requests in flight move on at least this often.
-    constexpr int kRequestPollMs = 5;
-    if (requests_.active() &&
-        (timer_delay < 0 || timer_delay > kRequestPollMs)) {
-      timer_delay = kRequestPollMs;
-    }
-    int ready = 1;
-    if (timer_delay >= 0) {
-      pollfd fds = {channel_->fd(), POLLIN, 0};
-      ready = poll(&fds, 1, timer_delay);
+    // With nothing else to wait for, the wait is the read itself (one system
+    // call); otherwise poll() also watches for tasks posted from other
+    // threads and is bounded by the next timer or task.
+    const int delay = NextWakeDelay();
+    const int wake_fd = tasks_.wake_fd();
+    bool readable = true;
+    bool polled = false;
+    if (delay >= 0 || wake_fd >= 0) {
+      pollfd fds[2] = {{channel_->fd(), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+      const int ready = poll(fds, wake_fd >= 0 ? 2 : 1, delay);
       if (ready < 0 && errno != EINTR) {
         LOG(ERROR) << "renderer poll failed: " << errno;
         return kBrowserGoneExitStatus;
       }
+      polled = true;
+      readable = ready > 0 && fds[0].revents != 0;
     }
-    if (ready > 0) {
-      const bool open = timer_delay >= 0 ? channel_->ReadAvailable(&incoming_)
-                                         : channel_->ReadBlocking(&incoming_);
+    if (readable) {
+      const bool open = polled ? channel_->ReadAvailable(&incoming_)
+                               : channel_->ReadBlocking(&incoming_);
       for (const ipc::Envelope& envelope : incoming_) {
         HandleEnvelope(envelope);
         loader_.RunPendingNavigations();
@@ -90,6 +90,7 @@ int RendererProcess::Run() {
         return kBrowserGoneExitStatus;
       }
     }
+    tasks_.RunDue();
     timers_.RunDue();
     requests_.Perform();
     ReportRejections();
@@ -97,11 +98,23 @@ int RendererProcess::Run() {
     loader_.RunPendingNavigations();
     V8Runtime::Get()->PumpMessageLoop();
   }
+  tasks_.Stop();
   timers_.ClearAll();
   host_.DestroyAllBrowsers();
   if (channel_)
     channel_->Flush();
   return exit_status_;
+}
+
+int RendererProcess::NextWakeDelay() {
+  const int timer = timers_.NextDelay();
+  const int task = tasks_.NextDelay();
+  int delay = timer < 0 ? task : (task < 0 ? timer : std::min(timer, task));
+  // Page requests in flight move on at least this often.
+  constexpr int kRequestPollMs = 5;
+  if (requests_.active() && (delay < 0 || delay > kRequestPollMs))
+    delay = kRequestPollMs;
+  return delay;
 }
 
 void RendererProcess::HandleEnvelope(const ipc::Envelope& envelope) {
@@ -189,6 +202,22 @@ void RendererProcess::OnContextMade(RendererFrame* frame) {
       new PageNatives(this, &timers_, &focus_, &storage_, &requests_, frame);
   BootstrapPage(frame, natives->CreateObject(), user_agent_, &page);
   context->Exit();
+}
+
+void RendererProcess::TitleChanged(RendererFrame* frame,
+                                   const std::string& title) {
+  // The browser's title is its main frame's.
+  if (frame->IsMain())
+    ReportTitle(frame->browser(), title);
+}
+
+void RendererProcess::ReportTitle(RendererBrowser* browser,
+                                  const std::string& title) {
+  if (!browser)
+    return;
+  CefRefPtr<CefListValue> args = CefListValue::Create();
+  args->SetString(ipc::kTitleText, title);
+  SendControl(browser->GetIdentifier(), ipc::kTitle, args);
 }
 
 void RendererProcess::ForgetFrame(RendererFrame* frame) {

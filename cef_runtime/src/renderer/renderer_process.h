@@ -1,8 +1,8 @@
 // The renderer process: a single-threaded loop over the channel to the
-// browser and the pages' timers. It hands control messages to the
-// ControlHandler, process messages to the application, and ties together
-// the units that load frames, set up their contexts, run timers and track
-// focus; console output and script errors leave from here.
+// browser, the pages' timers and the tasks posted to TID_RENDERER. It hands
+// control messages to the ControlHandler, process messages to the application,
+// and ties together the units that load frames, set up their contexts, run
+// timers and track focus; console output and script errors leave from here.
 #ifndef CEF_RUNTIME_SRC_RENDERER_RENDERER_PROCESS_H_
 #define CEF_RUNTIME_SRC_RENDERER_RENDERER_PROCESS_H_
 
@@ -22,6 +22,7 @@
 #include "renderer/page_natives.h"
 #include "renderer/page_timers.h"
 #include "renderer/renderer_host.h"
+#include "renderer/renderer_tasks.h"
 
 namespace cef_runtime {
 
@@ -57,6 +58,8 @@ class RendererProcess : public RendererHost::Delegate,
                  const std::string& text,
                  const std::string& source,
                  int line) override;
+  void TitleChanged(RendererFrame* frame, const std::string& title) override;
+  void ReportTitle(RendererBrowser* browser, const std::string& title) override;
 
   // FrameLoader::Delegate and ControlHandler::Delegate:
   void FlushOutgoing() override;
@@ -71,6 +74,9 @@ class RendererProcess : public RendererHost::Delegate,
   void HandleEnvelope(const ipc::Envelope& envelope);
   // Shows the promises rejected without a handler on their frame's console.
   void ReportRejections();
+  // Milliseconds until the next timer or task is due or page requests in
+  // flight need a turn, -1 without any.
+  int NextWakeDelay();
 
   std::unique_ptr<ipc::Channel> channel_;
   RendererHost host_;
@@ -81,6 +87,8 @@ class RendererProcess : public RendererHost::Delegate,
   PageFocus focus_;
   FrameLoader loader_;
   ControlHandler control_;
+  // TID_RENDERER; unregistered before the parts above go.
+  RendererTasks tasks_;
   // Envelopes of the current read (kept for its allocation).
   std::vector<ipc::Envelope> incoming_;
   std::string user_agent_;

@@ -119,6 +119,23 @@ class RecordingClient : public CefClient,
     if (frame->IsMain())
       main_load_status = status;
     ++load_ends;
+    loads.push_back(std::string("end:") + (frame->IsMain() ? "main" : "sub"));
+  }
+  void OnLoadingStateChange(CefRefPtr<CefBrowser> /*browser*/,
+                            bool is_loading,
+                            bool /*can_go_back*/,
+                            bool /*can_go_forward*/) override {
+    loads.push_back(is_loading ? "loading" : "stopped");
+  }
+  void OnLoadStart(CefRefPtr<CefBrowser> /*browser*/,
+                   CefRefPtr<CefFrame> frame,
+                   TransitionType transition) override {
+    loads.push_back(std::string("start:") + (frame->IsMain() ? "main" : "sub") +
+                    ":" + std::to_string(transition));
+  }
+  void OnTitleChange(CefRefPtr<CefBrowser> /*browser*/,
+                     const CefString& title) override {
+    loads.push_back("title:" + title.ToString());
   }
 
   size_t CountMessages(const std::string& name) const {
@@ -131,6 +148,8 @@ class RecordingClient : public CefClient,
   CefRefPtr<CefMessageRouterBrowserSide> router;
   std::vector<CefRefPtr<CefProcessMessage>> messages;
   std::vector<std::string> console;
+  // Loading state, load starts and ends, titles, in the order they came.
+  std::vector<std::string> loads;
   int after_created = 0;
   int before_close = 0;
   int load_ends = 0;
@@ -440,6 +459,39 @@ TEST_F(RuntimeTest, ThreeFramesGiveThreeContexts) {
   }
   EXPECT_EQ(1, mains);
   EXPECT_EQ(200, client->main_load_status);
+  browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+}
+
+// The client hears a load as the framework delivers it: the loading state,
+// each frame's load start before its load end (sub-frames inside their
+// parent's load), the document's title before the main frame's load end, a
+// title set by script, and the end of loading last.
+TEST_F(RuntimeTest, LoadCallbacksComeInTheFrameworkOrder) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("frames.html"));
+  ASSERT_TRUE(RunUntil([&]() {
+    return !client->loads.empty() && client->loads.back() == "stopped";
+  }));
+  const std::string explicit_load = std::to_string(TT_EXPLICIT);
+  const std::string subframe = std::to_string(TT_AUTO_SUBFRAME);
+  const std::vector<std::string> expected = {
+      "loading",      "start:main:" + explicit_load,
+      "title:frames", "start:sub:" + subframe,
+      "end:sub",      "start:sub:" + subframe,
+      "end:sub",      "end:main",
+      "stopped"};
+  EXPECT_EQ(expected, client->loads);
+  EXPECT_FALSE(browser->IsLoading());
+
+  client->loads.clear();
+  browser->GetMainFrame()->ExecuteJavaScript(
+      "document.title = 'renamed'; document.title = 'renamed';"
+      "console.log('title ' + document.title);",
+      "", 1);
+  ASSERT_TRUE(
+      RunUntil([&]() { return Contains(client->console, "title renamed"); }));
+  EXPECT_EQ(std::vector<std::string>({"title:renamed"}), client->loads);
   browser->GetHost()->CloseBrowser(true);
   ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
 }

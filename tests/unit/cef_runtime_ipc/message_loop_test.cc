@@ -125,7 +125,7 @@ TEST(MessageLoopTest, CefPostTaskReachesTheRegisteredUiLoop) {
   EXPECT_TRUE(CefPostTask(TID_UI, new CountTask(&count)));
   EXPECT_TRUE(CefPostDelayedTask(TID_UI, new CountTask(&count), 5));
   EXPECT_FALSE(CefPostTask(TID_UI, nullptr));
-  EXPECT_FALSE(CefPostTask(TID_FILE, new CountTask(&count)));
+  EXPECT_FALSE(CefPostTask(TID_RENDERER, new CountTask(&count)));
   std::thread other([&]() { EXPECT_FALSE(CefCurrentlyOn(TID_UI)); });
   other.join();
   loop.PostTask([&loop]() { loop.Quit(); }, 20);

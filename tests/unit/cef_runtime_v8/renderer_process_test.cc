@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <set>
+#include <thread>
 
 #include "include/cef_app.h"
 #include "include/cef_origin_whitelist.h"
 #include "include/cef_render_process_handler.h"
+#include "include/cef_task.h"
 #include "include/wrapper/cef_message_router.h"
 #include "ipc/channel.h"
 #include "ipc/control_messages.h"
@@ -26,8 +29,45 @@ using cef_runtime::ipc::Envelope;
 using cef_runtime::ipc::EnvelopeKind;
 namespace ipc = cef_runtime::ipc;
 
+// A function body that does nothing (for functions made in callbacks).
+class NoOpHandler : public CefV8Handler {
+ public:
+  bool Execute(const CefString&,
+               CefRefPtr<CefV8Value>,
+               const CefV8ValueList&,
+               CefRefPtr<CefV8Value>&,
+               CefString&) override {
+    return true;
+  }
+  IMPLEMENT_REFCOUNTING(NoOpHandler);
+};
+
+// Sends "task" with where it ran, as a task posted to TID_RENDERER.
+class ReportTask : public CefTask {
+ public:
+  ReportTask(CefRefPtr<CefBrowser> browser, const std::string& posted_from)
+      : browser_(browser), posted_from_(posted_from) {}
+  void Execute() override {
+    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("task");
+    message->GetArgumentList()->SetString(0, posted_from_);
+    message->GetArgumentList()->SetBool(1, CefCurrentlyOn(TID_RENDERER));
+    browser_->SendProcessMessage(PID_BROWSER, message);
+  }
+
+ private:
+  CefRefPtr<CefBrowser> browser_;
+  std::string posted_from_;
+  IMPLEMENT_REFCOUNTING(ReportTask);
+};
+
+std::string Flag(bool value) {
+  return value ? "1" : "0";
+}
+
 // Records the handler callbacks (on the renderer thread; read after join)
-// and runs a message router like the system's render delegate.
+// and runs a message router like the system's render delegate. What the
+// callbacks observe of the thread and the V8 context goes to separate
+// "check:" lines.
 class App : public CefApp, public CefRenderProcessHandler {
  public:
   CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override {
@@ -43,6 +83,18 @@ class App : public CefApp, public CefRenderProcessHandler {
   }
   void OnBrowserCreated(CefRefPtr<CefBrowser> browser) override {
     Add("browser+" + std::to_string(browser->GetIdentifier()));
+    Add("check:on-renderer=" + Flag(CefCurrentlyOn(TID_RENDERER)) +
+        " on-ui=" + Flag(CefCurrentlyOn(TID_UI)));
+    Add("check:post-same=" +
+        Flag(CefPostTask(TID_RENDERER, new ReportTask(browser, "same"))));
+    bool posted = false;
+    std::thread other([&posted, browser] {
+      posted = CefPostDelayedTask(TID_RENDERER,
+                                  new ReportTask(browser, "other"), 1) &&
+               !CefCurrentlyOn(TID_RENDERER);
+    });
+    other.join();
+    Add("check:post-other=" + Flag(posted));
   }
   void OnBrowserDestroyed(CefRefPtr<CefBrowser> browser) override {
     Add("browser-" + std::to_string(browser->GetIdentifier()));
@@ -55,12 +107,14 @@ class App : public CefApp, public CefRenderProcessHandler {
                              frame->GetURL(), 0);
     router_->OnContextCreated(browser, frame, context);
     Add(std::string("context+") + (frame->IsMain() ? "main" : "sub"));
+    AddContextCheck("created", context);
   }
   void OnContextReleased(CefRefPtr<CefBrowser> browser,
                          CefRefPtr<CefFrame> frame,
                          CefRefPtr<CefV8Context> context) override {
     router_->OnContextReleased(browser, frame, context);
     Add(std::string("context-") + (frame->IsMain() ? "main" : "sub"));
+    AddContextCheck("released", context);
   }
   void OnUncaughtException(CefRefPtr<CefBrowser>,
                            CefRefPtr<CefFrame>,
@@ -103,6 +157,13 @@ class App : public CefApp, public CefRenderProcessHandler {
   }
 
  private:
+  void AddContextCheck(const std::string& callback,
+                       CefRefPtr<CefV8Context> context) {
+    CefRefPtr<CefV8Context> entered = CefV8Context::GetEnteredContext();
+    Add("check:" + callback + " in-context=" + Flag(CefV8Context::InContext()) +
+        " entered=" + Flag(entered && entered->IsSame(context)) + " function=" +
+        Flag(CefV8Value::CreateFunction("f", new NoOpHandler()) != nullptr));
+  }
   void Add(const std::string& event) {
     std::lock_guard<std::mutex> lock(mutex_);
     events_.push_back(event);
@@ -166,12 +227,19 @@ class RendererProcessTest : public ::testing::Test {
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return status_;
   }
-  std::vector<std::string> Events() {
-    std::vector<std::string> events;
+  // The handler callbacks, without the "check:" lines.
+  std::vector<std::string> Events() { return Lines(false); }
+  // What the callbacks observed (the "check:" lines, without the prefix).
+  std::vector<std::string> Checks() { return Lines(true); }
+  std::vector<std::string> Lines(bool checks) {
+    std::vector<std::string> lines;
     std::ifstream in(events_path_);
-    for (std::string line; std::getline(in, line);)
-      events.push_back(line);
-    return events;
+    for (std::string line; std::getline(in, line);) {
+      const bool check = line.rfind("check:", 0) == 0;
+      if (check == checks)
+        lines.push_back(check ? line.substr(6) : line);
+    }
+    return lines;
   }
 
   CefRefPtr<CefListValue> List(std::vector<std::string> strings) {
@@ -423,6 +491,41 @@ TEST_F(RendererProcessTest, QueriesTravelThroughTheRouter) {
   EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "cancel true false"));
   EXPECT_EQ(1, std::count(lines.begin(), lines.end(),
                           "Invalid arguments; expecting a single object"));
+}
+
+// As cef_task.h and the render process handler's documentation say: the
+// renderer's main thread is TID_RENDERER and runs tasks posted from any
+// thread, and OnContextCreated/OnContextReleased run with their context
+// entered, so that functions can be made there.
+TEST_F(RendererProcessTest, MainThreadIsTidRendererAndContextsAreEntered) {
+  Send(0, ipc::kInit, List({}));
+  Send(1, ipc::kCreateBrowser, List({"about:blank"}));
+  // The load runs within the create; the tasks in a later pass.
+  ASSERT_TRUE(WaitFor(ipc::kLoadEnd));
+  Envelope first;
+  Envelope second;
+  ASSERT_TRUE(WaitFor("task", &first));
+  ASSERT_TRUE(WaitFor("task", &second));
+  std::set<std::string> posted_from = {first.args->GetString(0).ToString(),
+                                       second.args->GetString(0).ToString()};
+  EXPECT_EQ(std::set<std::string>({"same", "other"}), posted_from);
+  EXPECT_TRUE(first.args->GetBool(1));
+  EXPECT_TRUE(second.args->GetBool(1));
+  Send(1, ipc::kCloseBrowser, List({}));
+  Send(0, ipc::kExit, [] {
+    CefRefPtr<CefListValue> args = CefListValue::Create();
+    args->SetInt(ipc::kExitStatus, 0);
+    return args;
+  }());
+  EXPECT_EQ(0, Join());
+  const std::vector<std::string> expected = {
+      "on-renderer=1 on-ui=0",
+      "post-same=1",
+      "post-other=1",
+      "created in-context=1 entered=1 function=1",
+      "released in-context=1 entered=1 function=1",
+  };
+  EXPECT_EQ(expected, Checks());
 }
 
 TEST_F(RendererProcessTest, ExitsWhenTheBrowserGoes) {

@@ -14,7 +14,8 @@ import {TextDecoder, TextEncoder} from './text_codec.js';
 //   args) -> id, clearTimer(id), focusChanged(element or null),
 //   viewWidth() -> px, navigate(url), reload(), resolve(base, url) -> url or
 //   '', origin(url) -> origin, storage(op, session, key, value),
-//   request(method, url, headers, body, callback) -> id, abortRequest(id).
+//   request(method, url, headers, body, callback) -> id, abortRequest(id),
+//   setTitle(title).
 // info: url, userAgent, html.
 export function installPageGlobals(natives, info) {
   'use strict';
@@ -251,6 +252,23 @@ export function installPageGlobals(natives, info) {
   accessor(document, 'location', () => location, (url) => navigate(String(url)));
   accessor(document, 'URL', () => href);
   accessor(document, 'documentURI', () => href);
+
+  // Script that changes the title tells the browser.
+  (function reportTitleChanges() {
+    let proto = Object.getPrototypeOf(document);
+    let title = null;
+    while (proto && !title) {
+      title = Object.getOwnPropertyDescriptor(proto, 'title');
+      proto = Object.getPrototypeOf(proto);
+    }
+    if (!title || !title.get || !title.set) return;
+    accessor(document, 'title', () => title.get.call(document), (value) => {
+      const before = title.get.call(document);
+      title.set.call(document, value);
+      const after = title.get.call(document);
+      if (after !== before) natives.setTitle(after);
+    });
+  })();
 
   const entries = [{state: null, url: href}];
   let current = 0;
