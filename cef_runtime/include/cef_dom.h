@@ -1,5 +1,7 @@
-// Read access to a node of a frame's document, as handed to
-// CefRenderProcessHandler::OnFocusedNodeChanged. Renderer main thread only.
+// Access to a frame's document: CefFrame::VisitDOM hands a CefDOMDocument to
+// a CefDOMVisitor, and CefRenderProcessHandler::OnFocusedNodeChanged hands
+// over the focused CefDOMNode. Renderer main thread only; the objects are
+// valid while the frame's context lives.
 #ifndef CEF_INCLUDE_CEF_DOM_H_
 #define CEF_INCLUDE_CEF_DOM_H_
 
@@ -44,6 +46,28 @@ class CefDOMNode : public virtual CefBaseRefCounted {
   virtual bool SetElementAttribute(const CefString& attr_name,
                                    const CefString& value) = 0;
   virtual CefString GetElementInnerText() = 0;
+};
+
+class CefDOMDocument : public virtual CefBaseRefCounted {
+ public:
+  typedef cef_dom_document_type_t Type;
+
+  virtual Type GetType() = 0;
+  // The document node.
+  virtual CefRefPtr<CefDOMNode> GetDocument() = 0;
+  virtual CefRefPtr<CefDOMNode> GetBody() = 0;
+  virtual CefRefPtr<CefDOMNode> GetHead() = 0;
+  virtual CefString GetTitle() = 0;
+  virtual CefRefPtr<CefDOMNode> GetElementById(const CefString& id) = 0;
+  // The element that has the focus, or null.
+  virtual CefRefPtr<CefDOMNode> GetFocusedNode() = 0;
+  virtual CefString GetBaseURL() = 0;
+};
+
+// Receives the document of CefFrame::VisitDOM.
+class CefDOMVisitor : public virtual CefBaseRefCounted {
+ public:
+  virtual void Visit(CefRefPtr<CefDOMDocument> document) = 0;
 };
 
 #endif  // CEF_INCLUDE_CEF_DOM_H_
