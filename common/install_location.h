@@ -10,8 +10,9 @@
 namespace qor {
 
 // The parent of the directory holding the running executable
-// (/opt/qor/bin/qor-helper gives /opt/qor), read from /proc/self/exe. Empty
-// when the executable's path cannot be determined.
+// (/opt/qor/bin/qor-helper gives /opt/qor), read from /proc/self/exe (the
+// loader's executable path on macOS). Empty when the executable's path
+// cannot be determined.
 std::string InstallPath();
 
 // Path of a file or folder named `name` inside InstallPath(); empty when the

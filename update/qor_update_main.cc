@@ -1,6 +1,8 @@
 // qor-update: runs a software update from the terminal with the update
 // controller: download with a progress bar, confirmation, unpacking,
-// verification, the install script and the readiness application.
+// verification, the install script and the readiness application. The key
+// that archives must be signed with comes only from the installation this
+// program belongs to (its QORInstallation.json).
 
 #include <atomic>
 #include <fstream>
@@ -59,8 +61,9 @@ int main(int argc, char** argv) {
   bool verbose = false;
   cli.add_option("url", url, "URL of the update archive")->required();
   cli.add_option("--bundle", bundle,
-                 "path of the installed application; the update is unpacked "
-                 "into .Updates beside it")
+                 "path of the installed application (the readiness "
+                 "application is started from it); the archive is checked "
+                 "with the key of the installation this program belongs to")
       ->required();
   cli.add_option("--config", config_file,
                  "configuration JSON to apply first (for example with "
