@@ -1,44 +1,13 @@
-// A frame's document and its nodes: CefDOMNode as handed to
-// CefRenderProcessHandler::OnFocusedNodeChanged, CefDOMDocument and the
-// CefDOMVisitor that receives a document. Renderer main thread only.
+// Access to a frame's document: CefFrame::VisitDOM hands a CefDOMDocument to
+// a CefDOMVisitor, and CefRenderProcessHandler::OnFocusedNodeChanged hands
+// over the focused CefDOMNode. Renderer main thread only; the objects are
+// valid while the frame's context lives.
 #ifndef CEF_INCLUDE_CEF_DOM_H_
 #define CEF_INCLUDE_CEF_DOM_H_
 
 #include <map>
 
 #include "include/cef_base.h"
-
-class CefDOMDocument;
-class CefDOMNode;
-
-// Receives a frame's document; the document and its nodes are valid only
-// during Visit().
-class CefDOMVisitor : public virtual CefBaseRefCounted {
- public:
-  virtual void Visit(CefRefPtr<CefDOMDocument> document) = 0;
-};
-
-// A frame's document. Node results are null where the document has none.
-class CefDOMDocument : public virtual CefBaseRefCounted {
- public:
-  typedef cef_dom_document_type_t Type;
-
-  virtual Type GetType() = 0;
-  virtual CefRefPtr<CefDOMNode> GetDocument() = 0;
-  virtual CefRefPtr<CefDOMNode> GetBody() = 0;
-  virtual CefRefPtr<CefDOMNode> GetHead() = 0;
-  virtual CefString GetTitle() = 0;
-  virtual CefRefPtr<CefDOMNode> GetElementById(const CefString& id) = 0;
-  virtual CefRefPtr<CefDOMNode> GetFocusedNode() = 0;
-  virtual bool HasSelection() = 0;
-  virtual int GetSelectionStartOffset() = 0;
-  virtual int GetSelectionEndOffset() = 0;
-  virtual CefString GetSelectionAsMarkup() = 0;
-  virtual CefString GetSelectionAsText() = 0;
-  virtual CefString GetBaseURL() = 0;
-  // `partialURL` resolved against the document's base URL.
-  virtual CefString GetCompleteURL(const CefString& partialURL) = 0;
-};
 
 class CefDOMNode : public virtual CefBaseRefCounted {
  public:
@@ -77,6 +46,28 @@ class CefDOMNode : public virtual CefBaseRefCounted {
   virtual bool SetElementAttribute(const CefString& attr_name,
                                    const CefString& value) = 0;
   virtual CefString GetElementInnerText() = 0;
+};
+
+class CefDOMDocument : public virtual CefBaseRefCounted {
+ public:
+  typedef cef_dom_document_type_t Type;
+
+  virtual Type GetType() = 0;
+  // The document node.
+  virtual CefRefPtr<CefDOMNode> GetDocument() = 0;
+  virtual CefRefPtr<CefDOMNode> GetBody() = 0;
+  virtual CefRefPtr<CefDOMNode> GetHead() = 0;
+  virtual CefString GetTitle() = 0;
+  virtual CefRefPtr<CefDOMNode> GetElementById(const CefString& id) = 0;
+  // The element that has the focus, or null.
+  virtual CefRefPtr<CefDOMNode> GetFocusedNode() = 0;
+  virtual CefString GetBaseURL() = 0;
+};
+
+// Receives the document of CefFrame::VisitDOM.
+class CefDOMVisitor : public virtual CefBaseRefCounted {
+ public:
+  virtual void Visit(CefRefPtr<CefDOMDocument> document) = 0;
 };
 
 #endif  // CEF_INCLUDE_CEF_DOM_H_

@@ -43,6 +43,9 @@ class CefFrame : public virtual CefBaseRefCounted {
   virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
   // Renderer only; null while the frame has no context.
   virtual CefRefPtr<CefV8Context> GetV8Context() = 0;
+  // Runs `visitor` with the frame's document (renderer process only; does
+  // nothing elsewhere or without a document).
+  virtual void VisitDOM(CefRefPtr<CefDOMVisitor> visitor) = 0;
 };
 
 // Users of GetV8Context() need the complete CefV8Context.

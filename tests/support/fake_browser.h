@@ -47,6 +47,7 @@ class FakeFrame : public CefFrame {
   CefString GetURL() override { return url; }
   CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
   CefRefPtr<CefV8Context> GetV8Context() override { return nullptr; }
+  void VisitDOM(CefRefPtr<CefDOMVisitor>) override {}
 
  private:
   const bool main_;

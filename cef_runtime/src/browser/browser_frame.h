@@ -46,6 +46,8 @@ class BrowserFrame : public CefFrame {
   CefString GetURL() override { return url_; }
   CefRefPtr<CefBrowser> GetBrowser() override;
   CefRefPtr<CefV8Context> GetV8Context() override;
+  // Documents live in the renderer process.
+  void VisitDOM(CefRefPtr<CefDOMVisitor> /*visitor*/) override {}
 
  private:
   // Not owning: the browser owns its frames and detaches them before it

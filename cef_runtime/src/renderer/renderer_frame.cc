@@ -49,6 +49,11 @@ void RendererFrame::ExecuteJavaScript(const CefString& code,
     browser_->host()->ExecuteJavaScript(this, code, script_url, start_line);
 }
 
+void RendererFrame::VisitDOM(CefRefPtr<CefDOMVisitor> visitor) {
+  if (browser_ && browser_->host() && visitor)
+    browser_->host()->VisitDOM(this, visitor);
+}
+
 bool RendererFrame::IsMain() {
   return browser_ && parent_ == nullptr;
 }

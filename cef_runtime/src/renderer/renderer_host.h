@@ -37,6 +37,9 @@ class RendererHost {
     // The context of `frame` is about to be released (after
     // OnContextReleased).
     virtual void OnContextGone(RendererFrame* /*frame*/) {}
+    // Runs `visitor` with the document of `frame`, if it has one.
+    virtual void VisitDOM(RendererFrame* /*frame*/,
+                          CefRefPtr<CefDOMVisitor> /*visitor*/) {}
     // A script error reached the top of `frame` (after OnUncaughtException).
     virtual void OnScriptError(RendererFrame* /*frame*/,
                                CefRefPtr<CefV8Exception> /*exception*/) {}
@@ -89,6 +92,9 @@ class RendererHost {
                                CefRefPtr<CefV8StackTrace> stack_trace);
 
   // OnProcessMessageReceived(browser, PID_BROWSER, message).
+  void VisitDOM(RendererFrame* frame, CefRefPtr<CefDOMVisitor> visitor) {
+    delegate_->VisitDOM(frame, visitor);
+  }
   bool DeliverProcessMessage(RendererBrowser* browser,
                              const CefRefPtr<CefProcessMessage>& message);
   // OnFocusedNodeChanged(browser, frame, node).

@@ -12,6 +12,7 @@
 #include "page/page_rejections.h"
 #include "page/page_script.h"
 #include "process/subprocess_role.h"
+#include "renderer/dom_document_impl.h"
 #include "renderer/page_context.h"
 #include "renderer/renderer_main.h"
 #include "v8/v8_runtime.h"
@@ -229,6 +230,17 @@ void RendererProcess::ForgetFrame(RendererFrame* frame) {
 
 void RendererProcess::ForgetFocus(RendererBrowser* browser) {
   focus_.ForgetBrowser(browser->GetIdentifier());
+}
+
+void RendererProcess::VisitDOM(RendererFrame* frame,
+                               CefRefPtr<CefDOMVisitor> visitor) {
+  auto page = pages_.find(frame->GetIdentifier());
+  CefRefPtr<CefV8Context> context = frame->GetV8Context();
+  if (page == pages_.end() || !page->second.page || !context)
+    return;
+  CefRefPtr<CefV8Value> nodes = page->second.page->GetValue("nodes");
+  if (nodes && nodes->IsObject())
+    visitor->Visit(new DomDocumentImpl(context, nodes));
 }
 
 void RendererProcess::OnContextGone(RendererFrame* frame) {

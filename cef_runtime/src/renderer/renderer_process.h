@@ -46,6 +46,8 @@ class RendererProcess : public RendererHost::Delegate,
   void Reload(RendererBrowser* browser) override;
   void OnContextMade(RendererFrame* frame) override;
   void OnContextGone(RendererFrame* frame) override;
+  void VisitDOM(RendererFrame* frame,
+                CefRefPtr<CefDOMVisitor> visitor) override;
   void OnScriptError(RendererFrame* frame,
                      CefRefPtr<CefV8Exception> exception) override;
 

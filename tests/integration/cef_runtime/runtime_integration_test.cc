@@ -537,6 +537,47 @@ TEST_F(RuntimeTest, MessageRoundTripKeepsSlotTypes) {
   ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
 }
 
+TEST_F(RuntimeTest, VisitDomReadsTheLiveDocument) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("dom.html"));
+  ASSERT_TRUE(RunUntil([&]() { return client->main_load_status != -1000; }));
+  ASSERT_TRUE(browser->SendProcessMessage(
+      PID_RENDERER, CefProcessMessage::Create(test_protocol::kVisitDom)));
+  ASSERT_TRUE(RunUntil([&]() {
+    return client->CountMessages(test_protocol::kVisitDomReply) == 1;
+  }));
+  std::vector<std::string> facts;
+  for (const auto& r : client->messages) {
+    if (r->GetName().ToString() != test_protocol::kVisitDomReply)
+      continue;
+    CefRefPtr<CefListValue> args = r->GetArgumentList();
+    for (size_t i = 0; i < args->GetSize(); ++i)
+      facts.push_back(args->GetString(i).ToString());
+  }
+  EXPECT_EQ(facts, (std::vector<std::string>{
+                       "title=Visited",
+                       "url-ends=yes",
+                       "body=BODY",
+                       "name.tag=INPUT",
+                       "name.value=Ada",
+                       "name.editable=yes",
+                       "name.control=text",
+                       "name.role=student",
+                       "name.parent=FORM",
+                       "name.next=BUTTON",
+                       "name.same-as-focused=yes",
+                       "note.markup=<p id=\"note\">A <b>note</b></p>",
+                       "note.first=#text",
+                       "note.first.type=text",
+                       "note.first.value=A ",
+                       "note.control=no",
+                       "note.text=A note",
+                       "missing=null",
+                   }));
+  browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+}
+
 TEST_F(RuntimeTest, RendererReportsItsWhitelistTable) {
   CefRefPtr<RecordingClient> client = new RecordingClient();
   CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("blank.html"));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "include/cef_app.h"
+#include "include/cef_dom.h"
 #include "include/cef_origin_whitelist.h"
 #include "include/cef_render_process_handler.h"
 #include "include/cef_v8.h"
@@ -14,6 +15,59 @@
 #include "tests/integration/cef_runtime/test_protocol.h"
 
 namespace {
+
+// Reads facts of the visited document into a list, one "name=value" each.
+class FactVisitor : public CefDOMVisitor {
+ public:
+  explicit FactVisitor(CefRefPtr<CefListValue> facts) : facts_(facts) {}
+
+  void Visit(CefRefPtr<CefDOMDocument> document) override {
+    Add("title", document->GetTitle());
+    Add("url-ends", EndsWith(document->GetBaseURL(), "dom.html"));
+    CefRefPtr<CefDOMNode> body = document->GetBody();
+    Add("body", body ? body->GetElementTagName() : CefString("none"));
+    CefRefPtr<CefDOMNode> name = document->GetElementById("name");
+    if (name) {
+      Add("name.tag", name->GetElementTagName());
+      Add("name.value", name->GetValue());
+      Add("name.editable", name->IsEditable() ? "yes" : "no");
+      Add("name.control", name->GetFormControlElementType());
+      Add("name.role", name->GetElementAttribute("data-role"));
+      Add("name.parent", name->GetParent()->GetElementTagName());
+      Add("name.next", name->GetNextSibling()->GetElementTagName());
+      Add("name.same-as-focused",
+          name->IsSame(document->GetFocusedNode()) ? "yes" : "no");
+    }
+    CefRefPtr<CefDOMNode> note = document->GetElementById("note");
+    if (note) {
+      Add("note.markup", note->GetAsMarkup());
+      Add("note.first", note->GetFirstChild()->GetName());
+      Add("note.first.type",
+          note->GetFirstChild()->GetType() == DOM_NODE_TYPE_TEXT ? "text"
+                                                                 : "other");
+      Add("note.first.value", note->GetFirstChild()->GetValue());
+      Add("note.control", note->IsFormControlElement() ? "yes" : "no");
+      Add("note.text", note->GetElementInnerText());
+    }
+    Add("missing", document->GetElementById("missing") ? "found" : "null");
+  }
+
+ private:
+  static CefString EndsWith(const CefString& text, const std::string& end) {
+    const std::string value = text.ToString();
+    return value.size() >= end.size() &&
+                   value.compare(value.size() - end.size(), end.size(), end) ==
+                       0
+               ? "yes"
+               : "no";
+  }
+  void Add(const std::string& name, const CefString& value) {
+    facts_->SetString(facts_->GetSize(), name + "=" + value.ToString());
+  }
+
+  CefRefPtr<CefListValue> facts_;
+  IMPLEMENT_REFCOUNTING(FactVisitor);
+};
 
 class TestHelperApp : public CefApp, public CefRenderProcessHandler {
  public:
@@ -69,6 +123,14 @@ class TestHelperApp : public CefApp, public CefRenderProcessHandler {
       CefRefPtr<CefListValue> out = reply->GetArgumentList();
       for (size_t i = 0; i < in->GetSize(); ++i)
         out->SetValue(i, in->GetValue(i));
+      browser->SendProcessMessage(PID_BROWSER, reply);
+      return true;
+    }
+    if (name == test_protocol::kVisitDom) {
+      CefRefPtr<CefProcessMessage> reply =
+          CefProcessMessage::Create(test_protocol::kVisitDomReply);
+      browser->GetMainFrame()->VisitDOM(
+          new FactVisitor(reply->GetArgumentList()));
       browser->SendProcessMessage(PID_BROWSER, reply);
       return true;
     }

@@ -13,6 +13,10 @@ constexpr char kContextCreated[] = "test.context_created";
 // browser -> renderer: any arguments; answered by kEchoReply with the same.
 constexpr char kEcho[] = "test.echo";
 constexpr char kEchoReply[] = "test.echo_reply";
+// browser -> renderer: the renderer visits the main frame's DOM and answers
+// kVisitDomReply with one STRING per fact it read (see the test helper).
+constexpr char kVisitDom[] = "test.visit_dom";
+constexpr char kVisitDomReply[] = "test.visit_dom_reply";
 // browser -> renderer: the renderer aborts.
 constexpr char kCrash[] = "test.crash";
 

@@ -536,7 +536,9 @@ export function installPageGlobals(natives, info) {
         ? target.closest('*') : null;
     let focusable = focusTarget;
     while (focusable && !isFocusable(focusable)) focusable = focusable.parentElement;
-    if (focusTarget) moveFocus(focusable, true);
+    // In the block layout every block with an id takes the focus it is
+    // clicked in, as it always has for the window tests and pages.
+    if (focusTarget) moveFocus(focusable || focusTarget, true);
     target.dispatchEvent(new MouseEvent('mouseup', init));
     if (target.dispatchEvent(new MouseEvent('click', init))) activate(target);
   }
