@@ -61,7 +61,16 @@ class CefDOMDocument : public virtual CefBaseRefCounted {
   virtual CefRefPtr<CefDOMNode> GetElementById(const CefString& id) = 0;
   // The element that has the focus, or null.
   virtual CefRefPtr<CefDOMNode> GetFocusedNode() = 0;
+  // The document's text selection. Pages have no selection yet: false, 0
+  // and empty text.
+  virtual bool HasSelection() = 0;
+  virtual int GetSelectionStartOffset() = 0;
+  virtual int GetSelectionEndOffset() = 0;
+  virtual CefString GetSelectionAsMarkup() = 0;
+  virtual CefString GetSelectionAsText() = 0;
   virtual CefString GetBaseURL() = 0;
+  // `partialURL` resolved against the document's base URL.
+  virtual CefString GetCompleteURL(const CefString& partialURL) = 0;
 };
 
 // Receives the document of CefFrame::VisitDOM.

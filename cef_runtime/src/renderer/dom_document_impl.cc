@@ -1,6 +1,7 @@
 #include "renderer/dom_document_impl.h"
 
 #include "renderer/dom_node_impl.h"
+#include "renderer/page_fetcher.h"
 
 namespace cef_runtime {
 
@@ -67,6 +68,10 @@ CefRefPtr<CefDOMNode> DomDocumentImpl::GetFocusedNode() {
 CefString DomDocumentImpl::GetBaseURL() {
   CefRefPtr<CefV8Value> url = Call("baseUrl");
   return url && url->IsString() ? url->GetStringValue() : CefString();
+}
+
+CefString DomDocumentImpl::GetCompleteURL(const CefString& partialURL) {
+  return ResolveUrl(GetBaseURL().ToString(), partialURL.ToString());
 }
 
 }  // namespace cef_runtime

@@ -21,7 +21,13 @@ class DomDocumentImpl : public CefDOMDocument {
   CefString GetTitle() override;
   CefRefPtr<CefDOMNode> GetElementById(const CefString& id) override;
   CefRefPtr<CefDOMNode> GetFocusedNode() override;
+  bool HasSelection() override { return false; }
+  int GetSelectionStartOffset() override { return 0; }
+  int GetSelectionEndOffset() override { return 0; }
+  CefString GetSelectionAsMarkup() override { return CefString(); }
+  CefString GetSelectionAsText() override { return CefString(); }
   CefString GetBaseURL() override;
+  CefString GetCompleteURL(const CefString& partialURL) override;
 
  private:
   // nodes.<function>(arguments...) in the frame's context.
