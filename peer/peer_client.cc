@@ -175,6 +175,21 @@ void PeerClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
     CloseAll();
 }
 
+bool PeerClient::GetViewRect(CefRefPtr<CefBrowser> /*browser*/, CefRect& rect) {
+  rect = CefRect(0, 0, options_.view_width, options_.view_height);
+  return true;
+}
+
+void PeerClient::OnPaint(CefRefPtr<CefBrowser> /*browser*/,
+                         PaintElementType type,
+                         const RectList& /*dirty_rects*/,
+                         const void* buffer,
+                         int width,
+                         int height) {
+  if (type == PET_VIEW)
+    last_paint_.Keep(buffer, width, height);
+}
+
 void PeerClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
   if (router_)
     router_->OnBeforeClose(browser);

@@ -1,5 +1,7 @@
 #include "peer/peer_options.h"
 
+#include <cstdio>
+
 #include <curl/curl.h>
 #include <unistd.h>
 
@@ -118,6 +120,25 @@ bool ParseClickPoint(const std::string& spec,
   return false;
 }
 
+bool ParseViewSize(const std::string& spec,
+                   int* width,
+                   int* height,
+                   std::string* error) {
+  int w = 0;
+  int h = 0;
+  char x = 0;
+  char extra = 0;
+  if (std::sscanf(spec.c_str(), "%d%c%d%c", &w, &x, &h, &extra) == 3 &&
+      (x == 'x' || x == 'X') && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+    *width = w;
+    *height = h;
+    return true;
+  }
+  *error = "--size needs WxH (two positive integers up to 16384), got \"" +
+           spec + "\"";
+  return false;
+}
+
 ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine result;
   PeerOptions& options = result.options;
@@ -183,6 +204,15 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
                  "Also append the readable log (and the runtime's log) to "
                  "this file")
       ->type_name("FILE");
+  app.add_option("--screenshot", options.screenshot_file,
+                 "Write the view as last painted to this PNG file just "
+                 "before the peer exits")
+      ->type_name("FILE.png");
+  std::string view_size;
+  app.add_option("--size", view_size,
+                 "Size of the off-screen view the page paints into "
+                 "(default 1280x800)")
+      ->type_name("WxH");
   app.add_flag("--jsonl", options.jsonl, "One JSON object per line on stdout");
   app.add_flag("--query-echo", options.query_echo,
                "Answer every cefQuery with its request text (else failure "
@@ -219,6 +249,15 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
       return result;
     }
     options.clicks.push_back(point);
+  }
+  if (!view_size.empty()) {
+    std::string error;
+    if (!ParseViewSize(view_size, &options.view_width, &options.view_height,
+                       &error)) {
+      result.exit_status = kUsageErrorStatus;
+      result.message = "qor-peer: " + error + "\n";
+      return result;
+    }
   }
   for (const std::string& spec : sends) {
     OutgoingMessage message;

@@ -50,6 +50,9 @@ struct PeerOptions {
   bool query_echo = false;
   std::vector<ClickPoint> clicks;
   std::vector<OutgoingMessage> messages;
+  std::string screenshot_file;  // empty: no screenshot
+  int view_width = 1280;        // the off-screen view the page paints into
+  int view_height = 800;
 };
 
 // What the command line asks for.
@@ -59,6 +62,12 @@ struct ParsedCommandLine {
   std::string message;  // help text or the error, ready to print
   PeerOptions options;
 };
+
+// Parses "WxH" (two positive integers, at most 16384 each).
+bool ParseViewSize(const std::string& spec,
+                   int* width,
+                   int* height,
+                   std::string* error);
 
 ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv);
 

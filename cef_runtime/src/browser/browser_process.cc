@@ -396,6 +396,12 @@ void BrowserProcess::Dispatch(int process_id, const ipc::Envelope& e) {
                            a->GetString(ipc::kLoadEndUrl).ToString(),
                            a->GetBool(ipc::kLoadEndIsMain),
                            a->GetInt(ipc::kLoadEndHttpStatus));
+  } else if (e.name == ipc::kViewPainted) {
+    browser->HandleViewPainted(
+        a->GetInt(ipc::kViewPaintedWidth), a->GetInt(ipc::kViewPaintedHeight),
+        a->GetType(ipc::kViewPaintedPixels) == VTYPE_BINARY
+            ? a->GetBinary(ipc::kViewPaintedPixels)
+            : nullptr);
   } else if (e.name == ipc::kConsole) {
     int level = a->GetInt(ipc::kConsoleLevel);
     if (level < LOGSEVERITY_DEFAULT || level > LOGSEVERITY_DISABLE)

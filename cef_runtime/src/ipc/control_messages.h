@@ -80,6 +80,13 @@ constexpr char kInputKeyOperation[] = "operation";  // INT drag operations mask
 constexpr char kInputKeyWidth[] = "width";          // INT
 constexpr char kInputKeyHeight[] = "height";        // INT
 
+// (browser_id) [0] INT width, [1] INT height, [2] INT scroll y: paint the
+// main frame at the view size; the renderer answers with kViewPainted.
+constexpr char kPaintView[] = "rt.paint_view";
+constexpr int kPaintViewWidth = 0;
+constexpr int kPaintViewHeight = 1;
+constexpr int kPaintViewScrollY = 2;
+
 // No arguments; the renderer answers with kWhitelist.
 constexpr char kQueryWhitelist[] = "rt.query_whitelist";
 
@@ -103,6 +110,13 @@ constexpr int kLoadEndFrameId = 0;
 constexpr int kLoadEndUrl = 1;
 constexpr int kLoadEndIsMain = 2;
 constexpr int kLoadEndHttpStatus = 3;
+
+// (browser_id) [0] INT width, [1] INT height, [2] BINARY premultiplied
+// BGRA rows of width * 4 bytes (empty when nothing could be painted).
+constexpr char kViewPainted[] = "rt.view_painted";
+constexpr int kViewPaintedWidth = 0;
+constexpr int kViewPaintedHeight = 1;
+constexpr int kViewPaintedPixels = 2;
 
 // (browser_id) [0] INT cef_log_severity_t, [1] STRING message,
 // [2] STRING source, [3] INT line.

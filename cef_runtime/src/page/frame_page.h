@@ -5,6 +5,7 @@
 #define CEF_RUNTIME_SRC_PAGE_FRAME_PAGE_H_
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "include/cef_v8.h"
@@ -14,6 +15,9 @@ namespace cef_runtime {
 
 struct FramePage {
   PageDocument document;
+  // The page's markup as loaded; what is laid out and painted.
+  std::string markup;
+  std::string url;
   std::vector<CefRefPtr<CefV8Value>> element_objects;
   CefRefPtr<CefV8Value> fire_load;
 };

@@ -164,6 +164,8 @@ void FrameLoader::LoadFrame(RendererBrowser* browser,
 
   FramePage& page = (*pages_)[frame->GetIdentifier()];
   page.document = PageDocument::Parse(fetched.body);
+  page.markup = std::move(fetched.body);
+  page.url = frame_url;
   fetched.body.clear();
   if (!host_->CreateContext(frame)) {
     ReportLoadEnd(browser, frame, frame_url, !parent, ERR_FAILED);

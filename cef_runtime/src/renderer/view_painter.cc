@@ -1,0 +1,34 @@
+#include "renderer/view_painter.h"
+
+#include <vector>
+
+#include "ipc/control_messages.h"
+#include "renderer/renderer_frame.h"
+
+namespace cef_runtime {
+
+CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,
+                                               int width,
+                                               int height,
+                                               int scroll_y) {
+  std::unique_ptr<PagePainter>& painter = painters_[browser->GetIdentifier()];
+  if (!painter)
+    painter.reset(new PagePainter);
+  RendererFrame* main = browser->main_frame();
+  auto page = main ? pages_->find(main->GetIdentifier()) : pages_->end();
+  if (page != pages_->end())
+    painter->SetMarkup(page->second.markup, page->second.url);
+  else
+    painter->SetMarkup(std::string(), std::string());
+
+  std::vector<uint8_t> pixels;
+  painter->Paint(width, height, scroll_y, &pixels);
+  CefRefPtr<CefListValue> answer = CefListValue::Create();
+  answer->SetInt(ipc::kViewPaintedWidth, pixels.empty() ? 0 : width);
+  answer->SetInt(ipc::kViewPaintedHeight, pixels.empty() ? 0 : height);
+  answer->SetBinary(ipc::kViewPaintedPixels,
+                    CefBinaryValue::Create(pixels.data(), pixels.size()));
+  return answer;
+}
+
+}  // namespace cef_runtime
