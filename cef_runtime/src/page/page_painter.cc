@@ -117,24 +117,30 @@ bool PagePainter::Paint(int width,
                         int height,
                         int scroll_y,
                         std::vector<uint8_t>* pixels) {
-  pixels->clear();
   if (width <= 0 || height <= 0 ||
-      static_cast<int64_t>(width) * height > kMaxPaintedPixels)
+      static_cast<int64_t>(width) * height > kMaxPaintedPixels) {
+    pixels->clear();
     return false;
+  }
   EnsureLaidOut(width, height);
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-  if (stride != width * 4)
+  if (stride != width * 4) {
+    pixels->clear();
     return false;
-  pixels->assign(static_cast<size_t>(stride) * height, 0);
+  }
+  // Every pixel is painted below (the canvas is opaque): no clearing.
+  pixels->resize(static_cast<size_t>(stride) * height);
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
       pixels->data(), CAIRO_FORMAT_ARGB32, width, height, stride);
   cairo_t* cr = cairo_create(surface);
   // The canvas: the root's background covers the whole view, also below a
   // short document.
   const litehtml::web_color canvas = CanvasColor(document_);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgb(cr, canvas.red / 255.0, canvas.green / 255.0,
                        canvas.blue / 255.0);
   cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   if (document_) {
     container_.set_paint_target(cr);
     litehtml::position clip(0, 0, width, height);
