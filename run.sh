@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The project's one entry point.
 #   ./run.sh demo       build everything and run the sample assessment page in qor-peer
-#   ./run.sh test       install what is missing, build, run every test (CTest)
+#                       (--window: in a real window; needs DISPLAY)
+#   ./run.sh test [CTEST ARGS...]
+#                       install what is missing, build, run every test (CTest);
+#                       extra arguments go to ctest, e.g. -R bridge or -L unit
 #   ./run.sh sanitize   build and test under AddressSanitizer + UBSan (clang)
 #   ./run.sh fuzz [s]   build the fuzz targets and run each for s seconds (default 30)
 #   ./run.sh bench      build and run the benchmarks
@@ -21,9 +24,10 @@ configure_build() {  # preset
   cmake --build --preset "$preset" -j "$jobs"
 }
 
-run_tests() {  # preset
+run_tests() {  # preset [ctest arguments...]
   local preset="$1"
-  ctest --preset "$preset" -j "$jobs" --output-on-failure
+  shift
+  ctest --preset "$preset" -j "$jobs" --output-on-failure "$@"
 }
 
 # Runs every benchmark program the build lists in its manifest (extra
@@ -69,7 +73,7 @@ case "$cmd" in
   test)
     deps
     configure_build default
-    run_tests default
+    run_tests default "$@"
     ;;
   sanitize)
     deps
@@ -89,10 +93,10 @@ case "$cmd" in
   demo)
     deps
     configure_build default
-    "$root/scripts/demo" "$root/build"
+    "$root/scripts/demo" "$root/build" "$@"
     ;;
   ""|-h|--help|help)
-    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
     ;;
   *)
     echo "run.sh: unknown command '$cmd' (try ./run.sh --help)" >&2

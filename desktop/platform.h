@@ -1,7 +1,7 @@
 // The bundle of desktop facilities that browser-side client code receives, so
 // that it runs unchanged on every implementation of the interfaces, and the
-// one factory that chooses the implementation: headless/ (tests) or terminal/
-// (terminal programs on Linux).
+// one factory that chooses the implementation: headless/ (tests), terminal/
+// (terminal programs on Linux) or appkit/ (a real display).
 
 #ifndef QOR_DESKTOP_PLATFORM_H_
 #define QOR_DESKTOP_PLATFORM_H_
@@ -28,6 +28,9 @@ struct Platform;
 enum class PlatformKind {
   kHeadless,  // nothing shown: alerts answered at once, everything recorded
   kTerminal,  // alerts and the progress bar on a terminal, syslog
+  // AppKit windows, alert panels and main-thread dispatch when the build has
+  // the AppKit backend and a display can be reached; headless otherwise.
+  kAppKit,
 };
 
 struct PlatformOptions {
@@ -60,8 +63,28 @@ struct Platform {
   // terminal::TerminalPlatform), which exposes the concrete types.
   static Platform Create(const PlatformOptions& options);
 
+  // Whether kAppKit gives the AppKit facilities on this machine now.
+  static bool AppKitAvailable();
+
   // Create() with the default (headless) options.
   static Platform Headless();
+
+  // An implementation's own bundle (headless::HeadlessPlatform,
+  // terminal::TerminalPlatform, ...), which has these members with their
+  // concrete types, behind the interfaces.
+  template <typename Bundle>
+  static Platform From(const Bundle& bundle) {
+    Platform result;
+    result.main_thread = bundle.main_thread;
+    result.notification_center = bundle.notification_center;
+    result.alerts = bundle.alerts;
+    result.application = bundle.application;
+    result.system_log = bundle.system_log;
+    result.process_table = bundle.process_table;
+    result.threads = bundle.threads;
+    result.files = bundle.files;
+    return result;
+  }
 };
 
 }  // namespace desktop

@@ -95,12 +95,16 @@ void PeerClient::Finish(int status) {
       "Closing the browser and the sub-processes, exit status " << status);
   // Lines logged from now on stay behind: the browser is going.
   log_relay_->Stop();
+  ReportHostCalls();
   CloseAll();
   PostDelayed(kCloseGraceMs, [this] {
     if (!quit_posted_) {
       printer_->Error("sub-processes did not end in time");
       quit_posted_ = true;
-      CefQuitMessageLoop();
+      if (window_.quit_loop)
+        window_.quit_loop();
+      else
+        CefQuitMessageLoop();
     }
   });
   QuitWhenDone();
@@ -171,6 +175,8 @@ bool PeerClient::OnConsoleMessage(CefRefPtr<CefBrowser> browser,
 
 void PeerClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
   browser_ = browser;
+  if (window_.browser_created)
+    window_.browser_created(browser);
   if (finishing_)
     CloseAll();
 }
@@ -193,11 +199,20 @@ void PeerClient::OnPaint(CefRefPtr<CefBrowser> /*browser*/,
 void PeerClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
   if (router_)
     router_->OnBeforeClose(browser);
+  ReportHostCalls();
   if (browser_ && browser_->IsSame(browser))
     browser_ = nullptr;
   browser_requested_ = false;
   log_relay_->Stop();
+  if (window_.browser_closed)
+    window_.browser_closed();
   if (!finishing_) {
+    if (window_.render_handler) {
+      // Closing the window closes the browser first: a normal end.
+      QOR_LOG_INFO(Logger(), "The window was closed");
+      Finish(0);
+      return;
+    }
     printer_->Error("the browser closed");
     Finish(1);
     return;
@@ -324,6 +339,15 @@ void PeerClient::AfterFirstLoad(CefRefPtr<CefBrowser> browser) {
     PostDelayed(options_.exit_after_load_ms, [this] { Finish(0); });
 }
 
+void PeerClient::ReportHostCalls() {
+  if (!window_.render_handler || host_calls_reported_ || !browser_)
+    return;
+  host_calls_reported_ = true;
+  for (const CefRuntimeHostCall& call : CefRuntimeGetHostCalls(browser_))
+    printer_->Print(
+        HostCallEvent(BrowserId(browser_), call.kind.ToString(), call.params));
+}
+
 void PeerClient::CloseAll() {
   // The renderer is asked to exit when its browser closes; the others now.
   const int renderer = browser_ ? CefRuntimeGetRendererProcessId(browser_) : 0;
@@ -343,7 +367,10 @@ void PeerClient::QuitWhenDone() {
     return;
   }
   quit_posted_ = true;
-  CefQuitMessageLoop();
+  if (window_.quit_loop)
+    window_.quit_loop();
+  else
+    CefQuitMessageLoop();
 }
 
 void PeerClient::PostDelayed(int64 delay_ms, std::function<void()> task) {

@@ -24,6 +24,15 @@
 
 namespace peer {
 
+// What the window of --window needs from the client: its render handler,
+// word of the browser's creation and close, and how the run's loop quits.
+struct PeerWindowHooks {
+  CefRefPtr<CefRenderHandler> render_handler;
+  std::function<void(CefRefPtr<CefBrowser>)> browser_created;
+  std::function<void()> browser_closed;
+  std::function<void()> quit_loop;
+};
+
 class PeerClient : public CefClient,
                    public CefDisplayHandler,
                    public CefLifeSpanHandler,
@@ -49,14 +58,22 @@ class PeerClient : public CefClient,
   // Ends the run with |status| unless it is ending already.
   void Finish(int status);
 
+  // Window mode: the browser draws off screen into the window; the browser
+  // closing (the window's close asks it to) ends the run normally, after
+  // the host calls it received are reported.
+  void SetWindowHooks(PeerWindowHooks hooks) { window_ = std::move(hooks); }
+
   // CefClient:
   CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
   CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
-  CefRefPtr<CefRenderHandler> GetRenderHandler() override { return this; }
-
-  // CefRenderHandler: an off-screen view of the --size, whose last paint
-  // --screenshot writes.
+  // In window mode the window draws what is painted; otherwise the peer is
+  // an off-screen view of the --size, whose last paint --screenshot writes.
+  CefRefPtr<CefRenderHandler> GetRenderHandler() override {
+    if (window_.render_handler)
+      return window_.render_handler;
+    return this;
+  }
   bool GetViewRect(CefRefPtr<CefBrowser> browser, CefRect& rect) override;
   void OnPaint(CefRefPtr<CefBrowser> browser,
                PaintElementType type,
@@ -122,6 +139,8 @@ class PeerClient : public CefClient,
   // What follows the first load of the main frame: relayed log lines, clicks
   // and the exit timer.
   void AfterFirstLoad(CefRefPtr<CefBrowser> browser);
+  // Reports every host call (input, focus, size, drag) the browser received.
+  void ReportHostCalls();
   // Closes the browser and asks every other sub-process to exit.
   void CloseAll();
   // Quits the message loop once the browser is closed and every sub-process
@@ -136,6 +155,8 @@ class PeerClient : public CefClient,
   PeerLogRelay* log_relay_;
   CefRefPtr<CefMessageRouterBrowserSide> router_;
   CefRefPtr<CefBrowser> browser_;
+  PeerWindowHooks window_;
+  bool host_calls_reported_ = false;
   // Running sub-processes by runtime process id, with their type.
   std::map<int, std::string> processes_;
   bool browser_requested_ = false;

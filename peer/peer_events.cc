@@ -294,6 +294,46 @@ Json::Value PeerExitEvent(int status) {
   return event;
 }
 
+Json::Value WindowEvent(const std::string& state) {
+  Json::Value event = Event("window");
+  event["state"] = state;
+  return event;
+}
+
+Json::Value HostCallEvent(int browser,
+                          const std::string& call,
+                          CefRefPtr<CefDictionaryValue> params) {
+  Json::Value event = Event("host-call");
+  event["browser"] = browser;
+  event["call"] = call;
+  Json::Value values(Json::objectValue);
+  CefDictionaryValue::KeyList keys;
+  if (params && params->GetKeys(keys)) {
+    for (const CefString& key : keys) {
+      const std::string name = key.ToString();
+      switch (params->GetType(key)) {
+        case VTYPE_BOOL:
+          values[name] = params->GetBool(key);
+          break;
+        case VTYPE_INT:
+          values[name] = params->GetInt(key);
+          break;
+        case VTYPE_DOUBLE:
+          values[name] = params->GetDouble(key);
+          break;
+        case VTYPE_STRING:
+          values[name] =
+              RedactForDisplay(params->GetString(key).ToString(), false);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  event["params"] = values;
+  return event;
+}
+
 std::string ToJsonLine(const Json::Value& event) {
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";

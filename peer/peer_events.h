@@ -60,6 +60,14 @@ Json::Value QueryFailureEvent(int browser,
 Json::Value QueryCanceledEvent(int browser, int64 query_id);
 Json::Value ExitEvent(const std::string& type, int status);
 Json::Value PeerExitEvent(int status);
+// What the window of --window did: "shown", "painted", "overlay-shown",
+// "overlay-hidden", "closed".
+Json::Value WindowEvent(const std::string& state);
+// One call the browser host received (kind as the runtime names it) with
+// its parameters.
+Json::Value HostCallEvent(int browser,
+                          const std::string& call,
+                          CefRefPtr<CefDictionaryValue> params);
 
 // Compact one-line JSON (no trailing newline).
 std::string ToJsonLine(const Json::Value& event);

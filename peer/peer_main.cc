@@ -13,6 +13,12 @@
 #include "peer/peer_log_relay.h"
 #include "peer/peer_options.h"
 
+#ifdef QOR_PEER_HAS_WINDOW
+#include "desktop/appkit/appkit_application.h"
+#include "desktop/platform.h"
+#include "peer/peer_window.h"
+#endif
+
 namespace {
 
 // The browser process needs an application object; the peer adds nothing.
@@ -45,6 +51,18 @@ int Run(int argc, char* argv[]) {
     return peer::kUsageErrorStatus;
   }
 
+#ifdef QOR_PEER_HAS_WINDOW
+  if (options.window && !desktop::Platform::AppKitAvailable()) {
+    printer.Error("--window needs a display (DISPLAY is not set)");
+    return peer::kUsageErrorStatus;
+  }
+#else
+  if (options.window) {
+    printer.Error("--window is not available: this build has no AppKit");
+    return peer::kUsageErrorStatus;
+  }
+#endif
+
   CefSettings settings;
   settings.browser_subprocess_path = helper;
   settings.no_sandbox = true;
@@ -74,6 +92,41 @@ int Run(int argc, char* argv[]) {
 
   CefRefPtr<peer::PeerClient> client =
       new peer::PeerClient(options, configuration, &printer, &log_relay);
+#ifdef QOR_PEER_HAS_WINDOW
+  if (options.window) {
+    constexpr int kWidth = 800;
+    constexpr int kHeight = 600;
+    constexpr int kPumpIntervalMs = 5;
+    desktop::appkit::AppKitApplication application;
+    desktop::PlatformOptions platform_options;
+    platform_options.kind = desktop::PlatformKind::kAppKit;
+    const desktop::Platform platform =
+        desktop::Platform::Create(platform_options);
+    CefRefPtr<peer::PeerWindow> window = new peer::PeerWindow(
+        platform, kWidth, kHeight, options.locked_down,
+        [&printer](const std::string& state) {
+          printer.Print(peer::WindowEvent(state));
+        },
+        nullptr);
+    peer::PeerWindowHooks hooks;
+    hooks.render_handler = window;
+    hooks.browser_created = [window](CefRefPtr<CefBrowser> browser) {
+      window->SetBrowser(browser);
+    };
+    hooks.browser_closed = [window] { window->OnBrowserClosed(); };
+    hooks.quit_loop = [&application] { application.Stop(); };
+    client->SetWindowHooks(hooks);
+    application.SetPump([] { CefDoMessageLoopWork(); }, kPumpIntervalMs);
+    client->Start(url);
+    application.Run();
+    application.SetPump(nullptr, kPumpIntervalMs);
+    const int status = client->exit_status();
+    CefShutdown();
+    client = nullptr;
+    printer.Print(peer::PeerExitEvent(status));
+    return status;
+  }
+#endif
   client->Start(url);
   CefRunMessageLoop();
   int status = client->exit_status();

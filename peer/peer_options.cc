@@ -214,6 +214,13 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
                  "(default 1280x800)")
       ->type_name("WxH");
   app.add_flag("--jsonl", options.jsonl, "One JSON object per line on stdout");
+  app.add_flag("--window", options.window,
+               "Show the page in a window with the warning overlay and send "
+               "the window's mouse, key and wheel input to the page (needs "
+               "a display)");
+  app.add_flag("--locked-down", options.locked_down,
+               "With --window: the window covers the whole screen without a "
+               "border, above every other window");
   app.add_flag("--query-echo", options.query_echo,
                "Answer every cefQuery with its request text (else failure "
                "404 \"unhandled\")");

@@ -48,6 +48,11 @@ struct PeerOptions {
   std::string log_file;
   bool jsonl = false;
   bool query_echo = false;
+  // Show the page in a window (needs a display and the AppKit backend).
+  bool window = false;
+  // With --window: cover the whole screen without a border, above every
+  // other window, as an assessment runs.
+  bool locked_down = false;
   std::vector<ClickPoint> clicks;
   std::vector<OutgoingMessage> messages;
   std::string screenshot_file;  // empty: no screenshot

@@ -15,13 +15,7 @@ int64 TimeForcedValues(int iterations, Make make) {
   CefRefPtr<CefV8Value> array = CefV8Value::CreateArray(1);
   if (!array)
     return kSetUpFailed;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
-    array->SetValue(0, make());
-  }
-  timer.Stop();
-  return timer.Delta();
+  return TimeIterations(iterations, [&] { array->SetValue(0, make()); });
 }
 
 int64 ForcedDoubleCreate(int iterations) {

@@ -45,6 +45,20 @@ class PerfTimer {
   bool running_ = false;
 };
 
+// The timing skeleton every micro-benchmark shares: runs |body| |iterations|
+// times between the timer's start and stop and returns the loop's duration
+// in milliseconds (PerfTimer::Delta). Set-up stays outside, before the call;
+// values made inside |body| are released inside each iteration.
+template <typename Body>
+int64 TimeIterations(int iterations, Body&& body) {
+  PerfTimer timer;
+  timer.Start();
+  for (int i = 0; i < iterations; ++i)
+    body();
+  timer.Stop();
+  return timer.Delta();
+}
+
 // Precise durations of a timed loop; -1 when no loop has ended.
 struct TimedLoop {
   int64 wall_nanoseconds = -1;

@@ -98,57 +98,38 @@ class ReturningAccessor : public CefV8Accessor {
 
 }  // namespace
 
-// Every test below has the same shape: untimed set-up, the timer around the
-// loop, values released inside each iteration, set-up released on return.
+// Every test below has the same shape: untimed set-up, then the loop timed by
+// TimeIterations, values released inside each iteration, set-up released on
+// return.
 
 int64 PerfTestV8NullCreate(int iterations) {
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> value = CefV8Value::CreateNull();
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8BoolCreate(int iterations) {
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8IntCreate(int iterations) {
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> value = CefV8Value::CreateInt(-5);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8UIntCreate(int iterations) {
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> value = CefV8Value::CreateUInt(10);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8DoubleCreate(int iterations) {
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> value = CefV8Value::CreateDouble(12.432);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8DateCreate(int iterations) {
@@ -157,34 +138,22 @@ int64 PerfTestV8DateCreate(int iterations) {
   time.month = 1;
   time.day_of_week = 0;
   time.day_of_month = 1;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> value = CefV8Value::CreateDate(time);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8StringCreate(int iterations) {
   const CefString text("test string");
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> value = CefV8Value::CreateString(text);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8ArrayCreate(int iterations) {
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> value = CefV8Value::CreateArray(1);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8ArraySetValue(int iterations) {
@@ -192,13 +161,7 @@ int64 PerfTestV8ArraySetValue(int iterations) {
   CefRefPtr<CefV8Value> array = CefV8Value::CreateArray(1);
   if (!array || !array->SetValue(0, value))
     return kSetUpFailed;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
-    array->SetValue(0, value);
-  }
-  timer.Stop();
-  return timer.Delta();
+  return TimeIterations(iterations, [&] { array->SetValue(0, value); });
 }
 
 int64 PerfTestV8ArrayGetValue(int iterations) {
@@ -206,25 +169,16 @@ int64 PerfTestV8ArrayGetValue(int iterations) {
   CefRefPtr<CefV8Value> array = CefV8Value::CreateArray(1);
   if (!array || !array->SetValue(0, value))
     return kSetUpFailed;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
-    CefRefPtr<CefV8Value> element = array->GetValue(0);
-  }
-  timer.Stop();
-  return timer.Delta();
+  return TimeIterations(
+      iterations, [&] { CefRefPtr<CefV8Value> element = array->GetValue(0); });
 }
 
 int64 PerfTestV8FunctionCreate(int iterations) {
   CefRefPtr<CefV8Handler> handler = new FixedResultHandler(false);
   const CefString name("name");
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction(name, handler);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8FunctionExecute(int iterations) {
@@ -235,13 +189,9 @@ int64 PerfTestV8FunctionExecute(int iterations) {
     return kSetUpFailed;
   CefRefPtr<CefV8Value> global = context->GetGlobal();
   const CefV8ValueList arguments;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> result = function->ExecuteFunction(global, arguments);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8FunctionExecuteWithContext(int iterations) {
@@ -252,35 +202,23 @@ int64 PerfTestV8FunctionExecuteWithContext(int iterations) {
     return kSetUpFailed;
   CefRefPtr<CefV8Value> global = context->GetGlobal();
   const CefV8ValueList arguments;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> result =
         function->ExecuteFunctionWithContext(context, global, arguments);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8ObjectCreate(int iterations) {
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8ObjectCreateWithAccessor(int iterations) {
   CefRefPtr<CefV8Accessor> accessor = new NoopAccessor();
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor, nullptr);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8ObjectSetValue(int iterations) {
@@ -289,13 +227,9 @@ int64 PerfTestV8ObjectSetValue(int iterations) {
   CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   if (!object || !object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE))
     return kSetUpFailed;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8ObjectGetValue(int iterations) {
@@ -304,67 +238,55 @@ int64 PerfTestV8ObjectGetValue(int iterations) {
   CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, nullptr);
   if (!object || !object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE))
     return kSetUpFailed;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> result = object->GetValue(name);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8ObjectSetValueWithAccessor(int iterations) {
   CefRefPtr<StoringAccessor> accessor = new StoringAccessor();
   const CefString name("name");
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get(), nullptr);
+  CefRefPtr<CefV8Value> object =
+      CefV8Value::CreateObject(accessor.get(), nullptr);
   if (!object || !object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT,
                                    V8_PROPERTY_ATTRIBUTE_NONE)) {
     return kSetUpFailed;
   }
   object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE);
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  const int64 elapsed = TimeIterations(iterations, [&] {
     object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE);
-  }
-  timer.Stop();
+  });
   accessor->Clear();
-  return timer.Delta();
+  return elapsed;
 }
 
 int64 PerfTestV8ObjectGetValueWithAccessor(int iterations) {
   CefRefPtr<ReturningAccessor> accessor = new ReturningAccessor();
   const CefString name("name");
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get(), nullptr);
+  CefRefPtr<CefV8Value> object =
+      CefV8Value::CreateObject(accessor.get(), nullptr);
   if (!object || !object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT,
                                    V8_PROPERTY_ATTRIBUTE_NONE)) {
     return kSetUpFailed;
   }
   object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE);
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  const int64 elapsed = TimeIterations(iterations, [&] {
     CefRefPtr<CefV8Value> result = object->GetValue(name);
-  }
-  timer.Stop();
+  });
   accessor->Clear();
-  return timer.Delta();
+  return elapsed;
 }
 
 int64 PerfTestV8ContextEnterExit(int iterations) {
   CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
   if (!context)
     return kSetUpFailed;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     context->Enter();
     context->Exit();
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 PerfTestV8ContextEval(int iterations) {
@@ -374,13 +296,9 @@ int64 PerfTestV8ContextEval(int iterations) {
   const CefString code("var i = 0;");
   CefRefPtr<CefV8Value> result;
   CefRefPtr<CefV8Exception> exception;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     context->Eval(code, CefString(), 0, result, exception);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 const PerfTestEntry kPerfTests[] = {

@@ -85,75 +85,55 @@ int64 RawV8NullCreate(int iterations) {
   v8::Isolate* isolate = IsolateInContext();
   if (!isolate)
     return kSetUpFailed;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     v8::Local<v8::Primitive> value = v8::Null(isolate);
     (void)value;
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8BoolCreate(int iterations) {
   v8::Isolate* isolate = IsolateInContext();
   if (!isolate)
     return kSetUpFailed;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     v8::Local<v8::Boolean> value = v8::Boolean::New(isolate, true);
     (void)value;
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8IntCreate(int iterations) {
   v8::Isolate* isolate = IsolateInContext();
   if (!isolate)
     return kSetUpFailed;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     v8::Local<v8::Integer> value = v8::Integer::New(isolate, -5);
     (void)value;
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8UIntCreate(int iterations) {
   v8::Isolate* isolate = IsolateInContext();
   if (!isolate)
     return kSetUpFailed;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     v8::Local<v8::Integer> value = v8::Integer::NewFromUnsigned(isolate, 10);
     (void)value;
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8DoubleCreate(int iterations) {
   v8::Isolate* isolate = IsolateInContext();
   if (!isolate)
     return kSetUpFailed;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     v8::Local<v8::Number> value = v8::Number::New(isolate, 12.432);
     (void)value;
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8DateCreate(int iterations) {
@@ -164,45 +144,33 @@ int64 RawV8DateCreate(int iterations) {
   v8::Local<v8::Context> context = isolate->GetCurrentContext();
   // 2012-01-01T00:00:00Z: V8 takes milliseconds since the epoch.
   const double time = 1325376000000.0;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     v8::Local<v8::Value> value = v8::Date::New(context, time).ToLocalChecked();
     (void)value;
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8StringCreate(int iterations) {
   v8::Isolate* isolate = IsolateInContext();
   if (!isolate)
     return kSetUpFailed;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     v8::Local<v8::String> value = NewString(isolate, kTestString);
     (void)value;
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8ArrayCreate(int iterations) {
   v8::Isolate* isolate = IsolateInContext();
   if (!isolate)
     return kSetUpFailed;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     v8::Local<v8::Array> value = v8::Array::New(isolate, 1);
     (void)value;
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8ArraySetValue(int iterations) {
@@ -214,14 +182,10 @@ int64 RawV8ArraySetValue(int iterations) {
   v8::Local<v8::Value> value = v8::Boolean::New(isolate, true);
   v8::Local<v8::Array> array = v8::Array::New(isolate, 1);
   array->Set(context, 0, value).Check();
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     array->Set(context, 0, value).Check();
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8ArrayGetValue(int iterations) {
@@ -233,15 +197,11 @@ int64 RawV8ArrayGetValue(int iterations) {
   v8::Local<v8::Value> value = v8::Boolean::New(isolate, true);
   v8::Local<v8::Array> array = v8::Array::New(isolate, 1);
   array->Set(context, 0, value).Check();
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     v8::Local<v8::Value> element = array->Get(context, 0).ToLocalChecked();
     (void)element;
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8FunctionCreate(int iterations) {
@@ -251,18 +211,14 @@ int64 RawV8FunctionCreate(int iterations) {
   v8::HandleScope outer(isolate);
   v8::Local<v8::Context> context = isolate->GetCurrentContext();
   NativeHandler handler{false};
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     v8::Local<v8::Function> function =
         v8::Function::New(context, &HandlerCallback,
                           v8::External::New(isolate, &handler))
             .ToLocalChecked();
     function->SetName(NewString(isolate, kName));
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 // Calls a native function on the global object `iterations` times, in the
@@ -280,9 +236,7 @@ int64 RawV8FunctionExecute(int iterations, bool enter_context) {
           .ToLocalChecked();
   function->SetName(NewString(isolate, kName));
   v8::Local<v8::Object> global = context->Global();
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     if (enter_context)
       context->Enter();
@@ -292,9 +246,7 @@ int64 RawV8FunctionExecute(int iterations, bool enter_context) {
       (void)result;
     if (enter_context)
       context->Exit();
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8FunctionExecuteInCurrentContext(int iterations) {
@@ -309,15 +261,11 @@ int64 RawV8ObjectCreate(int iterations) {
   v8::Isolate* isolate = IsolateInContext();
   if (!isolate)
     return kSetUpFailed;
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     v8::Local<v8::Object> object = v8::Object::New(isolate);
     (void)object;
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8ObjectCreateWithAccessor(int iterations) {
@@ -328,16 +276,12 @@ int64 RawV8ObjectCreateWithAccessor(int iterations) {
   v8::Local<v8::Context> context = isolate->GetCurrentContext();
   NativeAccessor accessor;
   v8::Local<v8::ObjectTemplate> object_template = NativeObjectTemplate(isolate);
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     v8::Local<v8::Object> object =
         object_template->NewInstance(context).ToLocalChecked();
     object->SetAlignedPointerInInternalField(0, &accessor);
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 // Sets "name" to `value` `iterations` times, with the attribute none, on
@@ -347,16 +291,12 @@ int64 TimePropertyDefinitions(v8::Isolate* isolate,
                               v8::Local<v8::Object> object,
                               v8::Local<v8::Value> value,
                               int iterations) {
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     object
         ->DefineOwnProperty(context, NewString(isolate, kName), value, v8::None)
         .Check();
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 // Reads "name" of `object` `iterations` times.
@@ -364,16 +304,12 @@ int64 TimePropertyReads(v8::Isolate* isolate,
                         v8::Local<v8::Context> context,
                         v8::Local<v8::Object> object,
                         int iterations) {
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     v8::Local<v8::Value> result =
         object->Get(context, NewString(isolate, kName)).ToLocalChecked();
     (void)result;
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8ObjectSetValue(int iterations) {
@@ -464,15 +400,11 @@ int64 RawV8ContextEnterExit(int iterations) {
     return kSetUpFailed;
   v8::HandleScope outer(isolate);
   v8::Local<v8::Context> context = isolate->GetCurrentContext();
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     context->Enter();
     context->Exit();
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8ContextEval(int iterations) {
@@ -481,9 +413,7 @@ int64 RawV8ContextEval(int iterations) {
     return kSetUpFailed;
   v8::HandleScope outer(isolate);
   v8::Local<v8::Context> context = isolate->GetCurrentContext();
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     v8::TryCatch try_catch(isolate);
     v8::ScriptOrigin origin(isolate, v8::String::Empty(isolate));
@@ -494,9 +424,7 @@ int64 RawV8ContextEval(int iterations) {
       if (script->Run(context).ToLocal(&result))
         (void)result;
     }
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 // Makes a value with `make` and hands it to V8 by storing it in element 0
@@ -509,14 +437,10 @@ int64 TimeForcedValues(int iterations, Make make) {
   v8::HandleScope outer(isolate);
   v8::Local<v8::Context> context = isolate->GetCurrentContext();
   v8::Local<v8::Array> array = v8::Array::New(isolate, 1);
-  PerfTimer timer;
-  timer.Start();
-  for (int i = 0; i < iterations; ++i) {
+  return TimeIterations(iterations, [&] {
     v8::HandleScope scope(isolate);
     array->Set(context, 0, make(isolate, context)).Check();
-  }
-  timer.Stop();
-  return timer.Delta();
+  });
 }
 
 int64 RawV8ForcedDoubleCreate(int iterations) {

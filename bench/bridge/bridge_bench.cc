@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/channel_echo.h"
 #include "bench/support/latency.h"
 #include "benchmark/benchmark.h"
 #include "include/cef_app.h"
@@ -30,7 +29,7 @@
 #include "include/cef_display_handler.h"
 #include "include/cef_runtime_browser.h"
 #include "include/cef_task.h"
-#include "ipc/channel.h"
+#include "include/test/channel_echo.h"
 
 namespace {
 
@@ -44,19 +43,26 @@ const char kEventMessage[] = "event";  // the bridge's page-event message
 
 // ---- baseline: the runtime's channel between two processes ---------------
 
-cef_runtime::ipc::Envelope SampleEvent() {
-  cef_runtime::ipc::Envelope e;
-  e.kind = cef_runtime::ipc::EnvelopeKind::kProcessMessage;
-  e.browser_id = 1;
-  e.name = kEventMessage;
-  e.args = CefListValue::Create();
-  e.args->SetString(0, "BenchEvent");
-  e.args->SetInt(1, 42);
-  return e;
-}
-
 void BM_RuntimeChannelRoundTrip(benchmark::State& state) {
-  bench_support::RunChannelEcho(state, SampleEvent());
+  CefRefPtr<CefListValue> args = CefListValue::Create();
+  args->SetString(0, "BenchEvent");
+  args->SetInt(1, 42);
+  cef_runtime_test::ChannelEcho echo;
+  if (!echo.ok()) {
+    state.SkipWithError("channel echo");
+    return;
+  }
+  std::vector<double> us;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (!echo.RoundTrip(1, kEventMessage, args)) {
+      state.SkipWithError("echo failed");
+      break;
+    }
+    us.push_back(Micros(Clock::now() - start));
+  }
+  bench_support::ReportRate(state, us.size());
+  ReportLatencies(state, &us);
 }
 BENCHMARK(BM_RuntimeChannelRoundTrip)->UseRealTime();
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "common/logging_setup.h"
 #include "config/qor_configuration.h"
+#include "include/test/runtime_test_support.h"
 
 namespace {
 
@@ -49,10 +49,7 @@ const char kConfiguration[] = R"({
 })";
 
 void SetLogSeverity(cef_log_severity_t severity, const char* file) {
-  cef_runtime::LoggingSettings settings;
-  settings.severity = severity;
-  settings.log_file = file;
-  cef_runtime::InitLogging(settings);
+  cef_runtime_test::SetLogDestination(file, severity);
 }
 
 void BM_BareJsonParse(benchmark::State& state) {

@@ -5,7 +5,6 @@
 #define BENCH_SUPPORT_CHANNEL_ECHO_H_
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "bench/support/latency.h"
 #include "benchmark/benchmark.h"
 #include "ipc/channel.h"
+#include "testing/echo_child.h"
 
 namespace bench_support {
 
@@ -20,37 +20,17 @@ namespace bench_support {
 // rate and latency percentiles.
 inline void RunChannelEcho(benchmark::State& state,
                            const cef_runtime::ipc::Envelope& message) {
-  std::unique_ptr<cef_runtime::ipc::Channel> parent, child_end;
-  if (!cef_runtime::ipc::Channel::CreatePair(&parent, &child_end)) {
-    state.SkipWithError("channel pair");
+  std::unique_ptr<cef_runtime::ipc::Channel> parent;
+  const pid_t child = cef_runtime_test::StartEchoChild(&parent);
+  if (child < 0) {
+    state.SkipWithError("echo child");
     return;
   }
-  pid_t child = fork();
-  if (child == 0) {
-    parent.reset();
-    std::vector<cef_runtime::ipc::Envelope> in;
-    for (;;) {
-      child_end->WaitReadable(-1);
-      in.clear();
-      const bool open = child_end->ReadAvailable(&in);
-      for (auto& e : in)
-        child_end->Send(e);
-      if (!open)
-        _exit(0);
-    }
-  }
-  child_end.reset();
   std::vector<cef_runtime::ipc::Envelope> in;
   std::vector<double> us;
   for (auto _ : state) {
     const auto start = Clock::now();
-    parent->Send(message);
-    in.clear();
-    while (in.empty() && parent->is_open()) {
-      parent->WaitReadable(-1);
-      parent->ReadAvailable(&in);
-    }
-    if (in.empty()) {
+    if (!cef_runtime_test::EchoRoundTrip(*parent, message, &in)) {
       state.SkipWithError("echo failed");
       break;
     }

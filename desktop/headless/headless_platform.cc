@@ -20,16 +20,7 @@ HeadlessPlatform HeadlessPlatform::Create(const std::string& bundle_path) {
 }
 
 Platform HeadlessPlatform::platform() const {
-  Platform result;
-  result.main_thread = main_thread;
-  result.notification_center = notification_center;
-  result.alerts = alerts;
-  result.application = application;
-  result.system_log = system_log;
-  result.process_table = process_table;
-  result.threads = threads;
-  result.files = files;
-  return result;
+  return Platform::From(*this);
 }
 
 }  // namespace headless

@@ -28,16 +28,7 @@ TerminalPlatform TerminalPlatform::Create(std::istream& in,
 }
 
 Platform TerminalPlatform::platform() const {
-  Platform result;
-  result.main_thread = main_thread;
-  result.notification_center = notification_center;
-  result.alerts = alerts;
-  result.application = application;
-  result.system_log = system_log;
-  result.process_table = process_table;
-  result.threads = threads;
-  result.files = files;
-  return result;
+  return Platform::From(*this);
 }
 
 }  // namespace terminal

@@ -54,8 +54,8 @@ bool WriteFileText(const std::string& path, const std::string& text) {
   return out.good();
 }
 
-std::string ReadFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+std::string ReadFileText(const fs::path& path) {
+  std::ifstream in(path.string(), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

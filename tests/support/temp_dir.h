@@ -33,7 +33,7 @@ class TempDir {
 bool WriteFileText(const std::string& path, const std::string& text);
 
 // The whole content of a file; empty when it cannot be read.
-std::string ReadFileText(const std::string& path);
+std::string ReadFileText(const boost::filesystem::path& path);
 
 // Names of the entries of a folder, sorted, joined with single spaces.
 std::string ListDirectory(const std::string& path);

@@ -86,30 +86,6 @@ class Builder {
       }
     }
 
-    const bool body_element = in_body && tag != "body";
-    if (body_element) {
-      PageElement page_element;
-      page_element.tag = tag;
-      auto id = attributes.find("id");
-      if (id != attributes.end())
-        page_element.id = id->second;
-      page_element.attributes = attributes;
-      AppendText(node, &page_element.text);
-      if (tag == "textarea") {
-        page_element.value = page_element.text;
-      } else {
-        auto value = attributes.find("value");
-        if (value != attributes.end())
-          page_element.value = value->second;
-      }
-      if (!page_element.id.empty() || page_element.IsFormControl() ||
-          page_element.IsEditable()) {
-        if (!page_element.id.empty())
-          page_element.layout_index = document_->layout_count++;
-        document_->elements.push_back(std::move(page_element));
-      }
-    }
-
     const bool children_in_body = in_body || tag == "body";
     const GumboVector& children = element.children;
     for (unsigned i = 0; i < children.length; ++i)
@@ -121,48 +97,6 @@ class Builder {
 };
 
 }  // namespace
-
-bool PageElement::IsFormControl() const {
-  return tag == "input" || tag == "textarea" || tag == "select" ||
-         tag == "button";
-}
-
-std::string PageElement::FormControlType() const {
-  auto type = attributes.find("type");
-  const std::string given =
-      type == attributes.end() ? std::string() : Lower(type->second);
-  if (tag == "input")
-    return given.empty() ? "text" : given;
-  if (tag == "textarea")
-    return "textarea";
-  if (tag == "select")
-    return attributes.count("multiple") ? "select-multiple" : "select-one";
-  if (tag == "button")
-    return given.empty() ? "submit" : given;
-  return std::string();
-}
-
-bool PageElement::IsEditable() const {
-  if (attributes.count("disabled") || attributes.count("readonly")) {
-    if (tag == "input" || tag == "textarea")
-      return false;
-  }
-  if (tag == "textarea")
-    return true;
-  if (tag == "input") {
-    static const char* const kTextTypes[] = {
-        "text",   "password", "email",          "search", "tel",  "url",
-        "number", "date",     "datetime-local", "month",  "time", "week"};
-    const std::string type = FormControlType();
-    for (const char* text_type : kTextTypes) {
-      if (type == text_type)
-        return true;
-    }
-    return false;
-  }
-  auto editable = attributes.find("contenteditable");
-  return editable != attributes.end() && Lower(editable->second) != "false";
-}
 
 // static
 PageDocument PageDocument::Parse(const std::string& html) {

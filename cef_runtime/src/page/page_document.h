@@ -1,7 +1,7 @@
-// A loaded page as the renderer keeps it: the elements of its body that
-// pages can reach (those with an id, plus form controls and editable
-// elements), in document order, and the scripts and sub-frames to run and
-// load. Built from the HTML with gumbo.
+// What the frame loader needs of a loaded document before its context
+// exists: the title and the scripts and sub-frames to run and load, in
+// document order. Built from the HTML with gumbo (the page's own DOM is
+// built by the page script, see page_script.h).
 #ifndef CEF_RUNTIME_SRC_PAGE_PAGE_DOCUMENT_H_
 #define CEF_RUNTIME_SRC_PAGE_PAGE_DOCUMENT_H_
 
@@ -10,21 +10,6 @@
 #include <vector>
 
 namespace cef_runtime {
-
-struct PageElement {
-  std::string tag;  // lower case
-  std::string id;
-  std::map<std::string, std::string> attributes;
-  std::string text;   // inner text
-  std::string value;  // initial value of form controls
-  // Index in the simple layout (elements with an id stack as 20 px blocks
-  // from y = 0), -1 for elements without an id.
-  int layout_index = -1;
-
-  bool IsEditable() const;
-  bool IsFormControl() const;
-  std::string FormControlType() const;
-};
 
 // A script or a sub-frame, in document order.
 struct PageItem {
@@ -37,17 +22,11 @@ struct PageItem {
 
 struct PageDocument {
   std::string title;
-  std::vector<PageElement> elements;
   std::vector<PageItem> items;
-  int layout_count = 0;
 
   // Parses `html` (gumbo never fails; broken markup is repaired).
   static PageDocument Parse(const std::string& html);
 };
-
-// Layout of the simple model: every body element with an id is a
-// full-width block this high, stacked in document order from y = 0.
-constexpr int kBlockHeight = 20;
 
 }  // namespace cef_runtime
 

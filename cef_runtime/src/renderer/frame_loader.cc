@@ -164,21 +164,23 @@ void FrameLoader::LoadFrame(RendererBrowser* browser,
 
   FramePage& page = (*pages_)[frame->GetIdentifier()];
   page.document = PageDocument::Parse(fetched.body);
-  page.markup = std::move(fetched.body);
+  page.markup = fetched.body;
   page.url = frame_url;
-  fetched.body.clear();
+  page.html.swap(fetched.body);
   if (!host_->CreateContext(frame)) {
     ReportLoadEnd(browser, frame, frame_url, !parent, ERR_FAILED);
     return;
   }
   // Scripts in document order, then the sub-frames.
   const std::vector<PageItem> items = page.document.items;
-  if (!RunPageScripts(frame, items, frame_url) ||
-      !LoadSubFrames(browser, frame, items, frame_url, depth) ||
+  if (!RunPageScripts(frame, items, frame_url) || !ContextAlive(frame))
+    return;
+  FirePageEvent(frame, "contentLoaded");
+  if (!LoadSubFrames(browser, frame, items, frame_url, depth) ||
       !ContextAlive(frame)) {
     return;
   }
-  FireLoadEvent(frame);
+  FirePageEvent(frame, "loaded");
   if (load_handler)
     load_handler->OnLoadEnd(browser, frame, fetched.status);
   ReportLoadEnd(browser, frame, frame_url, !parent, fetched.status);
@@ -232,17 +234,10 @@ bool FrameLoader::LoadSubFrames(RendererBrowser* browser,
   return true;
 }
 
-void FrameLoader::FireLoadEvent(RendererFrame* frame) {
+void FrameLoader::FirePageEvent(RendererFrame* frame, const char* which) {
   auto loaded = pages_->find(frame->GetIdentifier());
-  if (loaded == pages_->end() || !loaded->second.fire_load)
-    return;
-  CefRefPtr<CefV8Value> fire = loaded->second.fire_load;
-  CefRefPtr<CefV8Context> context = frame->GetV8Context();
-  if (!fire->ExecuteFunctionWithContext(context, nullptr, {}) &&
-      fire->HasException()) {
-    host_->ReportUncaughtException(frame, fire->GetException(), nullptr);
-    fire->ClearException();
-  }
+  if (loaded != pages_->end())
+    CallPage(loaded->second, frame->GetV8Context(), which, {});
 }
 
 void FrameLoader::ReportLoadEnd(RendererBrowser* browser,

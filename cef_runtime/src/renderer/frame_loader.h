@@ -82,7 +82,9 @@ class FrameLoader {
                      const std::vector<PageItem>& items,
                      const std::string& frame_url,
                      int depth);
-  void FireLoadEvent(RendererFrame* frame);
+  // Calls the page's "contentLoaded" (readyState interactive,
+  // DOMContentLoaded) or "loaded" (readyState complete, load).
+  void FirePageEvent(RendererFrame* frame, const char* which);
   void ReportLoadEnd(RendererBrowser* browser,
                      RendererFrame* frame,
                      const std::string& frame_url,

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "include/base/cef_logging.h"
-#include "page/page_bootstrap.h"
+#include "page/page_script.h"
 #include "renderer/page_fetcher.h"
 #include "v8/context_state.h"
 #include "v8/v8_runtime.h"
@@ -12,16 +12,6 @@
 namespace cef_runtime {
 
 namespace {
-
-// Keeps the handles the bootstrap returned.
-void KeepPageHandles(CefRefPtr<CefV8Value> result, FramePage* page) {
-  CefRefPtr<CefV8Value> objects = result->GetValue("elements");
-  const int count = objects ? objects->GetArrayLength() : 0;
-  page->element_objects.clear();
-  for (int i = 0; i < count; ++i)
-    page->element_objects.push_back(objects->GetValue(i));
-  page->fire_load = result->GetValue("fireLoad");
-}
 
 void SetFrameAncestors(RendererFrame* frame, CefRefPtr<CefV8Value> window) {
   const auto fixed = static_cast<CefV8Value::PropertyAttribute>(
@@ -61,27 +51,19 @@ void SetOriginSecurityToken(RendererFrame* frame) {
 
 void BootstrapPage(RendererFrame* frame,
                    CefRefPtr<CefV8Value> natives,
-                   CefRefPtr<CefV8Value> info,
+                   const std::string& user_agent,
                    FramePage* page) {
   CefRefPtr<CefV8Context> context = frame->GetV8Context();
-  CefRefPtr<CefV8Value> window = context->GetGlobal();
-  CefRefPtr<CefV8Value> bootstrap;
-  CefRefPtr<CefV8Exception> exception;
-  if (context->Eval(kPageBootstrapScript, kPageBootstrapUrl, 1, bootstrap,
-                    exception) &&
-      bootstrap->IsFunction()) {
-    CefRefPtr<CefV8Value> result =
-        bootstrap->ExecuteFunction(window, {natives, info});
-    if (result && result->IsObject()) {
-      KeepPageHandles(result, page);
-    } else if (bootstrap->HasException()) {
-      LOG(ERROR) << "page globals failed: "
-                 << bootstrap->GetException()->GetMessage().ToString();
-    }
-  } else if (exception) {
-    LOG(ERROR) << "page globals failed: " << exception->GetMessage().ToString();
-  }
-  SetFrameAncestors(frame, window);
+  PageScriptInput input;
+  input.url = frame->url();
+  input.user_agent = user_agent;
+  input.html.swap(page->html);
+  std::string error;
+  page->page =
+      InstallPageScript(frame->context_state(), natives, input, &error);
+  if (!page->page)
+    LOG(ERROR) << "page globals failed: " << error;
+  SetFrameAncestors(frame, context->GetGlobal());
 }
 
 }  // namespace cef_runtime

@@ -1,8 +1,10 @@
 // Sets up a frame's new context for its page: the security token of the
 // frame's origin (same-origin frames may script each other), the page
-// globals made by the bootstrap script, and window.top / window.parent.
+// globals made by the page script, and window.top / window.parent.
 #ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_CONTEXT_H_
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_CONTEXT_H_
+
+#include <string>
 
 #include "include/cef_v8.h"
 #include "page/frame_page.h"
@@ -13,12 +15,12 @@ namespace cef_runtime {
 // Gives the frame's context the token of its origin.
 void SetOriginSecurityToken(RendererFrame* frame);
 
-// Runs the bootstrap with `natives` and `info` in the frame's entered
-// context and keeps what it returns (element objects, the load trigger) in
+// Runs the page script with `natives` in the frame's entered context for
+// the page's HTML (which it then drops) and keeps the page object in
 // `page`; then sets window.top and window.parent.
 void BootstrapPage(RendererFrame* frame,
                    CefRefPtr<CefV8Value> natives,
-                   CefRefPtr<CefV8Value> info,
+                   const std::string& user_agent,
                    FramePage* page);
 
 }  // namespace cef_runtime

@@ -1,55 +1,80 @@
 #include "renderer/page_focus.h"
 
+#include <vector>
+
 #include "renderer/dom_node_impl.h"
 
 namespace cef_runtime {
 
-void PageFocus::FocusElement(RendererFrame* frame, int index) {
+CefRefPtr<CefV8Value> PageFocus::CallFramePage(
+    RendererFrame* frame,
+    const char* function,
+    const CefV8ValueList& arguments) {
   auto page = pages_->find(frame->GetIdentifier());
-  if (page == pages_->end() || index < 0 ||
-      index >= static_cast<int>(page->second.document.elements.size())) {
+  if (page == pages_->end())
+    return nullptr;
+  return CallPage(page->second, frame->GetV8Context(), function, arguments);
+}
+
+void PageFocus::FocusChanged(RendererFrame* frame,
+                             CefRefPtr<CefV8Value> element) {
+  RendererBrowser* browser = frame ? frame->browser() : nullptr;
+  if (!browser)
+    return;
+  Focus& focus = focus_[browser->GetIdentifier()];
+  if (element && element->IsObject()) {
+    RendererFrame* previous = focus.frame;
+    focus.frame = frame;
+    focus.element = element;
+    // The element that had the focus in another frame loses it.
+    if (previous && previous != frame)
+      CallFramePage(previous, "dropFocus");
+    Notify(browser, frame, element);
     return;
   }
-  SetFocus(frame->browser(), frame, index);
-}
-
-void PageFocus::BlurElement(RendererFrame* frame, int index) {
-  RendererBrowser* browser = frame->browser();
-  auto it = focus_.find(browser->GetIdentifier());
-  if (it != focus_.end() && it->second.frame == frame &&
-      it->second.index == index) {
-    SetFocus(browser, nullptr, -1);
-  }
-}
-
-int PageFocus::ActiveIndex(RendererFrame* frame) const {
-  auto it = focus_.find(frame->browser()->GetIdentifier());
-  if (it == focus_.end() || it->second.frame != frame)
-    return -1;
-  return it->second.index;
+  if (focus.frame != frame)
+    return;  // That frame had no focus to give up.
+  focus = Focus();
+  Notify(browser, frame, nullptr);
 }
 
 void PageFocus::ClickAt(RendererBrowser* browser, int x, int y) {
   RendererFrame* main = browser->main_frame();
   if (!main)
     return;
-  int hit = -1;
-  auto page = pages_->find(main->GetIdentifier());
-  if (page != pages_->end() && x >= 0 && x < view_width_ && y >= 0) {
-    const int block = y / kBlockHeight;
-    const auto& elements = page->second.document.elements;
-    for (size_t i = 0; i < elements.size(); ++i) {
-      if (elements[i].layout_index == block) {
-        hit = static_cast<int>(i);
-        break;
-      }
-    }
+  auto it = focus_.find(browser->GetIdentifier());
+  if (it != focus_.end() && it->second.frame && it->second.frame != main) {
+    // A click in the main frame takes the focus out of a sub-frame.
+    RendererFrame* previous = it->second.frame;
+    it->second = Focus();
+    CallFramePage(previous, "dropFocus");
+    Notify(browser, previous, nullptr);
   }
-  SetFocus(browser, hit >= 0 ? main : nullptr, hit);
+  if (!CallFramePage(main, "clickAt",
+                     {CefV8Value::CreateInt(x), CefV8Value::CreateInt(y)})) {
+    Clear(browser);
+  }
 }
 
 void PageFocus::Clear(RendererBrowser* browser) {
-  SetFocus(browser, nullptr, -1);
+  auto it = focus_.find(browser->GetIdentifier());
+  if (it == focus_.end() || !it->second.frame)
+    return;
+  RendererFrame* previous = it->second.frame;
+  it->second = Focus();
+  CallFramePage(previous, "dropFocus");
+  Notify(browser, previous, nullptr);
+}
+
+void PageFocus::CheckFocus() {
+  std::vector<RendererFrame*> focused;
+  for (const auto& entry : focus_) {
+    if (entry.second.frame)
+      focused.push_back(entry.second.frame);
+  }
+  // checkFocus reports a removed element back through FocusChanged.
+  for (RendererFrame* frame : focused)
+    CallFramePage(frame, "checkFocus");
 }
 
 void PageFocus::ForgetFrame(RendererFrame* frame) {
@@ -59,35 +84,18 @@ void PageFocus::ForgetFrame(RendererFrame* frame) {
   }
 }
 
-void PageFocus::SetFocus(RendererBrowser* browser,
-                         RendererFrame* frame,
-                         int index) {
-  if (!browser)
-    return;
-  Focus& focus = focus_[browser->GetIdentifier()];
-  if (!frame)
-    index = -1;
-  if (focus.frame == frame && focus.index == index)
-    return;
-  RendererFrame* previous = focus.frame;
-  focus.frame = frame;
-  focus.index = index;
+void PageFocus::Notify(RendererBrowser* browser,
+                       RendererFrame* frame,
+                       CefRefPtr<CefV8Value> element) {
   CefRefPtr<CefDOMNode> node;
-  if (frame && index >= 0) {
+  if (element) {
     auto page = pages_->find(frame->GetIdentifier());
-    if (page != pages_->end() &&
-        index < static_cast<int>(page->second.document.elements.size())) {
-      const FramePage& found = page->second;
-      CefRefPtr<CefV8Value> object =
-          index < static_cast<int>(found.element_objects.size())
-              ? found.element_objects[index]
-              : nullptr;
-      node = new DomNodeImpl(found.document.elements[index], object);
+    if (page != pages_->end() && page->second.page) {
+      node = DomNodeImpl::Create(frame->GetV8Context(),
+                                 page->second.page->GetValue("nodes"), element);
     }
   }
-  RendererFrame* target = frame ? frame : previous;
-  if (!target)
-    target = browser->main_frame();
+  RendererFrame* target = frame ? frame : browser->main_frame();
   if (target)
     host_->NotifyFocusedNodeChanged(target, node);
 }

@@ -1,6 +1,8 @@
-// Which element has the focus in each browser of a renderer, over the simple
-// block layout of the view; changes reach the application as
-// OnFocusedNodeChanged.
+// Which element has the focus in each browser of a renderer. The pages move
+// the focus within their frame (focus(), blur(), clicks) and tell this
+// class; it keeps one focused element per browser across its frames and
+// reports every real move to the application as OnFocusedNodeChanged, with
+// the element as a CefDOMNode.
 #ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_FOCUS_H_
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_FOCUS_H_
 
@@ -20,16 +22,15 @@ class PageFocus {
   PageFocus(const PageFocus&) = delete;
   PageFocus& operator=(const PageFocus&) = delete;
 
-  // Focuses element `index` of the frame's page (ignored when out of range).
-  void FocusElement(RendererFrame* frame, int index);
-  // Blurs element `index` if it has the focus.
-  void BlurElement(RendererFrame* frame, int index);
-  // The focused element of `frame`, -1 if none there.
-  int ActiveIndex(RendererFrame* frame) const;
-  // A click at view point (x, y) focuses the block under it, or nothing.
+  // The page of `frame` moved its focus to `element` (a DOM element of the
+  // frame's context), or away from its focused element (null `element`).
+  void FocusChanged(RendererFrame* frame, CefRefPtr<CefV8Value> element);
+  // A click at view point (x, y) in the browser's main frame.
   void ClickAt(RendererBrowser* browser, int x, int y);
   // The view lost the focus.
   void Clear(RendererBrowser* browser);
+  // Drops the focus of elements that left their document (after a task).
+  void CheckFocus();
 
   int view_width() const { return view_width_; }
   void set_view_width(int width) { view_width_ = width; }
@@ -40,10 +41,16 @@ class PageFocus {
  private:
   struct Focus {
     RendererFrame* frame = nullptr;
-    int index = -1;
+    CefRefPtr<CefV8Value> element;
   };
 
-  void SetFocus(RendererBrowser* browser, RendererFrame* frame, int index);
+  // Calls `function` of the frame's page object.
+  CefRefPtr<CefV8Value> CallFramePage(RendererFrame* frame,
+                                      const char* function,
+                                      const CefV8ValueList& arguments = {});
+  void Notify(RendererBrowser* browser,
+              RendererFrame* frame,
+              CefRefPtr<CefV8Value> element);
 
   RendererHost* host_;
   const FramePages* pages_;

@@ -1,12 +1,14 @@
 // The native helpers that the page globals of one frame call (console,
-// timers, focus, the view's width, navigation); see page_bootstrap.cc for
-// how the page uses them.
+// timers, focus, the view's width, navigation, URLs, storage); see
+// page/js/page_globals.js for how the page uses them.
 #ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 
 #include <string>
 
 #include "include/cef_v8.h"
+#include "page/page_requests.h"
+#include "page/page_storage.h"
 #include "renderer/page_focus.h"
 #include "renderer/page_timers.h"
 #include "renderer/renderer_frame.h"
@@ -22,14 +24,32 @@ class PageNatives : public CefV8Handler {
     virtual void Console(RendererFrame* frame,
                          cef_log_severity_t level,
                          const std::string& text) = 0;
+    // A console line whose place the page knows (an uncaught error).
+    virtual void ConsoleAt(RendererFrame* frame,
+                           cef_log_severity_t level,
+                           const std::string& text,
+                           const std::string& source,
+                           int line) = 0;
     virtual void LoadUrl(RendererFrame* frame, const std::string& url) = 0;
   };
 
   PageNatives(Delegate* delegate,
               PageTimers* timers,
               PageFocus* focus,
+              PageStorage* storage,
+              PageRequests* requests,
               RendererFrame* frame)
-      : delegate_(delegate), timers_(timers), focus_(focus), frame_(frame) {}
+      : delegate_(delegate),
+        timers_(timers),
+        focus_(focus),
+        storage_(storage),
+        requests_(requests),
+        frame_(frame) {}
+
+  // Whether a page of `page_url` may request `target_url`: HTTP(S) only, of
+  // the page's origin or allowed by the cross-origin whitelist.
+  static bool MayRequest(const std::string& page_url,
+                         const std::string& target_url);
 
   // The natives object handed to the page globals; the frame's context must
   // be entered.
@@ -42,9 +62,17 @@ class PageNatives : public CefV8Handler {
                CefString& exception) override;
 
  private:
+  // natives.storage(op, session, key, value).
+  CefRefPtr<CefV8Value> Storage(const CefV8ValueList& arguments);
+  // natives.request(method, url, headers, body, callback) -> id; the
+  // callback gets (status, statusText, headers, body, url, error).
+  CefRefPtr<CefV8Value> Request(const CefV8ValueList& arguments);
+
   Delegate* delegate_;
   PageTimers* timers_;
   PageFocus* focus_;
+  PageStorage* storage_;
+  PageRequests* requests_;
   CefRefPtr<RendererFrame> frame_;
   IMPLEMENT_REFCOUNTING(PageNatives);
 };

@@ -8,8 +8,8 @@
 #include "include/base/cef_logging.h"
 #include "include/cef_command_line.h"
 #include "ipc/control_messages.h"
-#include "page/page_bootstrap.h"
-#include "page/page_info.h"
+#include "page/page_rejections.h"
+#include "page/page_script.h"
 #include "process/subprocess_role.h"
 #include "renderer/page_context.h"
 #include "renderer/renderer_main.h"
@@ -53,7 +53,13 @@ int RendererProcess::Run() {
       return kBrowserGoneExitStatus;
     // Without a timer the wait is the read itself (one system call);
     // otherwise poll() bounds it by the next timer.
-    const int timer_delay = timers_.NextDelay();
+    int timer_delay = timers_.NextDelay();
+    // Page requests in flight move on at least this often.
+    constexpr int kRequestPollMs = 5;
+    if (requests_.active() &&
+        (timer_delay < 0 || timer_delay > kRequestPollMs)) {
+      timer_delay = kRequestPollMs;
+    }
     int ready = 1;
     if (timer_delay >= 0) {
       pollfd fds = {channel_->fd(), POLLIN, 0};
@@ -85,6 +91,9 @@ int RendererProcess::Run() {
       }
     }
     timers_.RunDue();
+    requests_.Perform();
+    ReportRejections();
+    focus_.CheckFocus();
     loader_.RunPendingNavigations();
     V8Runtime::Get()->PumpMessageLoop();
   }
@@ -159,22 +168,32 @@ void RendererProcess::RequestExit(int status) {
   exit_status_ = status;
 }
 
+void RendererProcess::ReportRejections() {
+  for (const UnhandledRejection& rejection : TakeUnhandledRejections()) {
+    auto* frame = dynamic_cast<RendererFrame*>(rejection.frame.get());
+    if (frame && frame->IsValid() && frame->context_state()) {
+      ConsoleAt(frame, LOGSEVERITY_ERROR, rejection.text, rejection.source,
+                rejection.line);
+    }
+  }
+}
+
 void RendererProcess::OnContextMade(RendererFrame* frame) {
+  WatchPromiseRejections();
   SetOriginSecurityToken(frame);
   CefRefPtr<CefV8Context> context = frame->GetV8Context();
   if (!context || !context->Enter())
     return;
   FramePage& page = pages_[frame->GetIdentifier()];
   CefRefPtr<PageNatives> natives =
-      new PageNatives(this, &timers_, &focus_, frame);
-  BootstrapPage(frame, natives->CreateObject(),
-                CreatePageInfo(page.document, frame->url(), user_agent_),
-                &page);
+      new PageNatives(this, &timers_, &focus_, &storage_, &requests_, frame);
+  BootstrapPage(frame, natives->CreateObject(), user_agent_, &page);
   context->Exit();
 }
 
 void RendererProcess::ForgetFrame(RendererFrame* frame) {
   timers_.ForgetFrame(frame);
+  requests_.CancelOwner(frame);
   focus_.ForgetFrame(frame);
   pages_.erase(frame->GetIdentifier());
 }
@@ -200,6 +219,22 @@ void RendererProcess::OnScriptError(RendererFrame* frame,
   SendControl(browser->GetIdentifier(), ipc::kConsole, args);
 }
 
+void RendererProcess::ConsoleAt(RendererFrame* frame,
+                                cef_log_severity_t level,
+                                const std::string& text,
+                                const std::string& source,
+                                int line) {
+  RendererBrowser* browser = frame->browser();
+  if (!browser)
+    return;
+  CefRefPtr<CefListValue> args = CefListValue::Create();
+  args->SetInt(ipc::kConsoleLevel, level);
+  args->SetString(ipc::kConsoleMessage, text);
+  args->SetString(ipc::kConsoleSource, source.empty() ? frame->url() : source);
+  args->SetInt(ipc::kConsoleLine, line);
+  SendControl(browser->GetIdentifier(), ipc::kConsole, args);
+}
+
 void RendererProcess::Console(RendererFrame* frame,
                               cef_log_severity_t level,
                               const std::string& text) {
@@ -212,7 +247,7 @@ void RendererProcess::Console(RendererFrame* frame,
   CefRefPtr<CefV8StackTrace> trace = CefV8StackTrace::GetCurrent(4);
   for (int i = 0; trace && i < trace->GetFrameCount(); ++i) {
     CefRefPtr<CefV8StackFrame> caller = trace->GetFrame(i);
-    if (caller->GetScriptName().ToString() == kPageBootstrapUrl)
+    if (caller->GetScriptName().ToString() == kPageScriptUrl)
       continue;
     source = caller->GetScriptName().ToString();
     line = caller->GetLineNumber();

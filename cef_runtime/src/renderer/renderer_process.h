@@ -14,6 +14,8 @@
 #include "ipc/channel.h"
 #include "ipc/envelope.h"
 #include "page/frame_page.h"
+#include "page/page_requests.h"
+#include "page/page_storage.h"
 #include "renderer/control_handler.h"
 #include "renderer/frame_loader.h"
 #include "renderer/page_focus.h"
@@ -50,6 +52,11 @@ class RendererProcess : public RendererHost::Delegate,
   void Console(RendererFrame* frame,
                cef_log_severity_t level,
                const std::string& text) override;
+  void ConsoleAt(RendererFrame* frame,
+                 cef_log_severity_t level,
+                 const std::string& text,
+                 const std::string& source,
+                 int line) override;
 
   // FrameLoader::Delegate and ControlHandler::Delegate:
   void FlushOutgoing() override;
@@ -62,10 +69,14 @@ class RendererProcess : public RendererHost::Delegate,
 
  private:
   void HandleEnvelope(const ipc::Envelope& envelope);
+  // Shows the promises rejected without a handler on their frame's console.
+  void ReportRejections();
 
   std::unique_ptr<ipc::Channel> channel_;
   RendererHost host_;
   FramePages pages_;
+  PageStorage storage_;
+  PageRequests requests_;
   PageTimers timers_;
   PageFocus focus_;
   FrameLoader loader_;

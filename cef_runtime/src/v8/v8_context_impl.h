@@ -8,7 +8,7 @@
 
 namespace cef_runtime {
 
-class V8ContextImpl : public CefV8Context {
+class V8ContextImpl final : public CefV8Context {
  public:
   explicit V8ContextImpl(ContextState* state) : state_(state) {}
 

@@ -9,16 +9,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "bridge/custom_delegates.h"
 #include "bridge/trigger_handler.h"
-#include "common/install_location.h"
 #include "include/cef_app.h"
 #include "include/cef_render_process_handler.h"
 #include "testing/renderer_test_host.h"
+#include "tests/support/scratch_install.h"
 
 namespace {
 
@@ -171,15 +171,15 @@ CefRefPtr<CefV8Value> RandomValue(FuzzedDataProvider& data, int depth) {
   }
 }
 
-std::string& InstallDir() {
-  static std::string dir;
-  return dir;
+// The run's scratch installation, removed when the run ends.
+qor_test::ScratchInstall*& Install() {
+  static qor_test::ScratchInstall* install = nullptr;
+  return install;
 }
 
-void RemoveInstallDir() {
-  std::error_code ignored;
-  if (!InstallDir().empty())
-    std::filesystem::remove_all(InstallDir(), ignored);
+void RemoveInstall() {
+  delete Install();
+  Install() = nullptr;
 }
 
 }  // namespace
@@ -187,11 +187,11 @@ void RemoveInstallDir() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Readiness checks write probe files into the installation: give them a
   // scratch one, removed when the run ends.
-  char pattern[] = "/tmp/qor-bridge-fuzz-XXXXXX";
-  if (const char* dir = mkdtemp(pattern)) {
-    InstallDir() = dir;
-    qor::SetInstallPathForTesting(dir);
-    std::atexit(RemoveInstallDir);
+  try {
+    Install() = new qor_test::ScratchInstall("qor-bridge-fuzz");
+    std::atexit(RemoveInstall);
+  } catch (const std::exception&) {
+    // Without one the checks report a missing folder, which is fine.
   }
   World& world = GetWorld();
   world.host = new cef_runtime::testing::RendererTestHost(new FuzzApp());

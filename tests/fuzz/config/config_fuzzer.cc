@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/logging_setup.h"
 #include "config/qor_command_line.h"
 #include "config/qor_configuration.h"
+#include "include/test/runtime_test_support.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ void ApplyExpectingOnlyReadErrors(QORConfiguration* config,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QORConfiguration* config = [] {
     // Lines are formatted and written, but not kept.
-    cef_runtime::LoggingSettings settings;
-    settings.log_file = "/dev/null";
-    cef_runtime::InitLogging(settings);
+    cef_runtime_test::SetLogDestination("/dev/null");
     QORConfiguration* store = QORConfiguration::get();
     static int handle;
     store->SetCrossOriginHandle(&handle);

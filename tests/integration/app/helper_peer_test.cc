@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/process_messages.h"
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <boost/filesystem.hpp>
 
 #include "common/process_messages.h"
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
 #include "tests/support/platform_info_keys.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_install.h"
@@ -32,15 +32,7 @@ std::string Page(const std::string& name) {
   return qor_test::SourcePath("tests/integration/bridge/pages/" + name);
 }
 
-Json::Value ParseJson(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value value;
-  std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
-    return Json::Value();
-  return value;
-}
+using qor_test::ParseJson;
 
 using qor_test::TempDir;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/process_messages.h"
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
 #include "update/testing/local_http_server.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
 #include "tests/support/scratch_install.h"
 
 namespace {

@@ -14,7 +14,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -42,11 +43,6 @@ int StatusOf(int wait_status) {
   if (WIFSIGNALED(wait_status))
     return 128 + WTERMSIG(wait_status);
   return -1;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -245,7 +241,8 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
     if (pid <= 0 || *end != '\0')
       continue;
     // Fields after the command name, which may itself hold ") ".
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat =
+        qor_test::ReadFileText("/proc/" + std::to_string(pid) + "/stat");
     const size_t close_paren = stat.rfind(')');
     if (close_paren == std::string::npos)
       continue;
@@ -260,7 +257,8 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
 }
 
 std::vector<std::string> CommandLineOf(pid_t pid) {
-  const std::string raw = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+  const std::string raw =
+      qor_test::ReadFileText("/proc/" + std::to_string(pid) + "/cmdline");
   std::vector<std::string> args;
   size_t start = 0;
   while (start < raw.size()) {
@@ -275,7 +273,7 @@ std::vector<std::string> CommandLineOf(pid_t pid) {
 
 long ResidentKilobytes(pid_t pid) {
   std::istringstream status(
-      ReadFile("/proc/" + std::to_string(pid) + "/status"));
+      qor_test::ReadFileText("/proc/" + std::to_string(pid) + "/status"));
   std::string line;
   while (std::getline(status, line)) {
     if (line.compare(0, 6, "VmRSS:") == 0)
@@ -285,7 +283,8 @@ long ResidentKilobytes(pid_t pid) {
 }
 
 bool IsRunning(pid_t pid) {
-  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat =
+      qor_test::ReadFileText("/proc/" + std::to_string(pid) + "/stat");
   const size_t close_paren = stat.rfind(')');
   if (close_paren == std::string::npos || close_paren + 2 >= stat.size())
     return false;

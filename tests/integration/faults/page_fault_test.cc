@@ -21,7 +21,7 @@
 #include <boost/filesystem.hpp>
 
 #include "tests/integration/faults/live_peer.h"
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -31,15 +31,7 @@ using qor_faults::PagePath;
 using qor_test::PeerRun;
 using qor_test::RunPeer;
 
-Json::Value ParseJson(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value value;
-  std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
-    return Json::Value();
-  return value;
-}
+using qor_test::ParseJson;
 
 std::string Compact(const Json::Value& value) {
   Json::StreamWriterBuilder builder;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
 
 namespace {
 

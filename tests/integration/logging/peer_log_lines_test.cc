@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/process_messages.h"
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
 
 namespace {
 

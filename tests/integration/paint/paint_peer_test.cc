@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

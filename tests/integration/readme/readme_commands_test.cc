@@ -2,16 +2,13 @@
 // that start with "build/bin/"), from the source tree, so that what a new
 // user copies from it works.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
 #include "tests/support/scratch_install.h"
 
 namespace {

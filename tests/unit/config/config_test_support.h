@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "common/install_location.h"
-#include "common/logging_setup.h"
 #include "config/qor_configuration.h"
 #include "include/cef_origin_whitelist.h"
+#include "include/test/runtime_test_support.h"
 #include "tests/support/scratch_install.h"
 
 class ConfigTest : public ::testing::Test {
@@ -26,10 +26,7 @@ class ConfigTest : public ::testing::Test {
     dir_ = scratch_->root();
     install_dir_ = scratch_->install();
     log_file_ = dir_ + "/runtime.log";
-    cef_runtime::LoggingSettings settings;
-    settings.log_file = log_file_;
-    settings.severity = LOGSEVERITY_DEFAULT;
-    cef_runtime::InitLogging(settings);
+    cef_runtime_test::SetLogDestination(log_file_, LOGSEVERITY_DEFAULT);
 
     log4cxx::Logger::getRootLogger()->removeAllAppenders();
     QORConfiguration::ResetForTesting();
@@ -39,7 +36,7 @@ class ConfigTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    cef_runtime::InitLogging(cef_runtime::LoggingSettings());
+    cef_runtime_test::ResetLogDestination();
     QORConfiguration::ResetForTesting();
     CefClearCrossOriginWhitelist();
     scratch_.reset();

@@ -313,10 +313,7 @@ TEST_F(QORConfigurationTest, SecretsNeverReachTheLogInTheClear) {
 }
 
 TEST_F(QORConfigurationTest, FilteredOutLogWritesNothing) {
-  cef_runtime::LoggingSettings settings;
-  settings.log_file = log_file_;
-  settings.severity = LOGSEVERITY_DISABLE;
-  cef_runtime::InitLogging(settings);
+  cef_runtime_test::SetLogDestination(log_file_, LOGSEVERITY_DISABLE);
   config_->ApplyConfiguration(R"({"toolkitUrl": "t", "nope": 1})");
   EXPECT_EQ("t", config_->GetConfig("toolkitUrl"));
   EXPECT_TRUE(LogLines().empty());

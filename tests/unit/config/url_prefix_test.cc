@@ -1,21 +1,20 @@
 // "ValidURLPrefix" and the cross-origin whitelist rebuilt from it.
 #include <vector>
 
-#include "common/origin_whitelist_table.h"
+#include "include/test/runtime_test_support.h"
 #include "tests/unit/config/config_test_support.h"
 
 namespace {
 
-using Entry = cef_runtime::CrossOriginWhitelistEntry;
+using Entry = cef_runtime_test::CrossOriginWhitelistEntry;
 
 class UrlPrefixTest : public ConfigTest {
  protected:
   static std::vector<std::string> Describe() {
     std::vector<std::string> out;
-    for (const Entry& e : cef_runtime::GetCrossOriginWhitelistEntries()) {
-      out.push_back(e.source_origin.ToString() + " " +
-                    e.target_protocol.ToString() + " " +
-                    e.target_domain.ToString() + " " +
+    for (const Entry& e : cef_runtime_test::GetCrossOriginWhitelist()) {
+      out.push_back(e.source_origin + " " + e.target_protocol + " " +
+                    e.target_domain + " " +
                     (e.allow_target_subdomains ? "1" : "0"));
     }
     return out;

@@ -10,15 +10,16 @@
 #include <thread>
 #include <vector>
 
+#include "include/test/runtime_test_support.h"
 #include "logging/log_macros.h"
 #include "logging/log_proxy_appender.h"
 #include "logging/loggers.h"
 #include "logging/relay_setup.h"
 #include "tests/support/fake_browser.h"
-#include "tests/unit/logging/test_task_runner.h"
 
 namespace {
 
+using cef_runtime_test::TestTaskRunner;
 using qor_test::FakeBrowser;
 using qor_test::SentMessage;
 

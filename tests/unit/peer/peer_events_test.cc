@@ -11,19 +11,11 @@
 
 #include "include/cef_process_message.h"
 #include "peer/event_printer.h"
+#include "tests/support/peer_runner.h"
 
 namespace {
 
-Json::Value ParseJson(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value value;
-  std::string errors;
-  EXPECT_TRUE(
-      reader->parse(text.data(), text.data() + text.size(), &value, &errors))
-      << text;
-  return value;
-}
+using qor_test::ParseJson;
 
 // One list holding a slot of every type.
 CefRefPtr<CefListValue> EveryType() {

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "include/test/runtime_test_support.h"
 #include "logging/log_macros.h"
 #include "logging/loggers.h"
 #include "tests/support/fake_browser.h"
-#include "tests/unit/logging/test_task_runner.h"
 
 namespace {
 
+using cef_runtime_test::TestTaskRunner;
 using qor_test::FakeBrowser;
 using qor_test::SentMessage;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desktop/headless/headless_window.h"
+#include "tests/support/temp_dir.h"
 #include "tests/unit/ui/fake_drag_data.h"
 #include "tests/unit/ui/view_test_fixture.h"
 
@@ -19,13 +20,6 @@ using ui_test::FakeDragData;
 
 const char kDummy[] = "org.CEF.drag-dummy-type";
 const char kUrlName[] = "public.url-name";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path.string(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class BrowserViewDragTest : public BrowserViewTest {
  protected:
@@ -249,7 +243,7 @@ TEST_F(BrowserViewDragTest, PromisedFilesStayInsideTheDestination) {
     fs::path expected = temp_ / "drop" / c.written;
     ASSERT_TRUE(names.has_value()) << c.name;
     EXPECT_EQ(*names, std::vector<std::string>{expected.string()});
-    EXPECT_EQ(ReadFile(expected), "promised bytes") << c.name;
+    EXPECT_EQ(qor_test::ReadFileText(expected), "promised bytes") << c.name;
   }
   // Nothing landed outside the destination folder.
   for (fs::directory_iterator it(temp_), end; it != end; ++it)
@@ -274,13 +268,13 @@ TEST_F(BrowserViewDragTest, PromisedFilesNeverOverwriteOrFollowLinks) {
     ASSERT_TRUE(names.has_value()) << contents;
     ASSERT_EQ(1u, names->size());
     landed.push_back((*names)[0]);
-    EXPECT_EQ(contents, ReadFile((*names)[0]));
+    EXPECT_EQ(contents, qor_test::ReadFileText((*names)[0]));
   }
   EXPECT_EQ((std::vector<std::string>{(drop / "notes (4).txt").string(),
                                       (drop / "notes (5).txt").string()}),
             landed);
-  EXPECT_EQ("existing", ReadFile(drop / "notes.txt"));
-  EXPECT_EQ("victim", ReadFile(victim));
+  EXPECT_EQ("existing", qor_test::ReadFileText(drop / "notes.txt"));
+  EXPECT_EQ("victim", qor_test::ReadFileText(victim));
   EXPECT_FALSE(fs::exists(temp_ / "nowhere.txt"));
   struct stat info;
   ASSERT_EQ(0, stat(landed[0].c_str(), &info));

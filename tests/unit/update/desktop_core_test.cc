@@ -34,13 +34,6 @@ constexpr std::chrono::seconds kPatience(30);
 
 using qor_test::TempDir;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path.string());
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(HeadlessMainThreadTest, RunsPostedTasksInOrderIncludingNestedOnes) {
   HeadlessMainThread main_thread;
   std::vector<int> order;
@@ -203,7 +196,7 @@ TEST(TaskTest, PassesArgumentsLiterallyWithoutAShell) {
   ASSERT_TRUE(task);
   task->WaitUntilExit();
   EXPECT_EQ(task->termination_status(), 0);
-  EXPECT_EQ(ReadFile(dir / "out"), tricky);
+  EXPECT_EQ(qor_test::ReadFileText(dir / "out"), tricky);
   EXPECT_FALSE(fs::exists(dir / "pwned"));
 }
 
@@ -222,7 +215,7 @@ TEST(FileManagerTest, ReplaceItemMovesAndReplaces) {
   EXPECT_TRUE(
       files.ReplaceItem((dir / "dst").string(), (dir / "src").string(), &error))
       << error;
-  EXPECT_EQ(ReadFile(dir / "dst"), "new");
+  EXPECT_EQ(qor_test::ReadFileText(dir / "dst"), "new");
   EXPECT_FALSE(fs::exists(dir / "src"));
   EXPECT_FALSE(files.ReplaceItem((dir / "dst").string(),
                                  (dir / "missing").string(), &error));

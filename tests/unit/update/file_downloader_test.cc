@@ -14,6 +14,7 @@
 
 #include "config/qor_configuration.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 #include "update/file_downloader.h"
 #include "update/testing/local_http_server.h"
 
@@ -23,13 +24,6 @@ namespace fs = boost::filesystem;
 using qor_test::LogCapture;
 using update_testing::LocalHttpServer;
 using update_testing::MakeResponse;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path.string(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class FileDownloaderTest : public ::testing::Test {
  protected:
@@ -67,7 +61,7 @@ TEST_F(FileDownloaderTest, StoresTheBodyAndSendsTheUserAgent) {
   FileDownloader downloader(server_.Url("/update.zip"), output_);
   EXPECT_EQ(downloader.mode, FileDownloader::kModeFile);
   EXPECT_TRUE(downloader.Download());
-  EXPECT_EQ(ReadFile(output_), body);
+  EXPECT_EQ(qor_test::ReadFileText(output_), body);
   const auto requests = server_.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].target, "/update.zip");
@@ -106,7 +100,7 @@ TEST_F(FileDownloaderTest, RedirectsAreFollowedWithinBounds) {
   server_.SetResponse("/new.zip", MakeResponse(200, "OK", {}, "new body"));
   FileDownloader downloader(server_.Url("/old.zip"), output_);
   EXPECT_TRUE(downloader.Download());
-  EXPECT_EQ(ReadFile(output_), "new body");
+  EXPECT_EQ(qor_test::ReadFileText(output_), "new body");
   EXPECT_EQ(server_.requests().size(), 2u);
 
   // Endless redirects stop after the bound; a redirect to a local file is
@@ -138,13 +132,13 @@ TEST_F(FileDownloaderTest, ProxyIsUsedOnlyWhenConfigured) {
 
   FileDownloader direct(server_.Url("/u.zip"), output_);
   EXPECT_TRUE(direct.Download());
-  EXPECT_EQ(ReadFile(output_), "direct");
+  EXPECT_EQ(qor_test::ReadFileText(output_), "direct");
   EXPECT_TRUE(proxy.requests().empty());
 
   SetProxy(proxy.HostPort());
   FileDownloader proxied(server_.Url("/u.zip"), output_);
   EXPECT_TRUE(proxied.Download());
-  EXPECT_EQ(ReadFile(output_), "via proxy");
+  EXPECT_EQ(qor_test::ReadFileText(output_), "via proxy");
   const auto requests = proxy.requests();
   ASSERT_EQ(requests.size(), 1u);
   // A proxy receives the whole URL as the request target.
@@ -173,7 +167,7 @@ TEST_F(FileDownloaderTest, HookSeesUrlHeadersProxyAndWriter) {
   EXPECT_TRUE(downloader.Download());
   EXPECT_EQ(hook_calls, 1);
   // Both transfers wrote through the downloader's writer into its file.
-  EXPECT_EQ(ReadFile(output_), "body;body;");
+  EXPECT_EQ(qor_test::ReadFileText(output_), "body;body;");
   const auto requests = proxy.requests();
   ASSERT_EQ(requests.size(), 2u);
   for (const auto& request : requests) {

@@ -1,4 +1,4 @@
-#include "tests/integration/support/peer_runner.h"
+#include "tests/support/peer_runner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -32,6 +32,16 @@ void SplitLines(const std::string& text, PeerRun* run) {
 }
 
 }  // namespace
+
+Json::Value ParseJson(const std::string& text) {
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value value;
+  std::string errors;
+  if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
+    return Json::Value();
+  return value;
+}
 
 bool ParseEventLine(const std::string& line, Json::Value* event) {
   Json::CharReaderBuilder builder;

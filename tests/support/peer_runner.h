@@ -6,8 +6,8 @@
 //       {"--jsonl", "--exit-after-load", "200", "--url", page});
 //   EXPECT_EQ(run.exit_status, 0);
 //   for (const Json::Value& e : run.Received("GetQORConfiguration")) ...
-#ifndef QOR_TESTS_INTEGRATION_SUPPORT_PEER_RUNNER_H_
-#define QOR_TESTS_INTEGRATION_SUPPORT_PEER_RUNNER_H_
+#ifndef QOR_TESTS_SUPPORT_PEER_RUNNER_H_
+#define QOR_TESTS_SUPPORT_PEER_RUNNER_H_
 
 #include <string>
 #include <vector>
@@ -59,6 +59,9 @@ struct PeerRun {
 // Parses one line of --jsonl output; true when it is a JSON object.
 bool ParseEventLine(const std::string& line, Json::Value* event);
 
+// Any JSON text as a value; null when it does not parse.
+Json::Value ParseJson(const std::string& text);
+
 // The events of |kind| among |events|, in order; with a |name|, only the
 // messages of that name ("received" / "sent").
 std::vector<Json::Value> FilterEvents(const std::vector<Json::Value>& events,
@@ -84,4 +87,4 @@ const Json::Value& Slot(const Json::Value& message_event, unsigned index);
 
 }  // namespace qor_test
 
-#endif  // QOR_TESTS_INTEGRATION_SUPPORT_PEER_RUNNER_H_
+#endif  // QOR_TESTS_SUPPORT_PEER_RUNNER_H_

@@ -1,0 +1,639 @@
+// The page globals of one frame's context: the document parsed from the
+// HTML the frame loaded (by the DOM library), and window, location,
+// history, navigator, console, timers, storage, focus and the load events
+// around it. installPageGlobals runs once per context, before the page's
+// scripts; what it returns is how the renderer drives the page afterwards
+// (load events, clicks, focus, and reading nodes for the DOM API).
+import * as dom from 'linkedom';
+import {atob, btoa} from './base64.js';
+import {addEventListener, dispatchEvent, removeEventListener} from './events.js';
+import {createNetwork} from './network.js';
+import {TextDecoder, TextEncoder} from './text_codec.js';
+
+// natives: console(level, text[, source, line]), setTimer(fn, delay, repeat,
+//   args) -> id, clearTimer(id), focusChanged(element or null),
+//   viewWidth() -> px, navigate(url), reload(), resolve(base, url) -> url or
+//   '', origin(url) -> origin, storage(op, session, key, value),
+//   request(method, url, headers, body, callback) -> id, abortRequest(id).
+// info: url, userAgent, html.
+export function installPageGlobals(natives, info) {
+  'use strict';
+  const w = globalThis;
+  const view = dom.parseHTML(info.html);
+  const document = view.document;
+  const {Event, CustomEvent, HTMLElement, Element, Node} = dom;
+
+  function define(target, name, value) {
+    Object.defineProperty(target, name, {
+      value, writable: true, configurable: true, enumerable: false
+    });
+  }
+  function accessor(target, name, get, set) {
+    Object.defineProperty(target, name, {get, set, configurable: true,
+                                         enumerable: true});
+  }
+
+  // Errors of listeners, timers and microtasks: reported, never thrown on.
+  function errorPlace(error) {
+    const stack = error && typeof error.stack === 'string' ? error.stack : '';
+    const match = /\(?([^\s()]+):(\d+):\d+\)?\s*$/m.exec(
+        stack.split('\n').slice(1).join('\n'));
+    return match ? {source: match[1], line: Number(match[2])}
+                 : {source: '', line: 0};
+  }
+  function reportError(error) {
+    const place = errorPlace(error);
+    let text;
+    try {
+      text = error instanceof Error ? error.name + ': ' + error.message
+                                    : String(error);
+    } catch (e) {
+      text = 'an exception that cannot be shown';
+    }
+    natives.console('error', 'Uncaught ' + text, place.source, place.line);
+  }
+  define(w, 'reportError', reportError);
+
+  // --- Events -------------------------------------------------------------
+  function parentOf(node) {
+    if (node === w) return null;
+    if (node === document) return w;
+    return node.parentNode || null;
+  }
+  const targetProto = dom.EventTarget.prototype;
+  targetProto.addEventListener = function(type, listener, options) {
+    addEventListener(this, type, listener, options);
+  };
+  targetProto.removeEventListener = function(type, listener, options) {
+    removeEventListener(this, type, listener, options);
+  };
+  targetProto.dispatchEvent = function(event) {
+    return dispatchEvent(this, event, parentOf, reportError);
+  };
+  define(w, 'addEventListener', function(type, listener, options) {
+    addEventListener(w, type, listener, options);
+  });
+  define(w, 'removeEventListener', function(type, listener, options) {
+    removeEventListener(w, type, listener, options);
+  });
+  define(w, 'dispatchEvent', function(event) {
+    return dispatchEvent(w, event, parentOf, reportError);
+  });
+
+  class UIEvent extends Event {
+    constructor(type, init = {}) {
+      super(type, init);
+      this.detail = init.detail || 0;
+      this.view = init.view || null;
+    }
+  }
+  class FocusEvent extends UIEvent {
+    constructor(type, init = {}) {
+      super(type, init);
+      this.relatedTarget = init.relatedTarget || null;
+    }
+  }
+  class MouseEvent extends UIEvent {
+    constructor(type, init = {}) {
+      super(type, init);
+      for (const key of ['clientX', 'clientY', 'screenX', 'screenY',
+                         'button', 'buttons']) {
+        this[key] = init[key] || 0;
+      }
+      for (const key of ['altKey', 'ctrlKey', 'metaKey', 'shiftKey'])
+        this[key] = !!init[key];
+      this.relatedTarget = init.relatedTarget || null;
+    }
+  }
+  class KeyboardEvent extends UIEvent {
+    constructor(type, init = {}) {
+      super(type, init);
+      this.key = init.key || '';
+      this.code = init.code || '';
+      for (const key of ['altKey', 'ctrlKey', 'metaKey', 'shiftKey', 'repeat'])
+        this[key] = !!init[key];
+    }
+  }
+  class PopStateEvent extends Event {
+    constructor(type, init = {}) {
+      super(type, init);
+      this.state = init.state === undefined ? null : init.state;
+    }
+  }
+
+  // --- DOM classes on the window ------------------------------------------
+  for (const name of Object.keys(dom)) {
+    const value = dom[name];
+    if (typeof value === 'function' && /^[A-Z]/.test(name) &&
+        name !== 'Facades' && name !== 'HTMLClasses') {
+      define(w, name, value);
+    }
+  }
+  for (const [name, value] of Object.entries({
+         UIEvent, FocusEvent, MouseEvent, KeyboardEvent, PopStateEvent,
+         TextEncoder, TextDecoder, atob, btoa})) {
+    define(w, name, value);
+  }
+  define(w, 'document', document);
+  define(w, 'frames', w);
+
+  // --- Console --------------------------------------------------------------
+  function text(value) {
+    if (typeof value === 'string') return value;
+    if (value instanceof Error) return value.name + ': ' + value.message;
+    if (value instanceof Node) {
+      return value.nodeType === 1 ? value.outerHTML : String(value.nodeName);
+    }
+    if (value !== null && typeof value === 'object') {
+      try { return JSON.stringify(value); } catch (e) {}
+    }
+    return String(value);
+  }
+  const console = {};
+  for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
+    console[level] = function(...values) {
+      natives.console(level, values.map(text).join(' '));
+    };
+  }
+  console.trace = console.debug;
+  console.assert = function(condition, ...values) {
+    if (!condition)
+      natives.console('error', ['Assertion failed:'].concat(values.map(text)).join(' '));
+  };
+  define(w, 'console', console);
+
+  // --- Timers and microtasks -------------------------------------------------
+  function guarded(callback, args) {
+    return function() {
+      try {
+        callback.apply(w, args);
+      } catch (error) {
+        reportError(error);
+      }
+    };
+  }
+  function timer(repeat) {
+    return function(callback, delay, ...args) {
+      if (typeof callback !== 'function') {
+        const code = String(callback);
+        callback = function() { (0, eval)(code); };
+      }
+      return natives.setTimer(guarded(callback, args), Number(delay) || 0,
+                              repeat, []);
+    };
+  }
+  const clearTimer = function(id) { natives.clearTimer(Number(id) || 0); };
+  define(w, 'setTimeout', timer(false));
+  define(w, 'setInterval', timer(true));
+  define(w, 'clearTimeout', clearTimer);
+  define(w, 'clearInterval', clearTimer);
+  const timeOrigin = Date.now();
+  const performance = {timeOrigin, now: () => Date.now() - timeOrigin};
+  define(w, 'performance', performance);
+  define(w, 'requestAnimationFrame', function(callback) {
+    return natives.setTimer(function() {
+      try {
+        callback(performance.now());
+      } catch (error) {
+        reportError(error);
+      }
+    }, 16, false, []);
+  });
+  define(w, 'cancelAnimationFrame', clearTimer);
+  define(w, 'queueMicrotask', function(callback) {
+    if (typeof callback !== 'function')
+      throw new TypeError('queueMicrotask: the argument is not a function');
+    Promise.resolve().then(guarded(callback, []));
+  });
+
+  // --- Location and history --------------------------------------------------
+  let href = info.url;
+  const urlPattern = /^(([^:/?#]+):)?(\/\/([^/?#]*))?([^?#]*)(\?[^#]*)?(#.*)?/;
+  function part(index) {
+    const match = urlPattern.exec(href);
+    return (match && match[index]) || '';
+  }
+  const location = {};
+  accessor(location, 'href', () => href, (url) => navigate(String(url)));
+  accessor(location, 'protocol', () => part(1));
+  accessor(location, 'host', () => part(4).replace(/^[^@]*@/, ''));
+  accessor(location, 'hostname',
+           () => part(4).replace(/^[^@]*@/, '').replace(/:\d*$/, ''));
+  accessor(location, 'port', () => {
+    const found = /:(\d+)$/.exec(part(4));
+    return found ? found[1] : '';
+  });
+  accessor(location, 'pathname', () => part(5) || '/');
+  accessor(location, 'search', () => (part(6) === '?' ? '' : part(6)));
+  accessor(location, 'hash', () => (part(7) === '#' ? '' : part(7)),
+           (hash) => {
+             const value = String(hash);
+             navigate('#' + value.replace(/^#/, ''));
+           });
+  accessor(location, 'origin', () => natives.origin(href));
+  location.assign = (url) => navigate(String(url));
+  location.replace = location.assign;
+  location.reload = () => natives.reload();
+  location.toString = () => href;
+  function withoutHash(url) { return url.replace(/#.*$/, ''); }
+  function navigate(url) {
+    const target = natives.resolve(href, url);
+    if (!target) return;
+    if (withoutHash(target) === withoutHash(href) && /#/.test(url)) {
+      const oldURL = href;
+      href = target;
+      w.dispatchEvent(new Event('hashchange'));
+      return oldURL;
+    }
+    natives.navigate(target);
+  }
+  define(w, 'location', location);
+  accessor(document, 'location', () => location, (url) => navigate(String(url)));
+  accessor(document, 'URL', () => href);
+  accessor(document, 'documentURI', () => href);
+
+  const entries = [{state: null, url: href}];
+  let current = 0;
+  function changeHistory(state, url, replace) {
+    let target = href;
+    if (url !== undefined && url !== null) {
+      target = natives.resolve(href, String(url));
+      if (!target || natives.origin(target) !== natives.origin(href)) {
+        const error = new Error('history: ' + String(url) +
+                                ' is not of this document\'s origin');
+        error.name = 'SecurityError';
+        throw error;
+      }
+    }
+    const copy = state === undefined ? null : JSON.parse(JSON.stringify(state));
+    if (replace) {
+      entries[current] = {state: copy, url: target};
+    } else {
+      entries.splice(current + 1);
+      entries.push({state: copy, url: target});
+      current = entries.length - 1;
+    }
+    href = target;
+  }
+  function go(delta) {
+    const next = current + (Number(delta) || 0);
+    if (next < 0 || next >= entries.length || next === current) return;
+    current = next;
+    href = entries[current].url;
+    setTimeout(() => w.dispatchEvent(
+        new PopStateEvent('popstate', {state: entries[current].state})), 0);
+  }
+  const history = {
+    pushState: (state, title, url) => changeHistory(state, url, false),
+    replaceState: (state, title, url) => changeHistory(state, url, true),
+    back: () => go(-1),
+    forward: () => go(1),
+    go
+  };
+  accessor(history, 'length', () => entries.length);
+  accessor(history, 'state', () => entries[current].state);
+  define(w, 'history', history);
+
+  // --- Navigator and view ------------------------------------------------------
+  define(w, 'navigator', {
+    userAgent: info.userAgent,
+    language: 'en-US',
+    languages: ['en-US'],
+    platform: 'Linux x86_64',
+    onLine: true,
+    cookieEnabled: false
+  });
+  accessor(w, 'innerWidth', () => natives.viewWidth());
+  accessor(w, 'innerHeight', () => 600);
+  define(w, 'getComputedStyle', (element) => element.style);
+
+  // --- Network -------------------------------------------------------------------
+  const network = createNetwork(natives, dom.EventTarget, Event, reportError);
+  for (const [name, value] of Object.entries(network)) define(w, name, value);
+
+  // --- Storage -------------------------------------------------------------------
+  class Storage {
+    constructor(session) { define(this, '_session', session); }
+    get length() { return natives.storage('length', this._session, '', ''); }
+    key(index) {
+      const found = natives.storage('key', this._session, Number(index) || 0, '');
+      return found === undefined ? null : found;
+    }
+    getItem(key) {
+      const found = natives.storage('get', this._session, String(key), '');
+      return found === undefined ? null : found;
+    }
+    setItem(key, value) {
+      if (!natives.storage('set', this._session, String(key), String(value))) {
+        const error = new Error('the storage area is full');
+        error.name = 'QuotaExceededError';
+        throw error;
+      }
+    }
+    removeItem(key) { natives.storage('remove', this._session, String(key), ''); }
+    clear() { natives.storage('clear', this._session, '', ''); }
+  }
+  function storageArea(session) {
+    const area = new Storage(session);
+    return new Proxy(area, {
+      get(target, key, receiver) {
+        if (typeof key === 'symbol' || key in target)
+          return Reflect.get(target, key, receiver);
+        return target.getItem(key) === null ? undefined : target.getItem(key);
+      },
+      set(target, key, value) {
+        if (typeof key === 'symbol' || key in target) return false;
+        target.setItem(key, value);
+        return true;
+      },
+      deleteProperty(target, key) {
+        target.removeItem(String(key));
+        return true;
+      },
+      has(target, key) {
+        return key in target || target.getItem(String(key)) !== null;
+      }
+    });
+  }
+  define(w, 'Storage', Storage);
+  define(w, 'localStorage', storageArea(false));
+  define(w, 'sessionStorage', storageArea(true));
+
+  // --- Focus -------------------------------------------------------------------
+  let active = null;
+  function isFocusable(element) {
+    if (!element || element.nodeType !== 1 || !element.isConnected) return false;
+    const tag = element.localName;
+    if (['input', 'button', 'select', 'textarea'].includes(tag))
+      return !element.hasAttribute('disabled') &&
+             !(tag === 'input' && element.getAttribute('type') === 'hidden');
+    if (tag === 'a' || tag === 'area') return element.hasAttribute('href');
+    if (tag === 'iframe') return true;
+    const editable = element.getAttribute('contenteditable');
+    return element.hasAttribute('tabindex') ||
+           (editable !== null && editable.toLowerCase() !== 'false');
+  }
+  function fireFocusEvent(target, type, related) {
+    target.dispatchEvent(new FocusEvent(type, {
+      bubbles: type === 'focusin' || type === 'focusout', relatedTarget: related
+    }));
+  }
+  // Moves the focus to `element` (null: nowhere) with blur, focusout, focus
+  // and focusin; tells the renderer unless the renderer asked.
+  function moveFocus(element, tell) {
+    if (element === active) return;
+    const previous = active;
+    active = null;
+    if (previous && previous.isConnected) {
+      fireFocusEvent(previous, 'blur', element);
+      fireFocusEvent(previous, 'focusout', element);
+    }
+    active = element;
+    if (element) {
+      fireFocusEvent(element, 'focus', previous);
+      fireFocusEvent(element, 'focusin', previous);
+    }
+    if (tell && active === element) natives.focusChanged(element);
+  }
+  HTMLElement.prototype.focus = function() {
+    if (isFocusable(this)) moveFocus(this, true);
+  };
+  HTMLElement.prototype.blur = function() {
+    if (active === this) moveFocus(null, true);
+  };
+  accessor(document, 'activeElement',
+           () => (active && active.isConnected ? active : document.body));
+  define(document, 'hasFocus', () => active !== null);
+
+  // --- Form controls -----------------------------------------------------------
+  const checkedState = new WeakMap();
+  const inputProto = dom.HTMLInputElement.prototype;
+  accessor(inputProto, 'checked', function() {
+    return checkedState.has(this) ? checkedState.get(this)
+                                  : this.hasAttribute('checked');
+  }, function(value) {
+    checkedState.set(this, !!value);
+    if (value && this.type === 'radio' && this.name) {
+      const scope = this.closest('form') || document;
+      for (const other of scope.querySelectorAll('input[type=radio]')) {
+        if (other !== this && other.name === this.name) checkedState.set(other, false);
+      }
+    }
+  });
+  accessor(inputProto, 'type', function() {
+    return (this.getAttribute('type') || 'text').toLowerCase();
+  }, function(value) { this.setAttribute('type', value); });
+  accessor(dom.HTMLSelectElement.prototype, 'value', function() {
+    const chosen = this.querySelector('option[selected]') ||
+                   this.querySelector('option');
+    return chosen ? chosen.value : '';
+  }, function(value) {
+    for (const option of this.querySelectorAll('option')) {
+      if (option.value === String(value)) option.selected = true;
+      else option.removeAttribute('selected');
+    }
+  });
+  // The DOM library makes <form> a plain HTMLElement; its members are added
+  // there and answer only for forms.
+  const elementProto = HTMLElement.prototype;
+  function isForm(element) { return element.localName === 'form'; }
+  accessor(elementProto, 'elements', function() {
+    if (!isForm(this)) return undefined;
+    const controls = Array.from(this.querySelectorAll(
+        'button, fieldset, input, object, output, select, textarea'));
+    for (const control of controls) {
+      const key = control.getAttribute('name') || control.getAttribute('id');
+      if (key && !(key in controls)) controls[key] = control;
+    }
+    return controls;
+  });
+  define(elementProto, 'requestSubmit', function() {
+    if (isForm(this))
+      this.dispatchEvent(new Event('submit', {bubbles: true, cancelable: true}));
+  });
+  define(elementProto, 'submit', function() {});
+  define(elementProto, 'reset', function() {
+    if (!isForm(this) ||
+        !this.dispatchEvent(new Event('reset', {bubbles: true, cancelable: true}))) {
+      return;
+    }
+    for (const control of this.querySelectorAll('input')) checkedState.delete(control);
+  });
+
+  // Default actions of a click that was not cancelled.
+  function activate(target) {
+    const control = target.closest('input, button');
+    if (!control || control.hasAttribute('disabled')) return;
+    if (control.localName === 'input' &&
+        (control.type === 'checkbox' || control.type === 'radio')) {
+      if (control.type === 'checkbox') control.checked = !control.checked;
+      else control.checked = true;
+      control.dispatchEvent(new Event('input', {bubbles: true}));
+      control.dispatchEvent(new Event('change', {bubbles: true}));
+      return;
+    }
+    const submits = control.localName === 'button'
+        ? (control.getAttribute('type') || 'submit').toLowerCase() === 'submit'
+        : control.type === 'submit';
+    const form = control.closest('form');
+    if (form && submits) form.requestSubmit();
+    if (form && control.localName === 'button' &&
+        (control.getAttribute('type') || '').toLowerCase() === 'reset') {
+      form.reset();
+    }
+  }
+  HTMLElement.prototype.click = function() {
+    if (this.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true})))
+      activate(this);
+  };
+
+  // --- The simple layout: every body element with an id is a full-width
+  // block 20 px high, stacked from the top in document order. --------------
+  const blockHeight = 20;
+  function blocks() {
+    return document.body ? Array.from(document.body.querySelectorAll('[id]'))
+                               .filter((element) => element.id !== '')
+                         : [];
+  }
+  Element.prototype.getBoundingClientRect = function() {
+    const index = this.id ? blocks().indexOf(this) : -1;
+    const top = index >= 0 ? index * blockHeight : 0;
+    const width = index >= 0 ? natives.viewWidth() : 0;
+    const height = index >= 0 ? blockHeight : 0;
+    return {x: 0, y: top, left: 0, top, width, height, right: width,
+            bottom: top + height};
+  };
+  function clickAt(x, y) {
+    const list = blocks();
+    const index = Math.floor(y / blockHeight);
+    const target = x >= 0 && x < natives.viewWidth() && y >= 0 &&
+        index < list.length ? list[index] : null;
+    if (!target) {
+      moveFocus(null, true);
+      return;
+    }
+    const init = {bubbles: true, cancelable: true, clientX: x, clientY: y,
+                  button: 0, view: w};
+    const focusTarget = target.dispatchEvent(new MouseEvent('mousedown', init))
+        ? target.closest('*') : null;
+    let focusable = focusTarget;
+    while (focusable && !isFocusable(focusable)) focusable = focusable.parentElement;
+    if (focusTarget) moveFocus(focusable, true);
+    target.dispatchEvent(new MouseEvent('mouseup', init));
+    if (target.dispatchEvent(new MouseEvent('click', init))) activate(target);
+  }
+
+  // --- Load events ---------------------------------------------------------------
+  let readyState = 'loading';
+  accessor(document, 'readyState', () => readyState);
+  accessor(document, 'defaultView', () => w);
+  accessor(document, 'cookie', () => '', () => {});
+  function setReadyState(state) {
+    readyState = state;
+    document.dispatchEvent(new Event('readystatechange'));
+  }
+
+  // --- Nodes for the renderer's DOM API --------------------------------------------
+  const formControlTags = ['input', 'textarea', 'select', 'button'];
+  const textInputTypes = ['text', 'password', 'email', 'search', 'tel', 'url',
+                          'number', 'date', 'datetime-local', 'month', 'time',
+                          'week'];
+  function formControlType(element) {
+    const given = (element.getAttribute('type') || '').toLowerCase();
+    switch (element.localName) {
+      case 'input': return given || 'text';
+      case 'textarea': return 'textarea';
+      case 'select':
+        return element.hasAttribute('multiple') ? 'select-multiple' : 'select-one';
+      case 'button': return given || 'submit';
+      default: return '';
+    }
+  }
+  function isEditable(element) {
+    const tag = element.localName;
+    if ((tag === 'input' || tag === 'textarea') &&
+        (element.hasAttribute('disabled') || element.hasAttribute('readonly'))) {
+      return false;
+    }
+    if (tag === 'textarea') return true;
+    if (tag === 'input') return textInputTypes.includes(formControlType(element));
+    const editable = element.getAttribute('contenteditable');
+    return editable !== null && editable.toLowerCase() !== 'false';
+  }
+  const nodes = {
+    // [type, name, value, isEditable, isFormControl, formControlType]
+    describe(node) {
+      const element = node.nodeType === 1;
+      const control = element && formControlTags.includes(node.localName);
+      let value = '';
+      if (control) value = String(node.value == null ? '' : node.value);
+      else if (!element) value = node.nodeValue == null ? '' : String(node.nodeValue);
+      return [node.nodeType, String(node.nodeName), value,
+              element && isEditable(node), control,
+              control ? formControlType(node) : ''];
+    },
+    // 'parent', 'previous', 'next', 'first', 'last'
+    relative(node, which) {
+      const found = {parent: node.parentNode, previous: node.previousSibling,
+                     next: node.nextSibling, first: node.firstChild,
+                     last: node.lastChild}[which];
+      return found || null;
+    },
+    markup(node) {
+      if (node.nodeType === 1) return node.outerHTML;
+      if (node.nodeType === 9) return node.documentElement.outerHTML;
+      return node.toString();
+    },
+    innerText(node) { return node.textContent || ''; },
+    attributes(node) {
+      const list = [];
+      if (node.nodeType === 1) {
+        for (const attribute of node.attributes)
+          list.push(attribute.name, attribute.value);
+      }
+      return list;
+    },
+    setAttribute(node, name, value) {
+      if (node.nodeType !== 1) return false;
+      node.setAttribute(name, value);
+      return true;
+    },
+    setValue(node, value) {
+      if (node.nodeType === 1) {
+        if (!formControlTags.includes(node.localName)) return false;
+        node.value = value;
+        return true;
+      }
+      node.nodeValue = value;
+      return true;
+    },
+    document() { return document; },
+    focused() { return active && active.isConnected ? active : null; },
+    title() { return document.title || ''; },
+    baseUrl() { return href; }
+  };
+
+  return {
+    nodes,
+    contentLoaded() {
+      setReadyState('interactive');
+      document.dispatchEvent(new Event('DOMContentLoaded', {bubbles: true}));
+    },
+    loaded() {
+      if (readyState === 'loading') this.contentLoaded();
+      setReadyState('complete');
+      dispatchEvent(w, new Event('load'), () => null, reportError);
+    },
+    clickAt,
+    // The focus went to another frame or out of the view: the element loses
+    // it without telling the renderer back.
+    dropFocus() { moveFocus(null, false); },
+    // The focused element left the document: the focus goes nowhere.
+    checkFocus() {
+      if (active && !active.isConnected) {
+        active = null;
+        natives.focusChanged(null);
+      }
+    }
+  };
+}

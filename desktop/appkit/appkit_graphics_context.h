@@ -1,0 +1,42 @@
+// The drawing surface of a desktop view while an AppKit window draws: fills
+// go to the current native graphics context, in window coordinates, and a
+// view with a coloured backing layer gets its layer painted before it draws.
+
+#ifndef QOR_DESKTOP_APPKIT_APPKIT_GRAPHICS_CONTEXT_H_
+#define QOR_DESKTOP_APPKIT_APPKIT_GRAPHICS_CONTEXT_H_
+
+#include "desktop/graphics_context.h"
+
+namespace desktop {
+namespace appkit {
+
+class AppKitGraphicsContext : public GraphicsContext {
+ public:
+  // The context of the draw in progress, or null.
+  static AppKitGraphicsContext* Current();
+
+  // GraphicsContext:
+  void willDrawView(const View* view) override;
+  void fillRect(const Rect& rect, const Color& color) override;
+
+ private:
+  friend class ScopedCurrentContext;
+  const View* view_ = nullptr;
+};
+
+// Makes a context current for the lifetime of the object.
+class ScopedCurrentContext {
+ public:
+  explicit ScopedCurrentContext(AppKitGraphicsContext* context);
+  ~ScopedCurrentContext();
+  ScopedCurrentContext(const ScopedCurrentContext&) = delete;
+  ScopedCurrentContext& operator=(const ScopedCurrentContext&) = delete;
+
+ private:
+  AppKitGraphicsContext* previous_;
+};
+
+}  // namespace appkit
+}  // namespace desktop
+
+#endif  // QOR_DESKTOP_APPKIT_APPKIT_GRAPHICS_CONTEXT_H_

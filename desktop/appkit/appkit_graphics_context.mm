@@ -1,0 +1,66 @@
+#include "desktop/appkit/appkit_graphics_context.h"
+
+#import <AppKit/AppKit.h>
+
+#include "desktop/layer.h"
+#include "desktop/view.h"
+
+namespace desktop {
+namespace appkit {
+
+namespace {
+
+AppKitGraphicsContext* g_current = nullptr;
+
+void FillWindowRect(const Rect& rect, const Color& color) {
+  if (rect.size.width <= 0 || rect.size.height <= 0 || color.alpha <= 0)
+    return;
+  [[NSColor colorWithDeviceRed:color.red
+                         green:color.green
+                          blue:color.blue
+                         alpha:color.alpha] set];
+  NSRectFillUsingOperation(NSMakeRect(rect.origin.x, rect.origin.y,
+                                      rect.size.width, rect.size.height),
+                           NSCompositeSourceOver);
+}
+
+}  // namespace
+
+// static
+AppKitGraphicsContext* AppKitGraphicsContext::Current() {
+  return g_current;
+}
+
+void AppKitGraphicsContext::willDrawView(const View* view) {
+  view_ = view;
+  if (!view)
+    return;
+  const Layer* layer = view->layer();
+  if (!view->wantsLayer() || !layer || !layer->backgroundColor())
+    return;
+  const Rect& frame = layer->frame();
+  Point origin = view->convertPointToWindow(frame.origin);
+  Color color = *layer->backgroundColor();
+  if (layer->isOpaque())
+    color.alpha = 1.0;
+  FillWindowRect(
+      MakeRect(origin.x, origin.y, frame.size.width, frame.size.height), color);
+}
+
+void AppKitGraphicsContext::fillRect(const Rect& rect, const Color& color) {
+  Point origin = view_ ? view_->convertPointToWindow(rect.origin) : rect.origin;
+  FillWindowRect(
+      MakeRect(origin.x, origin.y, rect.size.width, rect.size.height), color);
+}
+
+ScopedCurrentContext::ScopedCurrentContext(AppKitGraphicsContext* context)
+    : previous_(g_current) {
+  g_current = context;
+}
+
+ScopedCurrentContext::~ScopedCurrentContext() {
+  g_current = previous_;
+}
+
+}  // namespace appkit
+}  // namespace desktop

@@ -1,0 +1,134 @@
+// A desktop window on a real screen: an AppKit window whose one native view
+// shows the latest page bitmap and hosts the desktop view tree. Native events
+// are translated (see native_input_translation.h) and routed to the desktop
+// views the way the window server routes them: presses to the view under the
+// pointer, the rest of a press sequence to the same view, keys to the first
+// responder. Closing, key changes and resizing go through the delegate.
+// Main thread only.
+
+#ifndef QOR_DESKTOP_APPKIT_APPKIT_WINDOW_H_
+#define QOR_DESKTOP_APPKIT_APPKIT_WINDOW_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/view.h"
+#include "desktop/window.h"
+
+namespace desktop {
+namespace appkit {
+
+// Style bits of a window (AppKit's values).
+constexpr uint32_t kWindowStyleBorderless = 0;
+constexpr uint32_t kWindowStyleTitled = 1 << 0;
+constexpr uint32_t kWindowStyleClosable = 1 << 1;
+constexpr uint32_t kWindowStyleMiniaturizable = 1 << 2;
+constexpr uint32_t kWindowStyleResizable = 1 << 3;
+
+// The level of a locked-down window: above every ordinary window.
+constexpr int kLockedDownWindowLevel = 1000;
+
+class AppKitWindow : public Window {
+ public:
+  // |content_size| is the size of the content area; the window is centred
+  // on the main screen.
+  AppKitWindow(const Size& content_size,
+               uint32_t style_mask,
+               const std::string& title);
+  ~AppKitWindow() override;
+
+  AppKitWindow(const AppKitWindow&) = delete;
+  AppKitWindow& operator=(const AppKitWindow&) = delete;
+
+  // Window:
+  WindowDelegate* delegate() const override { return delegate_; }
+  void setDelegate(WindowDelegate* delegate) override { delegate_ = delegate; }
+  View* contentView() const override { return content_view_.get(); }
+  bool isMiniaturized() const override;
+  bool isKeyWindow() const override;
+  bool canBecomeKeyWindow() const override { return true; }
+  bool respondsToBackingScaleFactor() const override { return true; }
+  double backingScaleFactor() const override;
+  double userSpaceScaleFactor() const override { return 1.0; }
+  int windowNumber() const override;
+  Point convertScreenToBase(const Point& screen_point) const override;
+  void dragImage(const DragImageRequest& request) override;
+  // The window closes once the current event has been handled.
+  void autorelease() override;
+
+  // Content view, sized to the content area and told its window.
+  View* setContentView(std::unique_ptr<View> view);
+  View* firstResponder() const { return first_responder_; }
+  bool makeFirstResponder(View* view);
+
+  void setTitle(const std::string& title);
+  void setLevel(int level);
+  int level() const;
+  // Covers the whole main screen without a border, at the locked-down level.
+  void enterLockedDownFullScreen();
+  void makeKeyAndOrderFront();
+  // The close button: asks the delegate and closes when it agrees.
+  void performClose();
+  bool isVisible() const;
+  Size contentSize() const;
+
+  // The page as the renderer painted it: |width| x |height| pixels, 32-bit
+  // BGRA, rows top to bottom. Copied; drawn under the desktop views from the
+  // next display on. Ignored when the sizes are not positive or the buffer
+  // is null.
+  void setPageBitmap(const void* bgra, int width, int height);
+  // Redraws the window now.
+  void display();
+
+  // Called after the content area changed size (new size) and after the
+  // window has closed.
+  void setResizeHandler(std::function<void(const Size&)> handler) {
+    resize_handler_ = std::move(handler);
+  }
+  void setClosedHandler(std::function<void()> handler) {
+    closed_handler_ = std::move(handler);
+  }
+  // Called after the window became or stopped being the key window.
+  void setKeyChangeHandler(std::function<void(bool)> handler) {
+    key_change_handler_ = std::move(handler);
+  }
+
+  // Routes a translated event to the desktop views (the native view's
+  // entry point; also usable directly).
+  void sendEvent(const Event& event);
+
+  // Native callbacks, for the window's own Objective-C objects.
+  bool nativeWindowShouldClose();
+  void nativeWindowWillClose();
+  void nativeWindowDidResize();
+  void nativeWindowKeyChanged(bool key);
+  // Draws the page bitmap and the desktop views into the current native
+  // graphics context; |height| is the native view's height.
+  void nativeDraw(double height);
+
+ private:
+  struct Native;
+
+  View* ViewUnder(const Point& point) const;
+
+  std::unique_ptr<Native> native_;
+  WindowDelegate* delegate_ = nullptr;
+  std::unique_ptr<View> content_view_;
+  View* first_responder_ = nullptr;
+  View* mouse_target_ = nullptr;
+  bool closed_ = false;
+  std::vector<uint8_t> rgba_;
+  int bitmap_width_ = 0;
+  int bitmap_height_ = 0;
+  std::function<void(const Size&)> resize_handler_;
+  std::function<void()> closed_handler_;
+  std::function<void(bool)> key_change_handler_;
+};
+
+}  // namespace appkit
+}  // namespace desktop
+
+#endif  // QOR_DESKTOP_APPKIT_APPKIT_WINDOW_H_

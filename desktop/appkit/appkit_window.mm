@@ -1,0 +1,581 @@
+#include "desktop/appkit/appkit_window.h"
+
+#import <AppKit/AppKit.h>
+
+#include <algorithm>
+#include <string>
+
+#include "desktop/appkit/appkit_graphics_context.h"
+#include "desktop/appkit/native_input_translation.h"
+#include "desktop/event.h"
+#include "desktop/ui_services.h"
+
+using desktop::appkit::AppKitWindow;
+
+namespace {
+
+std::u16string Utf16Of(NSString* text) {
+  std::u16string result;
+  if (!text)
+    return result;
+  const NSUInteger length = [text length];
+  result.reserve(length);
+  for (NSUInteger i = 0; i < length; ++i)
+    result.push_back(static_cast<char16_t>([text characterAtIndex:i]));
+  return result;
+}
+
+bool IsKeyEvent(desktop::EventType type) {
+  return type == desktop::NSKeyDown || type == desktop::NSKeyUp;
+}
+
+bool HasClickCount(desktop::EventType type) {
+  switch (type) {
+    case desktop::NSLeftMouseDown:
+    case desktop::NSLeftMouseUp:
+    case desktop::NSRightMouseDown:
+    case desktop::NSRightMouseUp:
+    case desktop::NSOtherMouseDown:
+    case desktop::NSOtherMouseUp:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The desktop event for |native|, seen as |type| at |location| (the host
+// view's coordinates, which are the window's).
+desktop::Event TranslateEvent(NSEvent* native,
+                              desktop::EventType type,
+                              NSPoint location) {
+  desktop::Event event(type);
+  event.set_location(desktop::Point{location.x, location.y});
+  uint64_t flags = static_cast<uint64_t>([native modifierFlags]) & 0xFFFF0000u;
+#ifdef GNUSTEP
+  flags = desktop::appkit::ModifierFlagsFromGNUstep(flags);
+#endif
+  event.set_modifier_flags(flags);
+  event.set_timestamp([native timestamp]);
+  event.set_window_number(static_cast<int>([native windowNumber]));
+  if (IsKeyEvent(type) || type == desktop::NSFlagsChanged) {
+#ifdef GNUSTEP
+    event.set_key_code(
+        desktop::appkit::VirtualKeyCodeFromX11([native keyCode]));
+#else
+    event.set_key_code([native keyCode]);
+#endif
+  }
+  if (IsKeyEvent(type)) {
+    event.set_characters(Utf16Of([native characters]));
+    event.set_characters_ignoring_modifiers(
+        Utf16Of([native charactersIgnoringModifiers]));
+  }
+  // Asking a non-mouse event for its click count raises.
+  if (HasClickCount(type))
+    event.set_click_count(static_cast<int>([native clickCount]));
+  if (type == desktop::NSScrollWheel) {
+#ifdef GNUSTEP
+    // One unit per notch, and no pixel deltas: make them.
+    event.set_scroll_point_deltas(
+        desktop::appkit::PointDeltaFromNotches([native deltaX]),
+        desktop::appkit::PointDeltaFromNotches([native deltaY]));
+#else
+    const double scale = [native hasPreciseScrollingDeltas]
+                             ? 1.0
+                             : desktop::appkit::kPixelsPerWheelNotch;
+    event.set_scroll_point_deltas(
+        static_cast<int64_t>([native scrollingDeltaX] * scale),
+        static_cast<int64_t>([native scrollingDeltaY] * scale));
+    event.set_phase(static_cast<desktop::EventPhase>([native phase]));
+#endif
+  }
+  return event;
+}
+
+}  // namespace
+
+// Windows that host a browser view may become the key window even without a
+// title bar (a locked-down window has none), so key input reaches the page.
+@interface QORWindow : NSWindow
+@end
+
+@implementation QORWindow
+- (BOOL)canBecomeKeyWindow {
+  return YES;
+}
+- (BOOL)canBecomeMainWindow {
+  return YES;
+}
+@end
+
+// The window's one native view: draws the page and the desktop views and
+// hands every event to its owner.
+@interface QORHostView : NSView {
+  void* owner_;  // AppKitWindow*; C++ classes have no type encoding
+  NSTrackingRectTag tracking_tag_;
+}
+- (id)initWithFrame:(NSRect)frame owner:(void*)owner;
+- (void)detach;
+- (void)resetTracking;
+@end
+
+@implementation QORHostView
+
+- (id)initWithFrame:(NSRect)frame owner:(void*)owner {
+  self = [super initWithFrame:frame];
+  if (self) {
+    owner_ = owner;
+    tracking_tag_ = 0;
+  }
+  return self;
+}
+
+- (void)detach {
+  owner_ = nullptr;
+}
+
+- (BOOL)isFlipped {
+  return NO;
+}
+
+- (BOOL)isOpaque {
+  return YES;
+}
+
+- (BOOL)acceptsFirstResponder {
+  return YES;
+}
+
+- (BOOL)acceptsFirstMouse:(NSEvent*)event {
+  (void)event;
+  return YES;
+}
+
+// Mouse moves need a tracking rectangle: addTrackingRect: exists on every
+// AppKit, tracking areas do not.
+- (void)resetTracking {
+  if (tracking_tag_)
+    [self removeTrackingRect:tracking_tag_];
+  tracking_tag_ = [self addTrackingRect:[self bounds]
+                                  owner:self
+                               userData:NULL
+                           assumeInside:NO];
+}
+
+- (void)viewDidMoveToWindow {
+  [self resetTracking];
+}
+
+- (void)setFrameSize:(NSSize)size {
+  [super setFrameSize:size];
+  if ([self window])
+    [self resetTracking];
+}
+
+- (void)drawRect:(NSRect)dirty {
+  (void)dirty;
+  if (!owner_)
+    return;
+  @try {
+    static_cast<AppKitWindow*>(owner_)->nativeDraw([self bounds].size.height);
+  } @catch (NSException* exception) {
+    NSLog(@"drawing failed: %@", [exception reason]);
+  }
+}
+
+- (void)deliver:(NSEvent*)native as:(unsigned)event_type {
+  const desktop::EventType type = static_cast<desktop::EventType>(event_type);
+  if (!owner_)
+    return;
+  @try {
+    NSPoint location = [self convertPoint:[native locationInWindow]
+                                 fromView:nil];
+    static_cast<AppKitWindow*>(owner_)->sendEvent(
+        TranslateEvent(native, type, location));
+  } @catch (NSException* exception) {
+    NSLog(@"event dropped: %@", [exception reason]);
+  }
+}
+
+// Other buttons arrive with X's numbers on GNUstep; only the middle and the
+// side buttons are "other" buttons on the desktop.
+- (void)mouseDown:(NSEvent*)e {
+  [self deliver:e as:desktop::NSLeftMouseDown];
+}
+- (void)mouseUp:(NSEvent*)e {
+  [self deliver:e as:desktop::NSLeftMouseUp];
+}
+- (void)rightMouseDown:(NSEvent*)e {
+  [self deliver:e as:desktop::NSRightMouseDown];
+}
+- (void)rightMouseUp:(NSEvent*)e {
+  [self deliver:e as:desktop::NSRightMouseUp];
+}
+- (void)otherMouseDown:(NSEvent*)e {
+  [self deliver:e as:desktop::NSOtherMouseDown];
+}
+- (void)otherMouseUp:(NSEvent*)e {
+  [self deliver:e as:desktop::NSOtherMouseUp];
+}
+- (void)mouseMoved:(NSEvent*)e {
+  [self deliver:e as:desktop::NSMouseMoved];
+}
+- (void)mouseDragged:(NSEvent*)e {
+  [self deliver:e as:desktop::NSLeftMouseDragged];
+}
+- (void)rightMouseDragged:(NSEvent*)e {
+  [self deliver:e as:desktop::NSRightMouseDragged];
+}
+- (void)otherMouseDragged:(NSEvent*)e {
+  [self deliver:e as:desktop::NSOtherMouseDragged];
+}
+- (void)mouseEntered:(NSEvent*)e {
+  [self deliver:e as:desktop::NSMouseEntered];
+}
+- (void)mouseExited:(NSEvent*)e {
+  [self deliver:e as:desktop::NSMouseExited];
+}
+- (void)keyDown:(NSEvent*)e {
+  [self deliver:e as:desktop::NSKeyDown];
+}
+- (void)keyUp:(NSEvent*)e {
+  [self deliver:e as:desktop::NSKeyUp];
+}
+- (void)flagsChanged:(NSEvent*)e {
+  [self deliver:e as:desktop::NSFlagsChanged];
+}
+- (void)scrollWheel:(NSEvent*)e {
+  [self deliver:e as:desktop::NSScrollWheel];
+}
+
+@end
+
+// The native window's delegate: passes closing, resizing and key changes to
+// the owner.
+@interface QORWindowObserver : NSObject {
+  void* owner_;  // AppKitWindow*
+}
+- (id)initWithOwner:(void*)owner;
+- (void)detach;
+@end
+
+@implementation QORWindowObserver
+
+- (id)initWithOwner:(void*)owner {
+  self = [super init];
+  if (self)
+    owner_ = owner;
+  return self;
+}
+
+- (void)detach {
+  owner_ = nullptr;
+}
+
+- (BOOL)windowShouldClose:(id)sender {
+  (void)sender;
+  return owner_ ? static_cast<AppKitWindow*>(owner_)->nativeWindowShouldClose()
+                : YES;
+}
+
+- (void)windowWillClose:(NSNotification*)notification {
+  (void)notification;
+  if (owner_)
+    static_cast<AppKitWindow*>(owner_)->nativeWindowWillClose();
+}
+
+- (void)windowDidResize:(NSNotification*)notification {
+  (void)notification;
+  if (owner_)
+    static_cast<AppKitWindow*>(owner_)->nativeWindowDidResize();
+}
+
+- (void)windowDidBecomeKey:(NSNotification*)notification {
+  (void)notification;
+  if (owner_)
+    static_cast<AppKitWindow*>(owner_)->nativeWindowKeyChanged(true);
+}
+
+- (void)windowDidResignKey:(NSNotification*)notification {
+  (void)notification;
+  if (owner_)
+    static_cast<AppKitWindow*>(owner_)->nativeWindowKeyChanged(false);
+}
+
+@end
+
+namespace desktop {
+namespace appkit {
+
+struct AppKitWindow::Native {
+  NSWindow* window = nil;
+  QORHostView* view = nil;
+  QORWindowObserver* observer = nil;
+};
+
+AppKitWindow::AppKitWindow(const Size& content_size,
+                           uint32_t style_mask,
+                           const std::string& title)
+    : native_(std::make_unique<Native>()) {
+  NSRect screen = [[NSScreen mainScreen] frame];
+  const double width = std::max(1.0, content_size.width);
+  const double height = std::max(1.0, content_size.height);
+  NSRect content = NSMakeRect(
+      screen.origin.x + std::max(0.0, (screen.size.width - width) / 2),
+      screen.origin.y + std::max(0.0, (screen.size.height - height) / 2), width,
+      height);
+  native_->window =
+      [[QORWindow alloc] initWithContentRect:content
+                                   styleMask:style_mask
+                                     backing:NSBackingStoreBuffered
+                                       defer:NO];
+  [native_->window setReleasedWhenClosed:NO];
+  [native_->window setAcceptsMouseMovedEvents:YES];
+  native_->observer = [[QORWindowObserver alloc] initWithOwner:this];
+  [native_->window setDelegate:native_->observer];
+  native_->view =
+      [[QORHostView alloc] initWithFrame:NSMakeRect(0, 0, width, height)
+                                   owner:this];
+  [native_->view setAutoresizingMask:NSViewWidthSizable | NSViewHeightSizable];
+  [native_->window setContentView:native_->view];
+  [native_->window makeFirstResponder:native_->view];
+  setTitle(title);
+}
+
+AppKitWindow::~AppKitWindow() {
+  [native_->view detach];
+  [native_->observer detach];
+  [native_->window setDelegate:nil];
+  if (!closed_)
+    [native_->window orderOut:nil];
+  [native_->window release];
+  [native_->view release];
+  [native_->observer release];
+}
+
+bool AppKitWindow::isMiniaturized() const {
+  return [native_->window isMiniaturized];
+}
+
+bool AppKitWindow::isKeyWindow() const {
+  return [native_->window isKeyWindow];
+}
+
+double AppKitWindow::backingScaleFactor() const {
+#ifdef GNUSTEP
+  return 1.0;
+#else
+  return [native_->window backingScaleFactor];
+#endif
+}
+
+int AppKitWindow::windowNumber() const {
+  return static_cast<int>([native_->window windowNumber]);
+}
+
+Point AppKitWindow::convertScreenToBase(const Point& screen_point) const {
+  NSRect frame = [native_->window frame];
+  return Point{screen_point.x - frame.origin.x,
+               screen_point.y - frame.origin.y};
+}
+
+void AppKitWindow::dragImage(const DragImageRequest&) {
+  // Drags leave the window through the platform's drag session; the page's
+  // own drags within the window are delivered as mouse events.
+}
+
+void AppKitWindow::autorelease() {}
+
+View* AppKitWindow::setContentView(std::unique_ptr<View> view) {
+  content_view_ = std::move(view);
+  first_responder_ = nullptr;
+  mouse_target_ = nullptr;
+  if (content_view_) {
+    Size size = contentSize();
+    content_view_->setWindow(this);
+    content_view_->setFrame(MakeRect(0, 0, size.width, size.height));
+  }
+  return content_view_.get();
+}
+
+bool AppKitWindow::makeFirstResponder(View* view) {
+  if (view == first_responder_)
+    return true;
+  if (first_responder_ && !first_responder_->resignFirstResponder())
+    return false;
+  first_responder_ = nullptr;
+  if (view && view->acceptsFirstResponder() && view->becomeFirstResponder())
+    first_responder_ = view;
+  return view == nullptr || first_responder_ == view;
+}
+
+void AppKitWindow::setTitle(const std::string& title) {
+  [native_->window setTitle:[NSString stringWithUTF8String:title.c_str()]];
+}
+
+void AppKitWindow::setLevel(int level) {
+  [native_->window setLevel:level];
+}
+
+int AppKitWindow::level() const {
+  return static_cast<int>([native_->window level]);
+}
+
+void AppKitWindow::enterLockedDownFullScreen() {
+#ifndef GNUSTEP
+  // GNUstep cannot change a window's style once made: a locked-down window
+  // there is made borderless (kWindowStyleBorderless) from the start.
+  [native_->window setStyleMask:NSBorderlessWindowMask];
+#endif
+  [native_->window setFrame:[[NSScreen mainScreen] frame] display:YES];
+  setLevel(kLockedDownWindowLevel);
+  nativeWindowDidResize();
+}
+
+void AppKitWindow::makeKeyAndOrderFront() {
+  [native_->window makeKeyAndOrderFront:nil];
+}
+
+void AppKitWindow::performClose() {
+  // Done here rather than by performClose:, which refuses windows without a
+  // close button (a locked-down window has none).
+  if (closed_)
+    return;
+  if (nativeWindowShouldClose())
+    [native_->window close];
+}
+
+bool AppKitWindow::isVisible() const {
+  return !closed_ && [native_->window isVisible];
+}
+
+Size AppKitWindow::contentSize() const {
+  NSRect bounds = [native_->view bounds];
+  return Size{bounds.size.width, bounds.size.height};
+}
+
+void AppKitWindow::setPageBitmap(const void* bgra, int width, int height) {
+  if (!bgra || width <= 0 || height <= 0)
+    return;
+  const size_t pixels = static_cast<size_t>(width) * height;
+  rgba_.resize(pixels * 4);
+  // GNUstep's bitmaps have no 32-bit little-endian layout: swap blue and red.
+  const uint8_t* in = static_cast<const uint8_t*>(bgra);
+  uint8_t* out = rgba_.data();
+  for (size_t i = 0; i < pixels; ++i, in += 4, out += 4) {
+    out[0] = in[2];
+    out[1] = in[1];
+    out[2] = in[0];
+    out[3] = in[3];
+  }
+  bitmap_width_ = width;
+  bitmap_height_ = height;
+  [native_->view setNeedsDisplay:YES];
+}
+
+void AppKitWindow::display() {
+  [native_->view display];
+}
+
+void AppKitWindow::sendEvent(const Event& event) {
+  View* target = nullptr;
+  switch (event.type()) {
+    case NSLeftMouseDown:
+    case NSRightMouseDown:
+    case NSOtherMouseDown:
+      target = ViewUnder(event.locationInWindow());
+      mouse_target_ = target;
+      if (target && target->acceptsFirstResponder())
+        makeFirstResponder(target);
+      break;
+    case NSLeftMouseUp:
+    case NSRightMouseUp:
+    case NSOtherMouseUp:
+      target = mouse_target_;
+      mouse_target_ = nullptr;
+      break;
+    case NSLeftMouseDragged:
+    case NSRightMouseDragged:
+    case NSOtherMouseDragged:
+      target = mouse_target_;
+      break;
+    case NSKeyDown:
+    case NSKeyUp:
+    case NSFlagsChanged:
+      target = first_responder_;
+      break;
+    case NSMouseMoved:
+    case NSMouseEntered:
+    case NSMouseExited:
+    case NSScrollWheel:
+      target = ViewUnder(event.locationInWindow());
+      break;
+  }
+  if (target)
+    target->dispatchEvent(event);
+}
+
+bool AppKitWindow::nativeWindowShouldClose() {
+  return delegate_ ? delegate_->windowShouldClose(this) : true;
+}
+
+void AppKitWindow::nativeWindowWillClose() {
+  if (closed_)
+    return;
+  closed_ = true;
+  if (closed_handler_)
+    closed_handler_();
+}
+
+void AppKitWindow::nativeWindowDidResize() {
+  Size size = contentSize();
+  if (content_view_)
+    content_view_->setFrame(MakeRect(0, 0, size.width, size.height));
+  if (resize_handler_)
+    resize_handler_(size);
+}
+
+void AppKitWindow::nativeWindowKeyChanged(bool key) {
+  if (delegate_) {
+    if (key)
+      delegate_->windowDidBecomeKey(this);
+    else
+      delegate_->windowDidResignKey(this);
+  }
+  if (key_change_handler_)
+    key_change_handler_(key);
+}
+
+void AppKitWindow::nativeDraw(double height) {
+  if (!rgba_.empty()) {
+    unsigned char* planes[1] = {rgba_.data()};
+    NSBitmapImageRep* rep =
+        [[NSBitmapImageRep alloc] initWithBitmapDataPlanes:planes
+                                                pixelsWide:bitmap_width_
+                                                pixelsHigh:bitmap_height_
+                                             bitsPerSample:8
+                                           samplesPerPixel:4
+                                                  hasAlpha:YES
+                                                  isPlanar:NO
+                                            colorSpaceName:NSDeviceRGBColorSpace
+                                               bytesPerRow:bitmap_width_ * 4
+                                              bitsPerPixel:32];
+    // Row 0 is the top of the page; the view is not flipped, so the bitmap
+    // goes from the top edge down at its own size.
+    [rep drawInRect:NSMakeRect(0, height - bitmap_height_, bitmap_width_,
+                               bitmap_height_)];
+    [rep release];
+  }
+  if (content_view_) {
+    AppKitGraphicsContext context;
+    ScopedCurrentContext scoped(&context);
+    content_view_->display();
+  }
+}
+
+View* AppKitWindow::ViewUnder(const Point& point) const {
+  return content_view_ ? content_view_->hitTest(point) : nullptr;
+}
+
+}  // namespace appkit
+}  // namespace desktop

@@ -1,0 +1,104 @@
+// Pages get a real DOM: pages driven by qor-peer check the document, events,
+// forms, globals, location and history, storage, focus and the order of
+// asynchronous work, and report what they saw on the console; errors in
+// page script reach the console with their place and do not stop the page.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/process_messages.h"
+#include "tests/support/peer_runner.h"
+
+namespace {
+
+using qor_test::PeerRun;
+using qor_test::RunPeer;
+
+std::string Page(const std::string& name) {
+  return qor_test::SourcePath("tests/integration/page/pages/" + name);
+}
+
+bool Contains(const std::vector<std::string>& items, const std::string& item) {
+  return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+TEST(PageDomPeerTest, EveryDomCheckOfThePagePasses) {
+  const PeerRun run = RunPeer(
+      {"--jsonl", "--exit-after-load", "400", "--url", Page("dom.html")});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  const std::vector<std::string> console = run.ConsoleMessages();
+  const char* const kChecks[] = {"parse",
+                                 "create-and-tree",
+                                 "inner-html",
+                                 "attributes-classes-dataset-style",
+                                 "events-capture-bubble",
+                                 "events-stop-and-cancel",
+                                 "forms",
+                                 "globals",
+                                 "location-history",
+                                 "storage",
+                                 "focus",
+                                 "load-order",
+                                 "async-order"};
+  for (const char* check : kChecks)
+    EXPECT_TRUE(Contains(console, std::string("ok ") + check))
+        << check << "\n"
+        << run.Transcript();
+  for (const std::string& line : console)
+    EXPECT_NE(line.rfind("FAIL", 0), 0u) << line;
+}
+
+TEST(PageDomPeerTest, FocusFromScriptReachesTheApplicationWithTheElement) {
+  // name.focus() (editable), send.focus() (a button), send.blur(): the
+  // client's focus reports follow each move with the real element.
+  const PeerRun run = RunPeer(
+      {"--jsonl", "--exit-after-load", "300", "--url", Page("dom.html")});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  const std::vector<Json::Value> reports =
+      run.Received(qor::messages::kFocusedNodeChanged);
+  ASSERT_EQ(reports.size(), 2u) << run.Transcript();
+  EXPECT_TRUE(qor_test::Slot(reports[0], 0)["value"].asBool());
+  EXPECT_FALSE(qor_test::Slot(reports[1], 0)["value"].asBool());
+}
+
+TEST(PageDomPeerTest, ErrorsReachTheConsoleWithTheirPlaceAndThePageGoesOn) {
+  const PeerRun run = RunPeer(
+      {"--jsonl", "--exit-after-load", "300", "--url", Page("errors.html")});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  const std::vector<std::string> console = run.ConsoleMessages();
+  for (const char* expected : {"first script runs", "second script runs",
+                               "second listener runs", "page still runs"}) {
+    EXPECT_TRUE(Contains(console, expected)) << expected << run.Transcript();
+  }
+  EXPECT_FALSE(Contains(console, "never reached"));
+
+  struct Expected {
+    const char* text;
+    int line;
+  };
+  const Expected kErrors[] = {
+      {"undefinedFunction is not defined", 7},
+      {"Error: listener failed", 13},
+      {"TypeError: timer failed", 19},
+      {"Error: nobody catches this", 20},
+  };
+  for (const Expected& expected : kErrors) {
+    bool found = false;
+    for (const Json::Value& event : run.Events("console")) {
+      const std::string message = event["message"].asString();
+      if (message.find(expected.text) == std::string::npos)
+        continue;
+      found = true;
+      EXPECT_EQ(event["level"], "error") << message;
+      EXPECT_NE(event["source"].asString().find("errors.html"),
+                std::string::npos)
+          << message;
+      EXPECT_EQ(event["line"].asInt(), expected.line) << message;
+    }
+    EXPECT_TRUE(found) << expected.text << "\n" << run.Transcript();
+  }
+}
+
+}  // namespace
