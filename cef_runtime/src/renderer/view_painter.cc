@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "include/cef_v8.h"
 #include "ipc/control_messages.h"
 #include "renderer/renderer_frame.h"
 
@@ -16,10 +17,18 @@ CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,
     painter.reset(new PagePainter);
   RendererFrame* main = browser->main_frame();
   auto page = main ? pages_->find(main->GetIdentifier()) : pages_->end();
-  if (page != pages_->end())
-    painter->SetMarkup(page->second.markup, page->second.url);
-  else
+  if (page != pages_->end()) {
+    // The live document when the page can give it, else the markup as
+    // loaded.
+    CefRefPtr<CefV8Value> live = CallPage(page->second, main->GetV8Context(),
+                                          "paintMarkup", CefV8ValueList());
+    if (live && live->IsString())
+      painter->SetMarkup(live->GetStringValue().ToString(), page->second.url);
+    else
+      painter->SetMarkup(page->second.markup, page->second.url);
+  } else {
     painter->SetMarkup(std::string(), std::string());
+  }
 
   std::vector<uint8_t> pixels;
   painter->Paint(width, height, scroll_y, &pixels);

@@ -55,7 +55,9 @@ class Picture {
   std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface_;
 };
 
-PeerRun Screenshot(const std::string& png, const std::string& size = "") {
+PeerRun Screenshot(const std::string& png,
+                   const std::string& size = "",
+                   const std::string& page = "boxes.html") {
   std::vector<std::string> args = {"--jsonl", "--exit-after-load", "300",
                                    "--screenshot", png};
   if (!size.empty()) {
@@ -63,7 +65,7 @@ PeerRun Screenshot(const std::string& png, const std::string& size = "") {
     args.push_back(size);
   }
   args.push_back("--url");
-  args.push_back(Page("boxes.html"));
+  args.push_back(Page(page));
   return RunPeer(args);
 }
 
@@ -100,6 +102,18 @@ TEST(PaintPeerTest, TheViewIsPaintedAtTheSizeAsked) {
   EXPECT_EQ(picture.height(), 240);
   EXPECT_EQ(picture.At(200, 90), 0x0080ffu);
   EXPECT_EQ(picture.At(310, 90), 0xffffffu);
+}
+
+TEST(PaintPeerTest, WhatScriptChangesInTheDocumentIsPainted) {
+  qor_test::TempDir dir("qor-paint");
+  const std::string png = dir.path() + "/scripted.png";
+  const PeerRun run = Screenshot(png, "", "scripted.html");
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  Picture picture(png);
+  ASSERT_TRUE(picture.ok());
+  EXPECT_EQ(picture.At(30, 30), 0x00ff00u);
+  EXPECT_EQ(picture.At(120, 30), 0x0000ffu);
+  EXPECT_EQ(picture.At(80, 30), 0xffffffu);
 }
 
 TEST(PaintPeerTest, BadSizesAreRefusedBeforeAnyProcessStarts) {
