@@ -326,12 +326,16 @@ void PeerClient::AfterFirstLoad(CefRefPtr<CefBrowser> browser) {
     SendToRenderer(browser, message);
   }
   CefRefPtr<CefBrowserHost> host = browser->GetHost();
-  for (const ClickPoint& point : options_.clicks) {
+  for (const InputAction& input : options_.inputs) {
     if (!host)
       break;
     CefMouseEvent event;
-    event.x = point.x;
-    event.y = point.y;
+    event.x = input.x;
+    event.y = input.y;
+    if (input.kind == InputAction::Kind::kWheel) {
+      host->SendMouseWheelEvent(event, input.dx, input.dy);
+      continue;
+    }
     host->SendMouseClickEvent(event, MBT_LEFT, false, 1);
     host->SendMouseClickEvent(event, MBT_LEFT, true, 1);
   }

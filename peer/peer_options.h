@@ -38,6 +38,23 @@ struct ClickPoint {
   int y = 0;
 };
 
+// One input the peer sends after the page has loaded, in command-line
+// order: a left click at x, y, or a wheel turn of dx, dy at x, y (CEF's
+// deltas: a negative dy scrolls down).
+struct InputAction {
+  enum class Kind { kClick, kWheel };
+  Kind kind = Kind::kClick;
+  int x = 0;
+  int y = 0;
+  int dx = 0;
+  int dy = 0;
+};
+
+// Parses "X,Y,DX,DY" (four integers).
+bool ParseWheel(const std::string& spec,
+                InputAction* wheel,
+                std::string* error);
+
 struct PeerOptions {
   std::string url;          // as given: URL or plain path
   std::string config_file;  // empty: the configuration is "{}"
@@ -54,6 +71,7 @@ struct PeerOptions {
   // other window, as an assessment runs.
   bool locked_down = false;
   std::vector<ClickPoint> clicks;
+  std::vector<InputAction> inputs;  // clicks and wheels, in order given
   std::vector<OutgoingMessage> messages;
   std::string screenshot_file;  // empty: no screenshot
   int view_width = 1280;        // the off-screen view the page paints into

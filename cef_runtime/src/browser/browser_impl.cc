@@ -1,5 +1,6 @@
 #include "browser/browser_impl.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "browser/browser_process.h"
@@ -297,14 +298,19 @@ void BrowserImpl::PaintView(PaintElementType type) {
   CefRefPtr<CefListValue> args = CefListValue::Create();
   args->SetInt(ipc::kPaintViewWidth, rect.width);
   args->SetInt(ipc::kPaintViewHeight, rect.height);
-  args->SetInt(ipc::kPaintViewScrollY, 0);
+  args->SetInt(ipc::kPaintViewScrollY, scroll_y_);
   paint_in_flight_ = SendControl(ipc::kPaintView, args);
 }
 
 void BrowserImpl::HandleViewPainted(int width,
                                     int height,
-                                    CefRefPtr<CefBinaryValue> pixels) {
+                                    CefRefPtr<CefBinaryValue> pixels,
+                                    int scroll_y) {
   paint_in_flight_ = false;
+  // The renderer keeps the offset inside the page; a wheel turned meanwhile
+  // has asked for another paint already.
+  if (!repaint_wanted_)
+    scroll_y_ = std::max(0, scroll_y);
   CefRefPtr<CefRenderHandler> handler =
       client_ ? client_->GetRenderHandler() : nullptr;
   if (handler && !hidden_ && !closed_ && pixels && width > 0 && height > 0 &&
@@ -399,6 +405,12 @@ void BrowserImpl::SendMouseWheelEvent(const CefMouseEvent& event,
   p->SetInt(ipc::kInputKeyDeltaX, deltaX);
   p->SetInt(ipc::kInputKeyDeltaY, deltaY);
   RecordInput(ipc::kInputKindMouseWheel, p);
+  // A negative delta scrolls down. The frame scrolls; the renderer keeps
+  // the offset inside the page when it paints.
+  const int64 scrolled = static_cast<int64>(scroll_y_) - deltaY;
+  scroll_y_ =
+      static_cast<int>(std::max<int64>(0, std::min<int64>(scrolled, 1 << 30)));
+  PaintView(PET_VIEW);
 }
 
 void BrowserImpl::SendFocusEvent(bool setFocus) {

@@ -51,7 +51,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // OnPaint and asks again when the view changed meanwhile.
   void HandleViewPainted(int width,
                          int height,
-                         CefRefPtr<CefBinaryValue> pixels);
+                         CefRefPtr<CefBinaryValue> pixels,
+                         int scroll_y);
 
   // Sends a control envelope about this browser to its renderer.
   bool SendControl(const char* name, CefRefPtr<CefListValue> args);
@@ -146,6 +147,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool hidden_ = false;
   bool paint_in_flight_ = false;
   bool repaint_wanted_ = false;
+  // How far the main frame is scrolled down, in view pixels.
+  int scroll_y_ = 0;
   bool close_started_ = false;
   bool closed_ = false;
   CefRefPtr<BrowserFrame> main_frame_;

@@ -401,7 +401,8 @@ void BrowserProcess::Dispatch(int process_id, const ipc::Envelope& e) {
         a->GetInt(ipc::kViewPaintedWidth), a->GetInt(ipc::kViewPaintedHeight),
         a->GetType(ipc::kViewPaintedPixels) == VTYPE_BINARY
             ? a->GetBinary(ipc::kViewPaintedPixels)
-            : nullptr);
+            : nullptr,
+        a->GetInt(ipc::kViewPaintedScrollY));
   } else if (e.name == ipc::kConsole) {
     int level = a->GetInt(ipc::kConsoleLevel);
     if (level < LOGSEVERITY_DEFAULT || level > LOGSEVERITY_DISABLE)

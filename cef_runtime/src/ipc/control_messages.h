@@ -112,11 +112,14 @@ constexpr int kLoadEndIsMain = 2;
 constexpr int kLoadEndHttpStatus = 3;
 
 // (browser_id) [0] INT width, [1] INT height, [2] BINARY premultiplied
-// BGRA rows of width * 4 bytes (empty when nothing could be painted).
+// BGRA rows of width * 4 bytes (empty when nothing could be painted),
+// [3] INT the scroll offset painted.
 constexpr char kViewPainted[] = "rt.view_painted";
 constexpr int kViewPaintedWidth = 0;
 constexpr int kViewPaintedHeight = 1;
 constexpr int kViewPaintedPixels = 2;
+// [3] INT the scroll offset painted (the one asked, kept inside the page).
+constexpr int kViewPaintedScrollY = 3;
 
 // (browser_id) [0] INT cef_log_severity_t, [1] STRING message,
 // [2] STRING source, [3] INT line.

@@ -123,6 +123,8 @@ bool PagePainter::Paint(int width,
     return false;
   }
   EnsureLaidOut(width, height);
+  scroll_y = std::min(scroll_y, document_height() - height);
+  last_scroll_y_ = scroll_y = std::max(0, scroll_y);
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
   if (stride != width * 4) {
     pixels->clear();

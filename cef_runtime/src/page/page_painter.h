@@ -29,6 +29,9 @@ class PagePainter {
   // pixels) for an empty or oversized view.
   bool Paint(int width, int height, int scroll_y, std::vector<uint8_t>* pixels);
 
+  // The scroll offset of the last paint: the one asked, kept between 0 and
+  // the document's height less the view's.
+  int last_scroll_y() const { return last_scroll_y_; }
   // Height of the laid-out document (0 before the first paint).
   int document_height() const;
   // How often the markup was parsed into a new layout tree.
@@ -45,6 +48,7 @@ class PagePainter {
   litehtml::document::ptr document_;
   int laid_out_width_ = -1;
   int layout_builds_ = 0;
+  int last_scroll_y_ = 0;
 };
 
 // Largest view painted, in pixels (a 16k x 8k surface).

@@ -37,6 +37,7 @@ CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,
   answer->SetInt(ipc::kViewPaintedHeight, pixels.empty() ? 0 : height);
   answer->SetBinary(ipc::kViewPaintedPixels,
                     CefBinaryValue::Create(pixels.data(), pixels.size()));
+  answer->SetInt(ipc::kViewPaintedScrollY, painter->last_scroll_y());
   return answer;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,35 @@ TEST(PaintPeerTest, WhatScriptChangesInTheDocumentIsPainted) {
   EXPECT_EQ(picture.At(30, 30), 0x00ff00u);
   EXPECT_EQ(picture.At(120, 30), 0x0000ffu);
   EXPECT_EQ(picture.At(80, 30), 0xffffffu);
+}
+
+TEST(PaintPeerTest, AWheelTurnScrollsTheContent) {
+  qor_test::TempDir dir("qor-paint");
+  struct Case {
+    std::vector<std::string> wheels;
+    uint32_t at_100;  // the probe at 100,100
+  } cases[] = {
+      {{}, 0xff0000},
+      {{"50,50,0,-250"}, 0x00ff00},
+      {{"50,50,0,-250", "50,50,0,250"}, 0xff0000},
+      {{"50,50,0,250"}, 0xff0000},
+  };
+  for (const Case& c : cases) {
+    const std::string png = dir.path() + "/tall.png";
+    std::vector<std::string> args = {
+        "--jsonl",        "--exit-after-load", "400", "--size",
+        "400x300",        "--screenshot",      png,   "--url",
+        Page("tall.html")};
+    for (const std::string& wheel : c.wheels) {
+      args.push_back("--wheel");
+      args.push_back(wheel);
+    }
+    const PeerRun run = RunPeer(args);
+    ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+    Picture picture(png);
+    ASSERT_TRUE(picture.ok());
+    EXPECT_EQ(picture.At(100, 100), c.at_100) << c.wheels.size();
+  }
 }
 
 TEST(PaintPeerTest, BadSizesAreRefusedBeforeAnyProcessStarts) {

@@ -120,10 +120,27 @@ TEST(PagePainterTest, TheLayoutTreeIsRebuiltOnlyWhenTheMarkupChanges) {
   EXPECT_GT(painter.container().cached_word_widths(), 0u);
 }
 
-TEST(PagePainterTest, ScrollingMovesTheContentUp) {
-  const View view = PaintMarkup(kBox, 400, 300, 30);
-  EXPECT_EQ(view.At(100, 15), 0xff0000u);
-  EXPECT_EQ(view.At(100, 75), 0xffffffu);
+TEST(PagePainterTest, ScrollingMovesTheContentUpWithinThePage) {
+  const std::string tall =
+      "<body style='margin:0'><div style='height:40px'></div>"
+      "<div style='height:60px;background-color:#ff0000'></div>"
+      "<div style='height:1000px'></div></body>";
+  struct Case {
+    int asked;
+    int painted;
+    int red_top;  // first red row in the view
+  } cases[] = {{0, 0, 40}, {30, 30, 10}, {-50, 0, 40}, {5000, 800, -760}};
+  for (const Case& c : cases) {
+    PagePainter painter;
+    const View view = PaintMarkup(painter, tall, 400, 300, c.asked);
+    EXPECT_EQ(painter.last_scroll_y(), c.painted) << c.asked;
+    if (c.red_top >= 0) {
+      EXPECT_EQ(view.At(100, c.red_top), 0xff0000u) << c.asked;
+      EXPECT_EQ(view.At(100, c.red_top - 1), 0xffffffu) << c.asked;
+    } else {
+      EXPECT_EQ(view.At(100, 0), 0xffffffu) << c.asked;
+    }
+  }
 }
 
 TEST(PagePainterTest, FormControlsShowTheirValueAndState) {
