@@ -146,9 +146,11 @@ desktop::Event TranslateEvent(NSEvent* native,
   return YES;
 }
 
+// The click that brings the window back to the front only does that: it does
+// not reach the page, which was covered until then.
 - (BOOL)acceptsFirstMouse:(NSEvent*)event {
   (void)event;
-  return YES;
+  return NO;
 }
 
 // Mouse moves need a tracking rectangle: addTrackingRect: exists on every
@@ -197,8 +199,8 @@ desktop::Event TranslateEvent(NSEvent* native,
   }
 }
 
-// Other buttons arrive with X's numbers on GNUstep; only the middle and the
-// side buttons are "other" buttons on the desktop.
+// Each handler knows its button, so GNUstep's X button numbers (left 1,
+// middle 2, right 3) never reach the desktop views.
 - (void)mouseDown:(NSEvent*)e {
   [self deliver:e as:desktop::NSLeftMouseDown];
 }

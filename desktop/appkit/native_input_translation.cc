@@ -133,23 +133,6 @@ uint16_t VirtualKeyCodeFromX11(uint16_t x11_key_code) {
   return kUnknownVirtualKeyCode;
 }
 
-int ButtonNumberFromX11(int x11_button) {
-  switch (x11_button) {
-    case 1:
-      return 0;
-    case 2:
-      return 2;
-    case 3:
-      return 1;
-    case 8:
-      return 3;
-    case 9:
-      return 4;
-    default:
-      return -1;
-  }
-}
-
 uint64_t ModifierFlagsFromGNUstep(uint64_t gnustep_flags) {
   uint64_t flags = gnustep_flags & ~(NSCommandKeyMask | NSAlternateKeyMask |
                                      kGNUstepHelpKeyMask);

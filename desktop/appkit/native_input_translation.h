@@ -1,6 +1,6 @@
 // Translation of what GNUstep's AppKit reports on X11 into the values
 // AppKit reports on macOS, so that the views above the desktop interfaces
-// see one set of key codes, button numbers, modifier flags and scroll deltas
+// see one set of key codes, modifier flags and scroll deltas
 // whatever AppKit they run on. Plain C++: the tables are tested without a
 // display.
 
@@ -16,11 +16,6 @@ namespace appkit {
 // (evdev numbering), or kUnknownVirtualKeyCode.
 constexpr uint16_t kUnknownVirtualKeyCode = 0xFFFF;
 uint16_t VirtualKeyCodeFromX11(uint16_t x11_key_code);
-
-// AppKit's button number (left 0, right 1, middle 2, others from 3) for the
-// X11 button |x11_button| (left 1, middle 2, right 3, 8 and 9 back and
-// forward). Wheel buttons 4-7 and unknown numbers answer -1.
-int ButtonNumberFromX11(int x11_button);
 
 // Modifier flags as AppKit sets them for the same keys: GNUstep reports the
 // Alt key as Command and the Super key as Help; on the desktop they are

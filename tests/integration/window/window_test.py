@@ -25,7 +25,7 @@ CONTENT_W, CONTENT_H = 800, 600
 DEADLINE = 30
 
 # Rows of the page (20 px blocks, one per element with an id).
-ROW_QUESTION, ROW_ANSWER, ROW_WORD, ROW_DROPZONE = 10, 30, 50, 70
+ROW_QUESTION, ROW_ANSWER, ROW_WORD, ROW_DROPZONE, ROW_SUBMIT = 10, 30, 50, 70, 90
 
 # Desktop virtual key codes of the keys typed.
 VK_H, VK_I = 4, 34
@@ -228,9 +228,9 @@ def case_click_focus(ctx):
     click(ctx["env"], ox + 400, oy + ROW_ANSWER)
     peer.wait_for(lambda e: e.get("kind") == "console" and
                   e["message"] == "focus: answer", "focus on the answer field")
-    click(ctx["env"], ox + 400, oy + ROW_QUESTION)
+    click(ctx["env"], ox + 400, oy + ROW_SUBMIT)
     peer.wait_for(lambda e: e.get("kind") == "console" and
-                  e["message"] == "focus: question", "focus on the question")
+                  e["message"] == "focus: submit", "focus on the submit button")
     close_window(ctx["env"], ctx["close"], wid)
     status, events = peer.finish()
     reports = [e for e in events if e.get("kind") == "received" and
@@ -240,7 +240,7 @@ def case_click_focus(ctx):
     presses = [p for p in host_calls(events, "mouse_click")
                if not p["mouse_up"]]
     check([(p["x"], p["y"]) for p in presses] ==
-          [(400, ROW_ANSWER), (400, ROW_QUESTION)],
+          [(400, ROW_ANSWER), (400, ROW_SUBMIT)],
           "presses reach the host at the view's top-left coordinates: %s"
           % [(p["x"], p["y"]) for p in presses])
     check(all(p["button"] == 0 and p["click_count"] == 1 for p in presses),
@@ -295,9 +295,14 @@ def case_overlay(ctx):
         shot = screenshot(ctx["env"], ctx["tmp"])
         check(pixel(shot, ox + 400, oy + 300, ctx["env"]) == (255, 255, 255),
               "the overlay covers the page in opaque white")
-        # Back to the exam window: the overlay goes.
-        click(ctx["env"], ox + 600, oy + 300)
+        # Back to the exam window: the click that activates it takes the
+        # overlay away but does not reach the page underneath.
+        click(ctx["env"], ox + 400, oy + ROW_SUBMIT)
         peer.wait_for(is_window("overlay-hidden"), "the overlay going away")
+        click(ctx["env"], ox + 400, oy + ROW_SUBMIT)
+        peer.wait_for(lambda e: e.get("kind") == "console" and
+                      e["message"] == "focus: submit",
+                      "the next click reaching the page")
     finally:
         other.kill()
         other.wait()
@@ -308,15 +313,20 @@ def case_overlay(ctx):
     check(lost >= 0 and True in focus[lost:],
           "the browser lost focus with the window and got it back: %s"
           % focus)
+    presses = [(p["x"], p["y"]) for p in host_calls(events, "mouse_click")
+               if not p["mouse_up"]]
+    check(presses == [(400, ROW_ANSWER), (400, ROW_SUBMIT)],
+          "the click that uncovered the page did not reach it, the next "
+          "did: %s" % presses)
     check_clean_exit(status, events)
 
 
 def case_drag(ctx):
     peer, wid = start(ctx)
     ox, oy = content_origin(ctx["env"], wid)
-    click(ctx["env"], ox + 300, oy + ROW_QUESTION)
+    click(ctx["env"], ox + 300, oy + ROW_SUBMIT)
     peer.wait_for(lambda e: e.get("kind") == "console" and
-                  e["message"] == "focus: question", "focus on the question")
+                  e["message"] == "focus: submit", "focus on the submit button")
     env = ctx["env"]
     run(["xdotool", "mousemove", str(ox + 300), str(oy + ROW_WORD)], env)
     run(["xdotool", "mousedown", "1"], env)
@@ -352,9 +362,9 @@ def case_locked_down(ctx):
                   "focus on the answer field at the screen's top")
     # A close request from outside does not end a locked-down window.
     close_window(ctx["env"], ctx["close"], wid)
-    click(ctx["env"], 640, ROW_QUESTION)
+    click(ctx["env"], 640, ROW_SUBMIT)
     peer.wait_for(lambda e: e.get("kind") == "console" and
-                  e["message"] == "focus: question",
+                  e["message"] == "focus: submit",
                   "the page still taking clicks after the close request")
     check(not [e for e in peer.events if e.get("kind") == "window" and
                e.get("state") == "closed"],

@@ -1,6 +1,6 @@
 // The AppKit backend's translation of X11 input into the desktop's values:
-// key codes the view's keypad and key-up tables rely on, button numbers,
-// modifier flags and wheel deltas.
+// key codes the view's keypad and key-up tables rely on, modifier flags and
+// wheel deltas.
 
 #include "desktop/appkit/native_input_translation.h"
 
@@ -64,18 +64,6 @@ TEST(NativeInputTranslationTest, EveryKnownKeyCodeIsDistinct) {
         << "desktop code " << code << " twice (X " << x11 << ")";
     seen[code] = true;
   }
-}
-
-TEST(NativeInputTranslationTest, ButtonsFollowTheDesktopNumbering) {
-  EXPECT_EQ(ButtonNumberFromX11(1), 0);  // left
-  EXPECT_EQ(ButtonNumberFromX11(3), 1);  // right
-  EXPECT_EQ(ButtonNumberFromX11(2), 2);  // middle
-  EXPECT_EQ(ButtonNumberFromX11(8), 3);  // back
-  EXPECT_EQ(ButtonNumberFromX11(9), 4);  // forward
-  for (int wheel = 4; wheel <= 7; ++wheel)
-    EXPECT_EQ(ButtonNumberFromX11(wheel), -1) << wheel;
-  EXPECT_EQ(ButtonNumberFromX11(0), -1);
-  EXPECT_EQ(ButtonNumberFromX11(-3), -1);
 }
 
 TEST(NativeInputTranslationTest, AltIsOptionAndSuperIsCommand) {
