@@ -1,5 +1,6 @@
 # Finds every third-party library and exposes each as one imported target:
 #   qor::v8 qor::log4cxx qor::jsoncpp qor::curl qor::gumbo qor::openssl
+#   qor::litehtml (layout, with its include dir and gumbo) qor::pangocairo
 #   Boost::filesystem Boost::system CLI11::CLI11 GTest::gtest(_main)
 #   GTest::gmock benchmark::benchmark
 find_package(PkgConfig REQUIRED)
@@ -32,6 +33,20 @@ pkg_check_modules(QOR_CURL REQUIRED IMPORTED_TARGET libcurl)
 add_library(qor::curl ALIAS PkgConfig::QOR_CURL)
 pkg_check_modules(QOR_GUMBO REQUIRED IMPORTED_TARGET gumbo)
 add_library(qor::gumbo ALIAS PkgConfig::QOR_GUMBO)
+
+# Page layout (litehtml) painted with cairo and pango. Debian's imported
+# litehtml target carries no include directory, so the library is wrapped.
+find_library(QOR_LITEHTML_LIBRARY litehtml)
+find_path(QOR_LITEHTML_INCLUDE_DIR litehtml.h PATH_SUFFIXES litehtml)
+if(NOT QOR_LITEHTML_LIBRARY OR NOT QOR_LITEHTML_INCLUDE_DIR)
+  message(FATAL_ERROR "litehtml not found: run scripts/install-deps")
+endif()
+add_library(qor::litehtml INTERFACE IMPORTED)
+target_include_directories(qor::litehtml SYSTEM INTERFACE ${QOR_LITEHTML_INCLUDE_DIR})
+target_compile_definitions(qor::litehtml INTERFACE LITEHTML_UTF8)
+target_link_libraries(qor::litehtml INTERFACE ${QOR_LITEHTML_LIBRARY} qor::gumbo)
+pkg_check_modules(QOR_PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo cairo)
+add_library(qor::pangocairo ALIAS PkgConfig::QOR_PANGOCAIRO)
 find_package(OpenSSL REQUIRED)
 add_library(qor::openssl INTERFACE IMPORTED)
 target_link_libraries(qor::openssl INTERFACE OpenSSL::Crypto)

@@ -181,6 +181,21 @@ void PeerClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
     CloseAll();
 }
 
+bool PeerClient::GetViewRect(CefRefPtr<CefBrowser> /*browser*/, CefRect& rect) {
+  rect = CefRect(0, 0, options_.view_width, options_.view_height);
+  return true;
+}
+
+void PeerClient::OnPaint(CefRefPtr<CefBrowser> /*browser*/,
+                         PaintElementType type,
+                         const RectList& /*dirty_rects*/,
+                         const void* buffer,
+                         int width,
+                         int height) {
+  if (type == PET_VIEW)
+    last_paint_.Keep(buffer, width, height);
+}
+
 void PeerClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
   if (router_)
     router_->OnBeforeClose(browser);
@@ -311,12 +326,16 @@ void PeerClient::AfterFirstLoad(CefRefPtr<CefBrowser> browser) {
     SendToRenderer(browser, message);
   }
   CefRefPtr<CefBrowserHost> host = browser->GetHost();
-  for (const ClickPoint& point : options_.clicks) {
+  for (const InputAction& input : options_.inputs) {
     if (!host)
       break;
     CefMouseEvent event;
-    event.x = point.x;
-    event.y = point.y;
+    event.x = input.x;
+    event.y = input.y;
+    if (input.kind == InputAction::Kind::kWheel) {
+      host->SendMouseWheelEvent(event, input.dx, input.dy);
+      continue;
+    }
     host->SendMouseClickEvent(event, MBT_LEFT, false, 1);
     host->SendMouseClickEvent(event, MBT_LEFT, true, 1);
   }

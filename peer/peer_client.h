@@ -20,6 +20,7 @@
 #include "peer/event_printer.h"
 #include "peer/peer_log_relay.h"
 #include "peer/peer_options.h"
+#include "peer/screenshot.h"
 
 namespace peer {
 
@@ -36,6 +37,7 @@ class PeerClient : public CefClient,
                    public CefDisplayHandler,
                    public CefLifeSpanHandler,
                    public CefLoadHandler,
+                   public CefRenderHandler,
                    public CefRuntimeProcessObserver,
                    public CefMessageRouterBrowserSide::Handler {
  public:
@@ -65,9 +67,22 @@ class PeerClient : public CefClient,
   CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
   CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+  // In window mode the window draws what is painted; otherwise the peer is
+  // an off-screen view of the --size, whose last paint --screenshot writes.
   CefRefPtr<CefRenderHandler> GetRenderHandler() override {
-    return window_.render_handler;
+    if (window_.render_handler)
+      return window_.render_handler;
+    return this;
   }
+  bool GetViewRect(CefRefPtr<CefBrowser> browser, CefRect& rect) override;
+  void OnPaint(CefRefPtr<CefBrowser> browser,
+               PaintElementType type,
+               const RectList& dirty_rects,
+               const void* buffer,
+               int width,
+               int height) override;
+  // The view as last painted.
+  const Screenshot& last_paint() const { return last_paint_; }
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
                                 CefProcessId source_process,
                                 CefRefPtr<CefProcessMessage> message) override;
@@ -149,6 +164,7 @@ class PeerClient : public CefClient,
   bool finishing_ = false;
   bool quit_posted_ = false;
   int exit_status_ = 0;
+  Screenshot last_paint_;
 
   IMPLEMENT_REFCOUNTING(PeerClient);
   DISALLOW_COPY_AND_ASSIGN(PeerClient);

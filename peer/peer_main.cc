@@ -129,7 +129,15 @@ int Run(int argc, char* argv[]) {
 #endif
   client->Start(url);
   CefRunMessageLoop();
-  const int status = client->exit_status();
+  int status = client->exit_status();
+  if (!options.screenshot_file.empty()) {
+    std::string error;
+    if (!client->last_paint().WritePng(options.screenshot_file, &error)) {
+      printer.Error("--screenshot: " + error);
+      if (status == 0)
+        status = 1;
+    }
+  }
   // Still observing: sub-processes that shutdown has to end are reported.
   CefShutdown();
   client = nullptr;

@@ -1,5 +1,7 @@
 #include "peer/peer_options.h"
 
+#include <cstdio>
+
 #include <curl/curl.h>
 #include <unistd.h>
 
@@ -118,6 +120,43 @@ bool ParseClickPoint(const std::string& spec,
   return false;
 }
 
+bool ParseWheel(const std::string& spec,
+                InputAction* wheel,
+                std::string* error) {
+  int values[4];
+  char extra = 0;
+  if (std::sscanf(spec.c_str(), "%d,%d,%d,%d%c", &values[0], &values[1],
+                  &values[2], &values[3], &extra) == 4) {
+    wheel->kind = InputAction::Kind::kWheel;
+    wheel->x = values[0];
+    wheel->y = values[1];
+    wheel->dx = values[2];
+    wheel->dy = values[3];
+    return true;
+  }
+  *error = "--wheel needs X,Y,DX,DY (four integers), got \"" + spec + "\"";
+  return false;
+}
+
+bool ParseViewSize(const std::string& spec,
+                   int* width,
+                   int* height,
+                   std::string* error) {
+  int w = 0;
+  int h = 0;
+  char x = 0;
+  char extra = 0;
+  if (std::sscanf(spec.c_str(), "%d%c%d%c", &w, &x, &h, &extra) == 3 &&
+      (x == 'x' || x == 'X') && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+    *width = w;
+    *height = h;
+    return true;
+  }
+  *error = "--size needs WxH (two positive integers up to 16384), got \"" +
+           spec + "\"";
+  return false;
+}
+
 ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine result;
   PeerOptions& options = result.options;
@@ -167,11 +206,20 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
                  "close everything and exit 0")
       ->type_name("MS")
       ->check(CLI::Range(0, 24 * 3600 * 1000));
-  app.add_option("--click", clicks,
-                 "X,Y: left-click there after the page has loaded, in the "
-                 "order given (repeatable)")
-      ->type_name("X,Y")
-      ->allow_extra_args(false);
+  CLI::Option* click_option =
+      app.add_option("--click", clicks,
+                     "X,Y: left-click there after the page has loaded, in the "
+                     "order given (repeatable)")
+          ->type_name("X,Y")
+          ->allow_extra_args(false);
+  std::vector<std::string> wheels;
+  CLI::Option* wheel_option =
+      app.add_option("--wheel", wheels,
+                     "X,Y,DX,DY: turn the mouse wheel at X,Y after the page "
+                     "has loaded (a negative DY scrolls down), in order with "
+                     "--click (repeatable)")
+          ->type_name("X,Y,DX,DY")
+          ->allow_extra_args(false);
   app.add_option("--send", sends,
                  "NAME or NAME:TEXT: after the page has loaded, send the "
                  "process message NAME to the renderer, with TEXT as its one "
@@ -183,6 +231,15 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
                  "Also append the readable log (and the runtime's log) to "
                  "this file")
       ->type_name("FILE");
+  app.add_option("--screenshot", options.screenshot_file,
+                 "Write the view as last painted to this PNG file just "
+                 "before the peer exits")
+      ->type_name("FILE.png");
+  std::string view_size;
+  app.add_option("--size", view_size,
+                 "Size of the off-screen view the page paints into "
+                 "(default 1280x800)")
+      ->type_name("WxH");
   app.add_flag("--jsonl", options.jsonl, "One JSON object per line on stdout");
   app.add_flag("--window", options.window,
                "Show the page in a window with the warning overlay and send "
@@ -226,6 +283,40 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
       return result;
     }
     options.clicks.push_back(point);
+  }
+  if (!view_size.empty()) {
+    std::string error;
+    if (!ParseViewSize(view_size, &options.view_width, &options.view_height,
+                       &error)) {
+      result.exit_status = kUsageErrorStatus;
+      result.message = "qor-peer: " + error + "\n";
+      return result;
+    }
+  }
+  std::vector<InputAction> wheel_actions;
+  for (const std::string& spec : wheels) {
+    InputAction wheel;
+    std::string error;
+    if (!ParseWheel(spec, &wheel, &error)) {
+      result.exit_status = kUsageErrorStatus;
+      result.message = "qor-peer: " + error + "\n";
+      return result;
+    }
+    wheel_actions.push_back(wheel);
+  }
+  // Clicks and wheels in the order the command line gives them.
+  size_t next_click = 0;
+  size_t next_wheel = 0;
+  for (const CLI::Option* option : app.parse_order()) {
+    if (option == wheel_option && next_wheel < wheel_actions.size()) {
+      options.inputs.push_back(wheel_actions[next_wheel++]);
+    } else if (option == click_option && next_click < options.clicks.size()) {
+      InputAction click;
+      click.x = options.clicks[next_click].x;
+      click.y = options.clicks[next_click].y;
+      ++next_click;
+      options.inputs.push_back(click);
+    }
   }
   for (const std::string& spec : sends) {
     OutgoingMessage message;

@@ -38,6 +38,23 @@ struct ClickPoint {
   int y = 0;
 };
 
+// One input the peer sends after the page has loaded, in command-line
+// order: a left click at x, y, or a wheel turn of dx, dy at x, y (CEF's
+// deltas: a negative dy scrolls down).
+struct InputAction {
+  enum class Kind { kClick, kWheel };
+  Kind kind = Kind::kClick;
+  int x = 0;
+  int y = 0;
+  int dx = 0;
+  int dy = 0;
+};
+
+// Parses "X,Y,DX,DY" (four integers).
+bool ParseWheel(const std::string& spec,
+                InputAction* wheel,
+                std::string* error);
+
 struct PeerOptions {
   std::string url;          // as given: URL or plain path
   std::string config_file;  // empty: the configuration is "{}"
@@ -54,7 +71,11 @@ struct PeerOptions {
   // other window, as an assessment runs.
   bool locked_down = false;
   std::vector<ClickPoint> clicks;
+  std::vector<InputAction> inputs;  // clicks and wheels, in order given
   std::vector<OutgoingMessage> messages;
+  std::string screenshot_file;  // empty: no screenshot
+  int view_width = 1280;        // the off-screen view the page paints into
+  int view_height = 800;
 };
 
 // What the command line asks for.
@@ -64,6 +85,12 @@ struct ParsedCommandLine {
   std::string message;  // help text or the error, ready to print
   PeerOptions options;
 };
+
+// Parses "WxH" (two positive integers, at most 16384 each).
+bool ParseViewSize(const std::string& spec,
+                   int* width,
+                   int* height,
+                   std::string* error);
 
 ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv);
 

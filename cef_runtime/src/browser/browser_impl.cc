@@ -1,5 +1,6 @@
 #include "browser/browser_impl.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "browser/browser_process.h"
@@ -140,6 +141,8 @@ void BrowserImpl::HandleLoadEnd(const std::string& frame_id,
       client_ ? client_->GetLoadHandler() : nullptr;
   if (handler)
     handler->OnLoadEnd(this, frame.get(), http_status);
+  if (is_main && !closed_)
+    PaintView(PET_VIEW);
 }
 
 void BrowserImpl::HandleConsole(cef_log_severity_t level,
@@ -313,17 +316,47 @@ CefRefPtr<CefDictionaryValue> BrowserImpl::MouseParams(const CefMouseEvent& e) {
 void BrowserImpl::PaintView(PaintElementType type) {
   CefRefPtr<CefRenderHandler> handler =
       client_ ? client_->GetRenderHandler() : nullptr;
-  if (!handler || hidden_)
+  if (!handler || hidden_ || closed_ || type != PET_VIEW)
     return;
+  if (paint_in_flight_) {
+    repaint_wanted_ = true;
+    return;
+  }
   CefRect rect;
   if (!handler->GetViewRect(this, rect) || rect.IsEmpty())
     return;
   int64 pixels = static_cast<int64>(rect.width) * rect.height;
   if (pixels > kMaxPaintPixels)
     return;
-  std::vector<uint32> buffer(static_cast<size_t>(pixels), 0xffffffffu);
-  CefRenderHandler::RectList dirty{CefRect(0, 0, rect.width, rect.height)};
-  handler->OnPaint(this, type, dirty, buffer.data(), rect.width, rect.height);
+  CefRefPtr<CefListValue> args = CefListValue::Create();
+  args->SetInt(ipc::kPaintViewWidth, rect.width);
+  args->SetInt(ipc::kPaintViewHeight, rect.height);
+  args->SetInt(ipc::kPaintViewScrollY, scroll_y_);
+  paint_in_flight_ = SendControl(ipc::kPaintView, args);
+}
+
+void BrowserImpl::HandleViewPainted(int width,
+                                    int height,
+                                    CefRefPtr<CefBinaryValue> pixels,
+                                    int scroll_y) {
+  paint_in_flight_ = false;
+  // The renderer keeps the offset inside the page; a wheel turned meanwhile
+  // has asked for another paint already.
+  if (!repaint_wanted_)
+    scroll_y_ = std::max(0, scroll_y);
+  CefRefPtr<CefRenderHandler> handler =
+      client_ ? client_->GetRenderHandler() : nullptr;
+  if (handler && !hidden_ && !closed_ && pixels && width > 0 && height > 0 &&
+      pixels->GetSize() == static_cast<size_t>(width) * height * 4) {
+    std::vector<uint32> buffer(pixels->GetSize() / 4);
+    pixels->GetData(buffer.data(), pixels->GetSize(), 0);
+    CefRenderHandler::RectList dirty{CefRect(0, 0, width, height)};
+    handler->OnPaint(this, PET_VIEW, dirty, buffer.data(), width, height);
+  }
+  if (repaint_wanted_) {
+    repaint_wanted_ = false;
+    PaintView(PET_VIEW);
+  }
 }
 
 void BrowserImpl::WasResized() {
@@ -405,6 +438,12 @@ void BrowserImpl::SendMouseWheelEvent(const CefMouseEvent& event,
   p->SetInt(ipc::kInputKeyDeltaX, deltaX);
   p->SetInt(ipc::kInputKeyDeltaY, deltaY);
   RecordInput(ipc::kInputKindMouseWheel, p);
+  // A negative delta scrolls down. The frame scrolls; the renderer keeps
+  // the offset inside the page when it paints.
+  const int64 scrolled = static_cast<int64>(scroll_y_) - deltaY;
+  scroll_y_ =
+      static_cast<int>(std::max<int64>(0, std::min<int64>(scrolled, 1 << 30)));
+  PaintView(PET_VIEW);
 }
 
 void BrowserImpl::SendFocusEvent(bool setFocus) {

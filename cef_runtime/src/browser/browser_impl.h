@@ -56,6 +56,12 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
                      int line);
   void HandleProcessMessage(const std::string& name,
                             const CefRefPtr<CefListValue>& args);
+  // The renderer's answer to a paint request: hands the pixels to
+  // OnPaint and asks again when the view changed meanwhile.
+  void HandleViewPainted(int width,
+                         int height,
+                         CefRefPtr<CefBinaryValue> pixels,
+                         int scroll_y);
 
   // Sends a control envelope about this browser to its renderer.
   bool SendControl(const char* name, CefRefPtr<CefListValue> args);
@@ -135,8 +141,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
                    CefRefPtr<CefDictionaryValue> params,
                    bool forward = true);
   static CefRefPtr<CefDictionaryValue> MouseParams(const CefMouseEvent& e);
-  // Paints the view once (a blank frame of the view's size) when the client
-  // has a render handler.
+  // Asks the renderer to paint the view at the size GetViewRect gives, when
+  // the client has a render handler. Requests made while one is under way
+  // collapse into one more paint after it.
   void PaintView(PaintElementType type);
   CefRefPtr<BrowserFrame> FrameForId(const std::string& frame_id, bool is_main);
 
@@ -147,6 +154,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool loading_ = true;
   bool has_document_ = false;
   bool hidden_ = false;
+  bool paint_in_flight_ = false;
+  bool repaint_wanted_ = false;
+  // How far the main frame is scrolled down, in view pixels.
+  int scroll_y_ = 0;
   bool close_started_ = false;
   bool closed_ = false;
   CefRefPtr<BrowserFrame> main_frame_;

@@ -407,6 +407,13 @@ void BrowserProcess::Dispatch(int process_id, const ipc::Envelope& e) {
         transition == TT_AUTO_SUBFRAME ? TT_AUTO_SUBFRAME : TT_EXPLICIT);
   } else if (e.name == ipc::kTitle) {
     browser->HandleTitle(a->GetString(ipc::kTitleText).ToString());
+  } else if (e.name == ipc::kViewPainted) {
+    browser->HandleViewPainted(
+        a->GetInt(ipc::kViewPaintedWidth), a->GetInt(ipc::kViewPaintedHeight),
+        a->GetType(ipc::kViewPaintedPixels) == VTYPE_BINARY
+            ? a->GetBinary(ipc::kViewPaintedPixels)
+            : nullptr,
+        a->GetInt(ipc::kViewPaintedScrollY));
   } else if (e.name == ipc::kConsole) {
     int level = a->GetInt(ipc::kConsoleLevel);
     if (level < LOGSEVERITY_DEFAULT || level > LOGSEVERITY_DISABLE)

@@ -80,6 +80,13 @@ constexpr char kInputKeyOperation[] = "operation";  // INT drag operations mask
 constexpr char kInputKeyWidth[] = "width";          // INT
 constexpr char kInputKeyHeight[] = "height";        // INT
 
+// (browser_id) [0] INT width, [1] INT height, [2] INT scroll y: paint the
+// main frame at the view size; the renderer answers with kViewPainted.
+constexpr char kPaintView[] = "rt.paint_view";
+constexpr int kPaintViewWidth = 0;
+constexpr int kPaintViewHeight = 1;
+constexpr int kPaintViewScrollY = 2;
+
 // No arguments; the renderer answers with kWhitelist.
 constexpr char kQueryWhitelist[] = "rt.query_whitelist";
 
@@ -122,6 +129,16 @@ constexpr int kLoadStartTransition = 3;
 // or set by script).
 constexpr char kTitle[] = "rt.title";
 constexpr int kTitleText = 0;
+
+// (browser_id) [0] INT width, [1] INT height, [2] BINARY premultiplied
+// BGRA rows of width * 4 bytes (empty when nothing could be painted),
+// [3] INT the scroll offset painted.
+constexpr char kViewPainted[] = "rt.view_painted";
+constexpr int kViewPaintedWidth = 0;
+constexpr int kViewPaintedHeight = 1;
+constexpr int kViewPaintedPixels = 2;
+// [3] INT the scroll offset painted (the one asked, kept inside the page).
+constexpr int kViewPaintedScrollY = 3;
 
 // (browser_id) [0] INT cef_log_severity_t, [1] STRING message,
 // [2] STRING source, [3] INT line.

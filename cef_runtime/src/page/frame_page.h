@@ -17,6 +17,10 @@ struct FramePage {
   PageDocument document;
   std::string html;  // kept until the page script has read it
   CefRefPtr<CefV8Value> page;
+  // The page's markup as loaded and its URL: what is laid out and painted
+  // until the document can be read back from the page.
+  std::string markup;
+  std::string url;
 };
 
 // The pages of a renderer, by frame identifier.

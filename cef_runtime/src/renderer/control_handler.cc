@@ -69,6 +69,8 @@ void ControlHandler::Handle(const ipc::Envelope& envelope) {
     ExecuteJavaScript(browser, args);
   } else if (name == ipc::kInput) {
     HandleInput(browser, args);
+  } else if (name == ipc::kPaintView) {
+    PaintView(browser, args);
   } else {
     LOG(WARNING) << "unknown control message \"" << name << "\"";
   }
@@ -96,7 +98,17 @@ void ControlHandler::CloseBrowser(RendererBrowser* browser) {
   for (const auto& frame : browser->frames())
     delegate_->ForgetFrame(frame.get());
   focus_->ForgetBrowser(id);
+  view_painter_.ForgetBrowser(id);
   host_->DestroyBrowser(id);
+}
+
+void ControlHandler::PaintView(RendererBrowser* browser,
+                               CefRefPtr<CefListValue> args) {
+  delegate_->SendControl(
+      browser->GetIdentifier(), ipc::kViewPainted,
+      view_painter_.PaintView(browser, args->GetInt(ipc::kPaintViewWidth),
+                              args->GetInt(ipc::kPaintViewHeight),
+                              args->GetInt(ipc::kPaintViewScrollY)));
 }
 
 void ControlHandler::ExecuteJavaScript(RendererBrowser* browser,

@@ -1,6 +1,6 @@
 // Carries out the browser process's control messages in a renderer: start,
 // exit, the whitelist query, browsers made and closed, loads and reloads,
-// script to run and input events.
+// script to run, input events and paints of the view.
 #ifndef CEF_RUNTIME_SRC_RENDERER_CONTROL_HANDLER_H_
 #define CEF_RUNTIME_SRC_RENDERER_CONTROL_HANDLER_H_
 
@@ -11,6 +11,7 @@
 #include "renderer/frame_loader.h"
 #include "renderer/page_focus.h"
 #include "renderer/renderer_host.h"
+#include "renderer/view_painter.h"
 
 namespace cef_runtime {
 
@@ -31,8 +32,13 @@ class ControlHandler {
   ControlHandler(RendererHost* host,
                  FrameLoader* loader,
                  PageFocus* focus,
+                 const FramePages* pages,
                  Delegate* delegate)
-      : host_(host), loader_(loader), focus_(focus), delegate_(delegate) {}
+      : host_(host),
+        loader_(loader),
+        focus_(focus),
+        view_painter_(pages),
+        delegate_(delegate) {}
   ControlHandler(const ControlHandler&) = delete;
   ControlHandler& operator=(const ControlHandler&) = delete;
 
@@ -47,7 +53,10 @@ class ControlHandler {
 
   RendererHost* host_;
   FrameLoader* loader_;
+  void PaintView(RendererBrowser* browser, CefRefPtr<CefListValue> args);
+
   PageFocus* focus_;
+  ViewPainter view_painter_;
   Delegate* delegate_;
 };
 

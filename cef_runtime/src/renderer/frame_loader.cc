@@ -189,6 +189,8 @@ void FrameLoader::LoadFrame(RendererBrowser* browser,
 
   FramePage& page = (*pages_)[frame->GetIdentifier()];
   page.document = PageDocument::Parse(fetched.body);
+  page.markup = fetched.body;
+  page.url = frame_url;
   page.html.swap(fetched.body);
   if (!parent && !page.document.title.empty())
     delegate_->ReportTitle(browser, page.document.title);

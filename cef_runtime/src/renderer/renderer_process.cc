@@ -32,7 +32,7 @@ RendererProcess::RendererProcess(std::unique_ptr<ipc::Channel> channel,
       timers_(&host_),
       focus_(&host_, &pages_),
       loader_(&host_, &pages_, this),
-      control_(&host_, &loader_, &focus_, this) {
+      control_(&host_, &loader_, &focus_, &pages_, this) {
   CefRefPtr<CefCommandLine> command_line =
       CefCommandLine::GetGlobalCommandLine();
   if (command_line && command_line->HasSwitch("user-agent"))

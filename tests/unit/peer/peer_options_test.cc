@@ -89,6 +89,35 @@ TEST(PeerOptionsTest, DefaultsAndEveryOption) {
   EXPECT_EQ(o.messages[1].text, "{\"a\":1}");
 }
 
+TEST(PeerOptionsTest, ClicksAndWheelsKeepTheirOrderAndViewSizeParses) {
+  const auto parsed = Parse({"--url", "page.html", "--wheel", "1,2,0,-120",
+                             "--click", "5,6", "--wheel", "3,4,10,20", "--size",
+                             "640x480", "--screenshot", "view.png"});
+  ASSERT_TRUE(parsed.run) << parsed.message;
+  const peer::PeerOptions& o = parsed.options;
+  ASSERT_EQ(o.inputs.size(), 3u);
+  using Kind = peer::InputAction::Kind;
+  EXPECT_EQ(o.inputs[0].kind, Kind::kWheel);
+  EXPECT_EQ(o.inputs[0].dy, -120);
+  EXPECT_EQ(o.inputs[1].kind, Kind::kClick);
+  EXPECT_EQ(o.inputs[1].x, 5);
+  EXPECT_EQ(o.inputs[2].kind, Kind::kWheel);
+  EXPECT_EQ(o.inputs[2].x, 3);
+  EXPECT_EQ(o.inputs[2].dx, 10);
+  EXPECT_EQ(o.view_width, 640);
+  EXPECT_EQ(o.view_height, 480);
+  EXPECT_EQ(o.screenshot_file, "view.png");
+
+  const auto defaults = Parse({"--url", "page.html"});
+  EXPECT_EQ(defaults.options.view_width, 1280);
+  EXPECT_EQ(defaults.options.view_height, 800);
+  for (const char* bad : {"1,2,3", "a,b,c,d", "1,2,3,4,5", "1,2,3,4x"}) {
+    const auto refused = Parse({"--url", "page.html", "--wheel", bad});
+    EXPECT_FALSE(refused.run) << bad;
+    EXPECT_EQ(refused.exit_status, peer::kUsageErrorStatus) << bad;
+  }
+}
+
 TEST(PeerOptionsTest, HelpAndBadOptions) {
   const auto help = Parse({"--help"});
   EXPECT_FALSE(help.run);

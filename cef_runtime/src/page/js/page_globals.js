@@ -645,6 +645,11 @@ export function installPageGlobals(natives, info) {
       dispatchEvent(w, new Event('load'), () => null, reportError);
     },
     clickAt,
+    // The document as it is now, as markup: what the renderer lays out and
+    // paints.
+    paintMarkup() {
+      return document.documentElement ? document.documentElement.outerHTML : '';
+    },
     // The focus went to another frame or out of the view: the element loses
     // it without telling the renderer back.
     dropFocus() { moveFocus(null, false); },

@@ -1,0 +1,197 @@
+#include "page/form_control_element.h"
+
+#include <cairo.h>
+
+#include <strings.h>
+#include <algorithm>
+#include <cmath>
+
+#include "page/layout_container.h"
+
+namespace cef_runtime {
+namespace {
+
+bool Is(const char* value, const char* expected) {
+  return value && strcasecmp(value, expected) == 0;
+}
+
+litehtml::web_color Rgb(int r, int g, int b) {
+  return litehtml::web_color(static_cast<litehtml::byte>(r),
+                             static_cast<litehtml::byte>(g),
+                             static_cast<litehtml::byte>(b));
+}
+
+}  // namespace
+
+std::shared_ptr<litehtml::element> FormControlElement::Create(
+    const std::string& tag_name,
+    const std::shared_ptr<litehtml::document>& doc,
+    LayoutContainer* container) {
+  if (strcasecmp(tag_name.c_str(), "input") == 0 ||
+      strcasecmp(tag_name.c_str(), "select") == 0)
+    return std::make_shared<FormControlElement>(doc, container, false);
+  if (strcasecmp(tag_name.c_str(), "iframe") == 0 ||
+      strcasecmp(tag_name.c_str(), "frame") == 0)
+    return std::make_shared<FormControlElement>(doc, container, true);
+  return nullptr;
+}
+
+FormControlElement::FormControlElement(
+    const std::shared_ptr<litehtml::document>& doc,
+    LayoutContainer* container,
+    bool is_frame)
+    : litehtml::html_tag(doc), container_(container), is_frame_(is_frame) {}
+
+FormControlElement::Kind FormControlElement::kind() const {
+  if (is_frame_)
+    return Kind::kFrame;
+  if (Is(get_tagName(), "select"))
+    return Kind::kSelect;
+  const char* type = get_attr("type", "text");
+  if (Is(type, "checkbox"))
+    return Kind::kCheckbox;
+  if (Is(type, "radio"))
+    return Kind::kRadio;
+  if (Is(type, "submit") || Is(type, "button") || Is(type, "reset"))
+    return Kind::kPushButton;
+  return Kind::kTextField;
+}
+
+std::string FormControlElement::SelectedOptionText() const {
+  std::string first;
+  bool have_first = false;
+  for (size_t i = 0; i < get_children_count(); ++i) {
+    litehtml::element::ptr child = get_child(static_cast<int>(i));
+    if (!child || !Is(child->get_tagName(), "option"))
+      continue;
+    std::string text;
+    child->get_text(text);
+    if (child->get_attr("selected"))
+      return text;
+    if (!have_first) {
+      first = text;
+      have_first = true;
+    }
+  }
+  return first;
+}
+
+void FormControlElement::DrawTextInBox(litehtml::uint_ptr hdc,
+                                       const litehtml::position& box,
+                                       const std::string& text,
+                                       litehtml::web_color color,
+                                       bool centered) {
+  if (text.empty())
+    return;
+  litehtml::font_metrics fm;
+  litehtml::uint_ptr font =
+      const_cast<FormControlElement*>(this)->get_font(&fm);
+  if (!font)
+    return;
+  int x = box.x;
+  if (centered)
+    x += std::max(0,
+                  (box.width - container_->text_width(text.c_str(), font)) / 2);
+  const int y = box.y + std::max(0, (box.height - fm.height) / 2);
+  auto* cr = reinterpret_cast<cairo_t*>(hdc);
+  cairo_save(cr);
+  cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+  cairo_clip(cr);
+  container_->DrawTextAt(cr, text, font, color, x, y);
+  cairo_restore(cr);
+}
+
+void FormControlElement::draw(litehtml::uint_ptr hdc,
+                              int x,
+                              int y,
+                              const litehtml::position* clip) {
+  litehtml::html_tag::draw(hdc, x, y, clip);
+  auto* cr = reinterpret_cast<cairo_t*>(hdc);
+  if (!cr)
+    return;
+  // The content box: m_pos is relative to the parent's origin (x, y).
+  litehtml::position box = m_pos;
+  box.x += x;
+  box.y += y;
+  const litehtml::web_color text_color =
+      get_color(_t("color"), true, Rgb(0, 0, 0));
+  switch (kind()) {
+    case Kind::kTextField: {
+      const char* value = get_attr("value");
+      if (value && *value) {
+        std::string shown = value;
+        if (Is(get_attr("type"), "password")) {
+          // One bullet per character (UTF-8 lead bytes).
+          size_t count = 0;
+          for (const char* p = value; *p; ++p)
+            count += (static_cast<unsigned char>(*p) & 0xc0) != 0x80;
+          shown.assign(count, '*');
+        }
+        DrawTextInBox(hdc, box, shown, text_color, false);
+      } else if (const char* placeholder = get_attr("placeholder")) {
+        DrawTextInBox(hdc, box, placeholder, Rgb(117, 117, 117), false);
+      }
+      break;
+    }
+    case Kind::kPushButton:
+      DrawTextInBox(hdc, box, get_attr("value", ""), text_color, true);
+      break;
+    case Kind::kSelect: {
+      litehtml::position text_box = box;
+      text_box.width = std::max(0, box.width - 14);
+      DrawTextInBox(hdc, text_box, SelectedOptionText(), text_color, false);
+      // The drop-down arrow.
+      cairo_save(cr);
+      cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+      const double cx = box.right() - 6, cy = box.y + box.height / 2.0;
+      cairo_move_to(cr, cx - 4, cy - 2);
+      cairo_line_to(cr, cx + 4, cy - 2);
+      cairo_line_to(cr, cx, cy + 3);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+      cairo_restore(cr);
+      break;
+    }
+    case Kind::kCheckbox:
+      if (get_attr("checked")) {
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, 0, 0.46, 0.84);
+        cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_line_width(cr, std::max(1.5, box.width / 7.0));
+        cairo_move_to(cr, box.x + box.width * 0.2, box.y + box.height * 0.5);
+        cairo_line_to(cr, box.x + box.width * 0.42, box.y + box.height * 0.75);
+        cairo_line_to(cr, box.x + box.width * 0.8, box.y + box.height * 0.25);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+      }
+      break;
+    case Kind::kRadio:
+      if (get_attr("checked")) {
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, 0, 0.46, 0.84);
+        cairo_arc(cr, box.x + box.width / 2.0, box.y + box.height / 2.0,
+                  std::min(box.width, box.height) / 3.0, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_restore(cr);
+      }
+      break;
+    case Kind::kFrame:
+      break;
+  }
+}
+
+void FormControlElement::draw_children(litehtml::uint_ptr hdc,
+                                       int x,
+                                       int y,
+                                       const litehtml::position* clip,
+                                       litehtml::draw_flag flag,
+                                       int zindex) {
+  // Options of a select and the fallback content of a sub-frame never show.
+  if (kind() == Kind::kSelect || kind() == Kind::kFrame)
+    return;
+  litehtml::html_tag::draw_children(hdc, x, y, clip, flag, zindex);
+}
+
+}  // namespace cef_runtime

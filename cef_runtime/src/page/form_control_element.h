@@ -1,0 +1,64 @@
+// Elements whose content the layout engine leaves to its embedder: text
+// fields, checkboxes, radios, selects and push buttons get their value and
+// state drawn inside the box the stylesheet gives them, and sub-frames show
+// only their own box.
+#ifndef CEF_RUNTIME_SRC_PAGE_FORM_CONTROL_ELEMENT_H_
+#define CEF_RUNTIME_SRC_PAGE_FORM_CONTROL_ELEMENT_H_
+
+#include <litehtml.h>
+
+#include <memory>
+#include <string>
+
+namespace cef_runtime {
+
+class LayoutContainer;
+
+class FormControlElement : public litehtml::html_tag {
+ public:
+  enum class Kind {
+    kTextField,
+    kCheckbox,
+    kRadio,
+    kPushButton,
+    kSelect,
+    kFrame
+  };
+
+  // The element for `tag_name`, or nullptr when the engine's own fits.
+  static std::shared_ptr<litehtml::element> Create(
+      const std::string& tag_name,
+      const std::shared_ptr<litehtml::document>& doc,
+      LayoutContainer* container);
+
+  FormControlElement(const std::shared_ptr<litehtml::document>& doc,
+                     LayoutContainer* container,
+                     bool is_frame);
+
+  void draw(litehtml::uint_ptr hdc,
+            int x,
+            int y,
+            const litehtml::position* clip) override;
+  void draw_children(litehtml::uint_ptr hdc,
+                     int x,
+                     int y,
+                     const litehtml::position* clip,
+                     litehtml::draw_flag flag,
+                     int zindex) override;
+
+ private:
+  Kind kind() const;
+  std::string SelectedOptionText() const;
+  void DrawTextInBox(litehtml::uint_ptr hdc,
+                     const litehtml::position& box,
+                     const std::string& text,
+                     litehtml::web_color color,
+                     bool centered);
+
+  LayoutContainer* container_;
+  bool is_frame_;
+};
+
+}  // namespace cef_runtime
+
+#endif  // CEF_RUNTIME_SRC_PAGE_FORM_CONTROL_ELEMENT_H_

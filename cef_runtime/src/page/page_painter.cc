@@ -1,0 +1,159 @@
+#include "page/page_painter.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+
+#include "page/master_stylesheet.h"
+
+namespace cef_runtime {
+namespace {
+
+// The master stylesheet is parsed once per process.
+litehtml::context& SharedContext() {
+  static litehtml::context* context = [] {
+    auto* c = new litehtml::context;
+    c->load_master_stylesheet(kMasterStylesheet);
+    return c;
+  }();
+  return *context;
+}
+
+bool IsVoidElement(const std::string& tag) {
+  static const std::set<std::string> kVoid = {
+      "area",  "base", "br",   "col",   "embed",  "hr",    "img",
+      "input", "link", "meta", "param", "source", "track", "wbr"};
+  return kVoid.count(tag) != 0;
+}
+
+// The background colour of the root or body, which fills the whole view.
+litehtml::web_color CanvasColor(const litehtml::document::ptr& document) {
+  litehtml::element::ptr root = document ? document->root() : nullptr;
+  if (!root)
+    return litehtml::web_color(255, 255, 255);
+  const litehtml::background* bg = root->get_background(false);
+  if (bg && bg->m_color.alpha)
+    return bg->m_color;
+  litehtml::element::ptr body = root->select_one(_t("body"));
+  bg = body ? body->get_background(false) : nullptr;
+  if (bg && bg->m_color.alpha)
+    return bg->m_color;
+  return litehtml::web_color(255, 255, 255);
+}
+
+}  // namespace
+
+int MarkupNestingDepth(const std::string& markup) {
+  int depth = 0;
+  int deepest = 0;
+  const size_t n = markup.size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    if (markup[i] != '<')
+      continue;
+    const bool closing = markup[i + 1] == '/';
+    size_t start = i + (closing ? 2 : 1);
+    size_t end = start;
+    while (end < n && std::isalnum(static_cast<unsigned char>(markup[end])))
+      ++end;
+    if (end == start)
+      continue;
+    std::string tag = markup.substr(start, end - start);
+    for (char& c : tag)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (closing) {
+      depth = std::max(0, depth - 1);
+    } else if (!IsVoidElement(tag)) {
+      const size_t close = markup.find('>', end);
+      if (close != std::string::npos && close > 0 && markup[close - 1] == '/')
+        continue;
+      deepest = std::max(deepest, ++depth);
+    }
+  }
+  return deepest;
+}
+
+PagePainter::PagePainter() = default;
+
+PagePainter::~PagePainter() {
+  // The document's fonts are deleted through the container: drop it first.
+  document_.reset();
+}
+
+void PagePainter::SetMarkup(const std::string& markup, const std::string& url) {
+  if (markup == markup_ && url == url_ && document_)
+    return;
+  markup_ = markup;
+  url_ = url;
+  markup_changed_ = true;
+}
+
+void PagePainter::EnsureLaidOut(int width, int height) {
+  container_.set_viewport(width, height);
+  if (markup_changed_ || !document_) {
+    document_.reset();
+    container_.set_document_url(url_);
+    const bool too_deep = MarkupNestingDepth(markup_) > kMaxLaidOutDepth;
+    document_ = litehtml::document::createFromString(
+        too_deep ? "" : markup_.c_str(), &container_, &SharedContext());
+    markup_changed_ = false;
+    laid_out_width_ = -1;
+    ++layout_builds_;
+  }
+  if (document_ && laid_out_width_ != width) {
+    document_->media_changed();
+    document_->render(width);
+    laid_out_width_ = width;
+  }
+}
+
+int PagePainter::document_height() const {
+  return document_ ? document_->height() : 0;
+}
+
+bool PagePainter::Paint(int width,
+                        int height,
+                        int scroll_y,
+                        std::vector<uint8_t>* pixels) {
+  if (width <= 0 || height <= 0 ||
+      static_cast<int64_t>(width) * height > kMaxPaintedPixels) {
+    pixels->clear();
+    return false;
+  }
+  EnsureLaidOut(width, height);
+  scroll_y = std::min(scroll_y, document_height() - height);
+  last_scroll_y_ = scroll_y = std::max(0, scroll_y);
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  if (stride != width * 4) {
+    pixels->clear();
+    return false;
+  }
+  // Every pixel is painted below (the canvas is opaque): no clearing.
+  pixels->resize(static_cast<size_t>(stride) * height);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      pixels->data(), CAIRO_FORMAT_ARGB32, width, height, stride);
+  cairo_t* cr = cairo_create(surface);
+  // The canvas: the root's background covers the whole view, also below a
+  // short document.
+  const litehtml::web_color canvas = CanvasColor(document_);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgb(cr, canvas.red / 255.0, canvas.green / 255.0,
+                       canvas.blue / 255.0);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  if (document_) {
+    container_.set_paint_target(cr);
+    litehtml::position clip(0, 0, width, height);
+    document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, -scroll_y,
+                    &clip);
+    container_.set_paint_target(nullptr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  return true;
+}
+
+}  // namespace cef_runtime

@@ -1,0 +1,66 @@
+// Lays out one frame's markup and paints it into a BGRA pixel buffer of the
+// view size. The layout tree stays alive between paints: it is rebuilt only
+// when the markup changes and re-flowed only when the width changes.
+#ifndef CEF_RUNTIME_SRC_PAGE_PAGE_PAINTER_H_
+#define CEF_RUNTIME_SRC_PAGE_PAGE_PAINTER_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "page/layout_container.h"
+
+namespace cef_runtime {
+
+class PagePainter {
+ public:
+  PagePainter();
+  ~PagePainter();
+  PagePainter(const PagePainter&) = delete;
+  PagePainter& operator=(const PagePainter&) = delete;
+
+  // The frame's current markup and its URL (relative resources resolve
+  // against it). Parses only when the markup differs from the last.
+  void SetMarkup(const std::string& markup, const std::string& url);
+
+  // Paints the view (width x height, scrolled down by scroll_y) into
+  // `pixels` as premultiplied BGRA rows of width * 4 bytes. False (and no
+  // pixels) for an empty or oversized view.
+  bool Paint(int width, int height, int scroll_y, std::vector<uint8_t>* pixels);
+
+  // The scroll offset of the last paint: the one asked, kept between 0 and
+  // the document's height less the view's.
+  int last_scroll_y() const { return last_scroll_y_; }
+  // Height of the laid-out document (0 before the first paint).
+  int document_height() const;
+  // How often the markup was parsed into a new layout tree.
+  int layout_builds() const { return layout_builds_; }
+  LayoutContainer& container() { return container_; }
+
+ private:
+  void EnsureLaidOut(int width, int height);
+
+  LayoutContainer container_;
+  std::string markup_;
+  std::string url_;
+  bool markup_changed_ = true;
+  litehtml::document::ptr document_;
+  int laid_out_width_ = -1;
+  int layout_builds_ = 0;
+  int last_scroll_y_ = 0;
+};
+
+// Largest view painted, in pixels (a 16k x 8k surface).
+constexpr int64_t kMaxPaintedPixels = 16384LL * 8192LL;
+
+// Markup nested deeper than this is not laid out: the engine's recursion
+// would exhaust the stack.
+constexpr int kMaxLaidOutDepth = 3000;
+
+// The deepest element nesting `markup` opens (void elements excluded).
+int MarkupNestingDepth(const std::string& markup);
+
+}  // namespace cef_runtime
+
+#endif  // CEF_RUNTIME_SRC_PAGE_PAGE_PAINTER_H_
