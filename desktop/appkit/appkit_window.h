@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "desktop/view.h"
+#include "desktop/view_event_router.h"
 #include "desktop/window.h"
 
 namespace desktop {
@@ -112,13 +113,11 @@ class AppKitWindow : public Window {
  private:
   struct Native;
 
-  View* ViewUnder(const Point& point) const;
-
   std::unique_ptr<Native> native_;
   WindowDelegate* delegate_ = nullptr;
   std::unique_ptr<View> content_view_;
   View* first_responder_ = nullptr;
-  View* mouse_target_ = nullptr;
+  ViewEventRouter router_;
   bool closed_ = false;
   std::vector<uint8_t> rgba_;
   int bitmap_width_ = 0;

@@ -391,7 +391,7 @@ void AppKitWindow::autorelease() {}
 View* AppKitWindow::setContentView(std::unique_ptr<View> view) {
   content_view_ = std::move(view);
   first_responder_ = nullptr;
-  mouse_target_ = nullptr;
+  router_.Reset();
   if (content_view_) {
     Size size = contentSize();
     content_view_->setWindow(this);
@@ -480,39 +480,9 @@ void AppKitWindow::display() {
 }
 
 void AppKitWindow::sendEvent(const Event& event) {
-  View* target = nullptr;
-  switch (event.type()) {
-    case NSLeftMouseDown:
-    case NSRightMouseDown:
-    case NSOtherMouseDown:
-      target = ViewUnder(event.locationInWindow());
-      mouse_target_ = target;
-      if (target && target->acceptsFirstResponder())
-        makeFirstResponder(target);
-      break;
-    case NSLeftMouseUp:
-    case NSRightMouseUp:
-    case NSOtherMouseUp:
-      target = mouse_target_;
-      mouse_target_ = nullptr;
-      break;
-    case NSLeftMouseDragged:
-    case NSRightMouseDragged:
-    case NSOtherMouseDragged:
-      target = mouse_target_;
-      break;
-    case NSKeyDown:
-    case NSKeyUp:
-    case NSFlagsChanged:
-      target = first_responder_;
-      break;
-    case NSMouseMoved:
-    case NSMouseEntered:
-    case NSMouseExited:
-    case NSScrollWheel:
-      target = ViewUnder(event.locationInWindow());
-      break;
-  }
+  View* target =
+      router_.Route(event, content_view_.get(), first_responder_,
+                    [this](View* view) { return makeFirstResponder(view); });
   if (target)
     target->dispatchEvent(event);
 }
@@ -573,10 +543,6 @@ void AppKitWindow::nativeDraw(double height) {
     ScopedCurrentContext scoped(&context);
     content_view_->display();
   }
-}
-
-View* AppKitWindow::ViewUnder(const Point& point) const {
-  return content_view_ ? content_view_->hitTest(point) : nullptr;
 }
 
 }  // namespace appkit

@@ -35,7 +35,7 @@ View* HeadlessWindow::setContentView(std::unique_ptr<View> view) {
   if (content_view_)
     content_view_->setWindow(nullptr);
   first_responder_ = nullptr;
-  mouse_target_ = nullptr;
+  router_.Reset();
   content_view_ = std::move(view);
   if (!content_view_)
     return nullptr;
@@ -97,10 +97,6 @@ void HeadlessWindow::setBackingScaleFactor(double scale) {
   }
 }
 
-View* HeadlessWindow::ViewUnder(const Point& point) const {
-  return content_view_ ? content_view_->hitTest(point) : nullptr;
-}
-
 bool HeadlessWindow::makeFirstResponder(View* view) {
   if (view == first_responder_)
     return true;
@@ -113,39 +109,9 @@ bool HeadlessWindow::makeFirstResponder(View* view) {
 }
 
 void HeadlessWindow::sendEvent(const Event& event) {
-  View* target = nullptr;
-  switch (event.type()) {
-    case NSLeftMouseDown:
-    case NSRightMouseDown:
-    case NSOtherMouseDown:
-      target = ViewUnder(event.locationInWindow());
-      mouse_target_ = target;
-      if (target && target->acceptsFirstResponder())
-        makeFirstResponder(target);
-      break;
-    case NSLeftMouseUp:
-    case NSRightMouseUp:
-    case NSOtherMouseUp:
-      target = mouse_target_;
-      mouse_target_ = nullptr;
-      break;
-    case NSLeftMouseDragged:
-    case NSRightMouseDragged:
-    case NSOtherMouseDragged:
-      target = mouse_target_;
-      break;
-    case NSKeyDown:
-    case NSKeyUp:
-    case NSFlagsChanged:
-      target = first_responder_;
-      break;
-    case NSMouseMoved:
-    case NSMouseEntered:
-    case NSMouseExited:
-    case NSScrollWheel:
-      target = ViewUnder(event.locationInWindow());
-      break;
-  }
+  View* target =
+      router_.Route(event, content_view_.get(), first_responder_,
+                    [this](View* view) { return makeFirstResponder(view); });
   if (target)
     target->dispatchEvent(event);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop/view.h"
+#include "desktop/view_event_router.h"
 #include "desktop/window.h"
 
 namespace desktop {
@@ -76,15 +77,13 @@ class HeadlessWindow : public Window {
   int autoreleaseCount() const { return autorelease_count_; }
 
  private:
-  View* ViewUnder(const Point& point) const;
-
   Rect frame_;
   uint32_t style_mask_;
   int number_;
   WindowDelegate* delegate_ = nullptr;
   std::unique_ptr<View> content_view_;
   View* first_responder_ = nullptr;
-  View* mouse_target_ = nullptr;  // receives the rest of a press sequence
+  ViewEventRouter router_;
   bool visible_ = true;
   bool key_ = false;
   bool miniaturized_ = false;

@@ -1,0 +1,34 @@
+// Routes a window's events to the views of its view tree as AppKit's window
+// does: a press goes to the view under the pointer (which becomes first
+// responder when it accepts), the rest of that press sequence to the same
+// view, keys to the first responder, moves and the wheel to the view under
+// the pointer. Shared by every window implementation that hosts views.
+#ifndef QOR_DESKTOP_VIEW_EVENT_ROUTER_H_
+#define QOR_DESKTOP_VIEW_EVENT_ROUTER_H_
+
+#include <functional>
+
+#include "desktop/event.h"
+#include "desktop/view.h"
+
+namespace desktop {
+
+class ViewEventRouter {
+ public:
+  // The view |event| goes to, or null. |content_view| is the window's view
+  // tree (may be null); |make_first_responder| is the window's own.
+  View* Route(const Event& event,
+              View* content_view,
+              View* first_responder,
+              const std::function<bool(View*)>& make_first_responder);
+
+  // Forgets the view of the press sequence (the view tree changed).
+  void Reset() { mouse_target_ = nullptr; }
+
+ private:
+  View* mouse_target_ = nullptr;  // receives the rest of a press sequence
+};
+
+}  // namespace desktop
+
+#endif  // QOR_DESKTOP_VIEW_EVENT_ROUTER_H_
