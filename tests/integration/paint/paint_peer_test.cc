@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/peer_runner.h"
+#include "tests/support/pixel_probe.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -40,16 +41,10 @@ class Picture {
     std::memcpy(&pixel, data + y * stride + x * 4, 4);
     return pixel & 0xffffff;
   }
+  // Number of pixels in the rectangle darker than mid grey.
   int DarkPixels(int x, int y, int w, int h) const {
-    int dark = 0;
-    for (int yy = y; yy < y + h; ++yy) {
-      for (int xx = x; xx < x + w; ++xx) {
-        const uint32_t c = At(xx, yy);
-        if (((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff) < 3 * 128)
-          ++dark;
-      }
-    }
-    return dark;
+    return qor_test::CountDarkPixels(
+        [this](int px, int py) { return At(px, py); }, x, y, w, h);
   }
 
  private:

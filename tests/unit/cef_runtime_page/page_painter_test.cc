@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pixel_probe.h"
+
 namespace cef_runtime {
 namespace {
 
@@ -24,15 +26,8 @@ struct View {
   }
   // Number of pixels in the rectangle darker than mid grey.
   int DarkPixels(int x, int y, int w, int h) const {
-    int dark = 0;
-    for (int yy = y; yy < y + h; ++yy) {
-      for (int xx = x; xx < x + w; ++xx) {
-        const uint32_t c = At(xx, yy);
-        if (((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff) < 3 * 128)
-          ++dark;
-      }
-    }
-    return dark;
+    return qor_test::CountDarkPixels(
+        [this](int px, int py) { return At(px, py); }, x, y, w, h);
   }
 };
 
