@@ -1,6 +1,6 @@
 // Selects and runs V8 micro-benchmarks of the registry and, for comparison,
 // their raw-V8 twins in the same run, in this process or on the clean floor
-// (see CleanFloorTwins). Needs a current V8 context (see PerfEnvironment);
+// (see CleanFloorTwins). Needs a current V8 context (a renderer's);
 // main thread only.
 #ifndef QOR_PERF_PERF_RUNNER_H_
 #define QOR_PERF_PERF_RUNNER_H_

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "perf/perf_environment.h"
 #include "perf/performance_test_tests.h"
 #include "perf/raw_v8_tests.h"
+#include "tests/unit/perf/perf_environment.h"
 
 namespace {
 

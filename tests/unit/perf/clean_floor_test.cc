@@ -10,10 +10,10 @@
 #include "perf/clean_floor.h"
 #include "perf/floor_protocol.h"
 #include "perf/forced_value_tests.h"
-#include "perf/perf_environment.h"
 #include "perf/perf_runner.h"
 #include "perf/raw_v8_tests.h"
 #include "testing/renderer_test_host.h"
+#include "tests/unit/perf/perf_environment.h"
 
 namespace client {
 namespace performance_test {

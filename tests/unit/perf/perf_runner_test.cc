@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "perf/perf_environment.h"
 #include "perf/perf_report.h"
 #include "perf/perf_runner.h"
 #include "perf/performance_test_tests.h"
+#include "tests/unit/perf/perf_environment.h"
 
 namespace client {
 namespace performance_test {

@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
-#include "perf/perf_environment.h"
 #include "perf/perf_runner.h"
 #include "perf/performance_test_tests.h"
 #include "perf/raw_v8_tests.h"
 #include "testing/renderer_test_host.h"
+#include "tests/unit/perf/perf_environment.h"
 
 namespace client {
 namespace performance_test {

@@ -1,4 +1,4 @@
-#include "perf/perf_environment.h"
+#include "tests/unit/perf/perf_environment.h"
 
 #include <v8.h>
 

@@ -2,8 +2,8 @@
 // the runtime's in-process renderer host with one browser and a main frame
 // whose V8 context stays entered (current) while the environment lives.
 // Main thread only; one environment at a time.
-#ifndef QOR_PERF_PERF_ENVIRONMENT_H_
-#define QOR_PERF_PERF_ENVIRONMENT_H_
+#ifndef QOR_TESTS_UNIT_PERF_PERF_ENVIRONMENT_H_
+#define QOR_TESTS_UNIT_PERF_PERF_ENVIRONMENT_H_
 
 #include <memory>
 #include <string>
@@ -51,4 +51,4 @@ class PerfEnvironment {
 }  // namespace performance_test
 }  // namespace client
 
-#endif  // QOR_PERF_PERF_ENVIRONMENT_H_
+#endif  // QOR_TESTS_UNIT_PERF_PERF_ENVIRONMENT_H_
