@@ -11,10 +11,10 @@ typedef uint64_t uint64;
 
 // An int64 made of two int32 halves, and the halves of an int64 (as process
 // messages carry 64-bit identifiers in two int slots).
-#define CefInt64Set(int32_low, int32_high)                                \
-  static_cast<int64>((static_cast<uint32>(int32_low)) |                   \
-                     (static_cast<int64>(static_cast<int32>(int32_high))) \
-                         << 32)
+#define CefInt64Set(int32_low, int32_high)                  \
+  static_cast<int64>(                                       \
+      static_cast<uint64>(static_cast<uint32>(int32_low)) | \
+      (static_cast<uint64>(static_cast<uint32>(int32_high)) << 32))
 #define CefInt64GetLow(int64_val) static_cast<int32>(int64_val)
 #define CefInt64GetHigh(int64_val) \
   static_cast<int32>((static_cast<int64>(int64_val) >> 32) & 0xFFFFFFFFL)
