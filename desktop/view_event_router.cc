@@ -2,11 +2,7 @@
 
 namespace desktop {
 
-View* ViewEventRouter::Route(
-    const Event& event,
-    View* content_view,
-    View* first_responder,
-    const std::function<bool(View*)>& make_first_responder) {
+View* ViewEventRouter::Route(const Event& event, View* content_view) {
   auto view_under_pointer = [&]() -> View* {
     return content_view ? content_view->hitTest(event.locationInWindow())
                         : nullptr;
@@ -19,7 +15,7 @@ View* ViewEventRouter::Route(
       target = view_under_pointer();
       mouse_target_ = target;
       if (target && target->acceptsFirstResponder())
-        make_first_responder(target);
+        MakeFirstResponder(target);
       break;
     case NSLeftMouseUp:
     case NSRightMouseUp:
@@ -35,7 +31,7 @@ View* ViewEventRouter::Route(
     case NSKeyDown:
     case NSKeyUp:
     case NSFlagsChanged:
-      target = first_responder;
+      target = first_responder_;
       break;
     case NSMouseMoved:
     case NSMouseEntered:
@@ -45,6 +41,17 @@ View* ViewEventRouter::Route(
       break;
   }
   return target;
+}
+
+bool ViewEventRouter::MakeFirstResponder(View* view) {
+  if (view == first_responder_)
+    return true;
+  if (first_responder_ && !first_responder_->resignFirstResponder())
+    return false;
+  first_responder_ = nullptr;
+  if (view && view->acceptsFirstResponder() && view->becomeFirstResponder())
+    first_responder_ = view;
+  return first_responder_ == view;
 }
 
 }  // namespace desktop

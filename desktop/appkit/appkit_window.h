@@ -62,7 +62,7 @@ class AppKitWindow : public Window {
 
   // Content view, sized to the content area and told its window.
   View* setContentView(std::unique_ptr<View> view);
-  View* firstResponder() const { return first_responder_; }
+  View* firstResponder() const { return router_.first_responder(); }
   bool makeFirstResponder(View* view);
 
   void setTitle(const std::string& title);
@@ -116,7 +116,6 @@ class AppKitWindow : public Window {
   std::unique_ptr<Native> native_;
   WindowDelegate* delegate_ = nullptr;
   std::unique_ptr<View> content_view_;
-  View* first_responder_ = nullptr;
   ViewEventRouter router_;
   bool closed_ = false;
   std::vector<uint8_t> rgba_;

@@ -390,7 +390,6 @@ void AppKitWindow::autorelease() {}
 
 View* AppKitWindow::setContentView(std::unique_ptr<View> view) {
   content_view_ = std::move(view);
-  first_responder_ = nullptr;
   router_.Reset();
   if (content_view_) {
     Size size = contentSize();
@@ -401,14 +400,7 @@ View* AppKitWindow::setContentView(std::unique_ptr<View> view) {
 }
 
 bool AppKitWindow::makeFirstResponder(View* view) {
-  if (view == first_responder_)
-    return true;
-  if (first_responder_ && !first_responder_->resignFirstResponder())
-    return false;
-  first_responder_ = nullptr;
-  if (view && view->acceptsFirstResponder() && view->becomeFirstResponder())
-    first_responder_ = view;
-  return view == nullptr || first_responder_ == view;
+  return router_.MakeFirstResponder(view);
 }
 
 void AppKitWindow::setTitle(const std::string& title) {
@@ -480,9 +472,7 @@ void AppKitWindow::display() {
 }
 
 void AppKitWindow::sendEvent(const Event& event) {
-  View* target =
-      router_.Route(event, content_view_.get(), first_responder_,
-                    [this](View* view) { return makeFirstResponder(view); });
+  View* target = router_.Route(event, content_view_.get());
   if (target)
     target->dispatchEvent(event);
 }

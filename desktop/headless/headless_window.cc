@@ -34,7 +34,6 @@ void HeadlessWindow::dragImage(const DragImageRequest& request) {
 View* HeadlessWindow::setContentView(std::unique_ptr<View> view) {
   if (content_view_)
     content_view_->setWindow(nullptr);
-  first_responder_ = nullptr;
   router_.Reset();
   content_view_ = std::move(view);
   if (!content_view_)
@@ -98,20 +97,11 @@ void HeadlessWindow::setBackingScaleFactor(double scale) {
 }
 
 bool HeadlessWindow::makeFirstResponder(View* view) {
-  if (view == first_responder_)
-    return true;
-  if (first_responder_ && !first_responder_->resignFirstResponder())
-    return false;
-  first_responder_ = nullptr;
-  if (view && view->acceptsFirstResponder() && view->becomeFirstResponder())
-    first_responder_ = view;
-  return first_responder_ == view;
+  return router_.MakeFirstResponder(view);
 }
 
 void HeadlessWindow::sendEvent(const Event& event) {
-  View* target =
-      router_.Route(event, content_view_.get(), first_responder_,
-                    [this](View* view) { return makeFirstResponder(view); });
+  View* target = router_.Route(event, content_view_.get());
   if (target)
     target->dispatchEvent(event);
 }

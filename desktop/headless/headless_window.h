@@ -70,7 +70,7 @@ class HeadlessWindow : public Window {
 
   // Routes |event| (location in window coordinates) to the views.
   void sendEvent(const Event& event);
-  View* firstResponder() const { return first_responder_; }
+  View* firstResponder() const { return router_.first_responder(); }
   bool makeFirstResponder(View* view);
 
   const std::vector<DragImageRequest>& drags() const { return drags_; }
@@ -82,7 +82,6 @@ class HeadlessWindow : public Window {
   int number_;
   WindowDelegate* delegate_ = nullptr;
   std::unique_ptr<View> content_view_;
-  View* first_responder_ = nullptr;
   ViewEventRouter router_;
   bool visible_ = true;
   bool key_ = false;
