@@ -222,12 +222,19 @@ def case_pixels(ctx):
     check_clean_exit(*peer.finish())
 
 
-def case_click_focus(ctx):
+
+def start_with_answer_focused(ctx):
+    """Starts the window and clicks into the answer field until the page
+    reports its focus; returns the peer, the window and its content origin."""
     peer, wid = start(ctx)
     ox, oy = content_origin(ctx["env"], wid)
     click(ctx["env"], ox + 400, oy + ROW_ANSWER)
     peer.wait_for(lambda e: e.get("kind") == "console" and
                   e["message"] == "focus: answer", "focus on the answer field")
+    return peer, wid, ox, oy
+
+def case_click_focus(ctx):
+    peer, wid, ox, oy = start_with_answer_focused(ctx)
     click(ctx["env"], ox + 400, oy + ROW_SUBMIT)
     peer.wait_for(lambda e: e.get("kind") == "console" and
                   e["message"] == "focus: submit", "focus on the submit button")
@@ -249,11 +256,7 @@ def case_click_focus(ctx):
 
 
 def case_typing_and_wheel(ctx):
-    peer, wid = start(ctx)
-    ox, oy = content_origin(ctx["env"], wid)
-    click(ctx["env"], ox + 400, oy + ROW_ANSWER)
-    peer.wait_for(lambda e: e.get("kind") == "console" and
-                  e["message"] == "focus: answer", "focus on the answer field")
+    peer, wid, ox, oy = start_with_answer_focused(ctx)
     run(["xdotool", "type", "--delay", "50", "hi"], ctx["env"])
     run(["xdotool", "click", "5"], ctx["env"])
     run(["xdotool", "click", "4"], ctx["env"])
@@ -279,11 +282,7 @@ def case_typing_and_wheel(ctx):
 
 
 def case_overlay(ctx):
-    peer, wid = start(ctx)
-    ox, oy = content_origin(ctx["env"], wid)
-    click(ctx["env"], ox + 400, oy + ROW_ANSWER)
-    peer.wait_for(lambda e: e.get("kind") == "console" and
-                  e["message"] == "focus: answer", "focus on the answer field")
+    peer, wid, ox, oy = start_with_answer_focused(ctx)
     # Another application takes the keyboard: the page must be covered.
     other = subprocess.Popen(["xmessage", "-geometry", "+0+0", "other"],
                              env=ctx["env"], stderr=subprocess.DEVNULL)
