@@ -18,6 +18,7 @@
 #include "desktop/task.h"
 #include "qor_build_info.h"
 #include "tests/support/scratch_install.h"
+#include "tests/support/temp_dir.h"
 #include "update/qor_update_delegate.h"
 #include "update/testing/local_http_server.h"
 #include "update/testing/update_archive_builder.h"
@@ -76,14 +77,7 @@ class UpdateFlowTest : public ::testing::Test {
 
   // The entries left in the temporary folder, space-separated and sorted.
   std::string TempEntries() const {
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(sandbox_.temp_dir()), end; it != end; ++it)
-      names.push_back(it->path().filename().string());
-    std::sort(names.begin(), names.end());
-    std::string joined;
-    for (const std::string& name : names)
-      joined += (joined.empty() ? "" : " ") + name;
-    return joined;
+    return qor_test::ListDirectory(sandbox_.temp_dir());
   }
 
   // Expects the locked-down presentation back, the progress window closed
