@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <exception>
+
 #include <boost/filesystem.hpp>
 
 #include "common/install_location.h"
@@ -55,6 +58,31 @@ std::string ScratchInstall::Bin(const std::string& program) const {
 
 bool RunningAsRoot() {
   return geteuid() == 0;
+}
+
+namespace {
+
+ScratchInstall*& ProcessInstall() {
+  static ScratchInstall* install = nullptr;
+  return install;
+}
+
+void RemoveProcessInstall() {
+  delete ProcessInstall();
+  ProcessInstall() = nullptr;
+}
+
+}  // namespace
+
+void UseScratchInstallUntilExit(const std::string& prefix) {
+  if (ProcessInstall())
+    return;
+  try {
+    ProcessInstall() = new ScratchInstall(prefix);
+    std::atexit(RemoveProcessInstall);
+  } catch (const std::exception&) {
+    // The process keeps the installation it had.
+  }
 }
 
 }  // namespace qor_test

@@ -51,6 +51,11 @@ class ScratchInstall {
 // True when the process can write anywhere regardless of permissions.
 bool RunningAsRoot();
 
+// Gives the whole process (a fuzzer's run) a scratch installation, removed
+// when the process exits. Without one (it could not be made) the process's
+// installation stays as it was.
+void UseScratchInstallUntilExit(const std::string& prefix);
+
 }  // namespace qor_test
 
 #endif  // QOR_TESTS_SUPPORT_SCRATCH_INSTALL_H_

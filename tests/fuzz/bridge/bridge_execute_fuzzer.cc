@@ -171,28 +171,13 @@ CefRefPtr<CefV8Value> RandomValue(FuzzedDataProvider& data, int depth) {
   }
 }
 
-// The run's scratch installation, removed when the run ends.
-qor_test::ScratchInstall*& Install() {
-  static qor_test::ScratchInstall* install = nullptr;
-  return install;
-}
-
-void RemoveInstall() {
-  delete Install();
-  Install() = nullptr;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Readiness checks write probe files into the installation: give them a
   // scratch one, removed when the run ends.
-  try {
-    Install() = new qor_test::ScratchInstall("qor-bridge-fuzz");
-    std::atexit(RemoveInstall);
-  } catch (const std::exception&) {
-    // Without one the checks report a missing folder, which is fine.
-  }
+  // Without one the checks report a missing folder, which is fine.
+  qor_test::UseScratchInstallUntilExit("qor-bridge-fuzz");
   World& world = GetWorld();
   world.host = new cef_runtime::testing::RendererTestHost(new FuzzApp());
   world.host->Start();
