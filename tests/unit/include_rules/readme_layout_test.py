@@ -22,8 +22,11 @@ def layout_folders(readme_text):
 
 
 def tree_folders(root):
+    """Top-level folders that hold something; an empty folder (one a tool
+    left behind, say) holds no source and needs no row."""
     return {name for name in os.listdir(root)
             if os.path.isdir(os.path.join(root, name))
+            and os.listdir(os.path.join(root, name))
             and not name.startswith(".") and not name.startswith("build")}
 
 
