@@ -1,6 +1,7 @@
 #include "peer/peer_window.h"
 
 #include <utility>
+#include <vector>
 
 #include "ui/root_window_delegate.h"
 
@@ -73,8 +74,10 @@ PeerWindow::PeerWindow(const desktop::Platform& platform,
   window_->makeKeyAndOrderFront();
   if (page_view_)
     window_->makeFirstResponder(page_view_);
-  if (report_)
+  if (report_) {
     report_("shown");
+    report_(window_->drawsWithOpenGL() ? "drawing-opengl" : "drawing-bitmap");
+  }
 }
 
 PeerWindow::~PeerWindow() {
@@ -108,14 +111,18 @@ bool PeerWindow::GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) {
 
 void PeerWindow::OnPaint(CefRefPtr<CefBrowser>,
                          PaintElementType type,
-                         const RectList&,
+                         const RectList& dirty_rects,
                          const void* buffer,
                          int width,
                          int height) {
   if (type != PET_VIEW)
     return;
-  window_->setPageBitmap(buffer, width, height);
-  window_->display();
+  std::vector<desktop::appkit::PixelRect> dirty;
+  dirty.reserve(dirty_rects.size());
+  for (const CefRect& r : dirty_rects)
+    dirty.push_back({r.x, r.y, r.width, r.height});
+  window_->setPageBitmap(buffer, width, height, dirty);
+  window_->displayPageChanges();
   if (!painted_) {
     painted_ = true;
     if (report_)

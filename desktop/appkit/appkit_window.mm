@@ -2,10 +2,18 @@
 
 #import <AppKit/AppKit.h>
 
+#ifdef __APPLE__
+#include <OpenGL/gl.h>
+#else
+#include <GL/gl.h>
+#endif
+
 #include <algorithm>
 #include <string>
 
 #include "desktop/appkit/appkit_graphics_context.h"
+#include "desktop/appkit/gl_page_texture.h"
+#include "desktop/appkit/gl_sub_buffer.h"
 #include "desktop/appkit/native_input_translation.h"
 #include "desktop/event.h"
 #include "desktop/ui_services.h"
@@ -146,6 +154,13 @@ desktop::Event TranslateEvent(NSEvent* native,
   return YES;
 }
 
+// The page's GL view inside takes no events of its own: everything within
+// the host view is the host view's.
+- (NSView*)hitTest:(NSPoint)point {
+  NSView* hit = [super hitTest:point];
+  return hit ? self : nil;
+}
+
 // The click that brings the window back to the front only does that: it does
 // not reach the page, which was covered until then.
 - (BOOL)acceptsFirstMouse:(NSEvent*)event {
@@ -175,11 +190,13 @@ desktop::Event TranslateEvent(NSEvent* native,
 }
 
 - (void)drawRect:(NSRect)dirty {
-  (void)dirty;
   if (!owner_)
     return;
   @try {
-    static_cast<AppKitWindow*>(owner_)->nativeDraw([self bounds].size.height);
+    static_cast<AppKitWindow*>(owner_)->nativeDraw(
+        [self bounds].size.height,
+        desktop::MakeRect(dirty.origin.x, dirty.origin.y, dirty.size.width,
+                          dirty.size.height));
   } @catch (NSException* exception) {
     NSLog(@"drawing failed: %@", [exception reason]);
   }
@@ -252,6 +269,72 @@ desktop::Event TranslateEvent(NSEvent* native,
 
 @end
 
+// The page drawn with OpenGL: fills the host view, draws the page texture
+// and the desktop views, and leaves every event to the host view.
+@interface QORGLPageView : NSOpenGLView {
+  void* owner_;  // AppKitWindow*
+}
+- (id)initWithFrame:(NSRect)frame
+        pixelFormat:(NSOpenGLPixelFormat*)format
+              owner:(void*)owner;
+- (void)detach;
+- (void)drawPage:(BOOL)whole;
+@end
+
+@implementation QORGLPageView
+
+- (id)initWithFrame:(NSRect)frame
+        pixelFormat:(NSOpenGLPixelFormat*)format
+              owner:(void*)owner {
+  self = [super initWithFrame:frame pixelFormat:format];
+  if (self)
+    owner_ = owner;
+  return self;
+}
+
+- (void)detach {
+  owner_ = nullptr;
+}
+
+- (BOOL)isOpaque {
+  return YES;
+}
+
+- (BOOL)acceptsFirstResponder {
+  return NO;
+}
+
+- (NSView*)hitTest:(NSPoint)point {
+  (void)point;
+  return nil;
+}
+
+- (void)drawRect:(NSRect)dirty {
+  (void)dirty;
+  [self drawPage:YES];
+}
+
+// Draws straight into the GL context: no AppKit drawing pass (the window's
+// backing store has nothing to add over a GL view and would only be copied
+// to the screen again). |whole| redraws everything, else only what changed.
+- (void)drawPage:(BOOL)whole {
+  if (!owner_ || ![self window])
+    return;
+  @try {
+    [[self openGLContext] makeCurrentContext];
+    const NSRect bounds = [self bounds];
+    if (static_cast<AppKitWindow*>(owner_)->nativeDrawOpenGL(
+            static_cast<int>(bounds.size.width),
+            static_cast<int>(bounds.size.height), whole)) {
+      [[self openGLContext] flushBuffer];
+    }
+  } @catch (NSException* exception) {
+    NSLog(@"drawing failed: %@", [exception reason]);
+  }
+}
+
+@end
+
 // The native window's delegate: passes closing, resizing and key changes to
 // the owner.
 @interface QORWindowObserver : NSObject {
@@ -312,12 +395,48 @@ namespace appkit {
 struct AppKitWindow::Native {
   NSWindow* window = nil;
   QORHostView* view = nil;
+  QORGLPageView* gl_view = nil;  // nil when the page is a bitmap
   QORWindowObserver* observer = nil;
+  GLPageTexture texture;
+  GLSubBuffer sub_buffer;
+  bool sub_buffer_looked_up = false;
+  // Page rectangles changed since the last draw; whether the back buffer
+  // holds a whole frame of the current size.
+  std::vector<PixelRect> pending;
+  bool back_buffer_whole = false;
+  int drawn_width = 0;
+  int drawn_height = 0;
+  // The bitmap view's image of the page; shares RgbaPageBuffer's storage.
+  NSBitmapImageRep* bitmap = nil;
 };
+
+namespace {
+
+// A double-buffered RGB pixel format without depth or alpha, or nil where
+// OpenGL is not available (no GLX on the display). No alpha: on X11 a
+// window with an alpha visual is composited into its parent by the server,
+// which costs a second full copy of every frame.
+NSOpenGLPixelFormat* MakePagePixelFormat() {
+  NSOpenGLPixelFormatAttribute attributes[] = {
+      NSOpenGLPFADoubleBuffer, NSOpenGLPFAColorSize,
+      static_cast<NSOpenGLPixelFormatAttribute>(24),
+      static_cast<NSOpenGLPixelFormatAttribute>(0)};
+  NSOpenGLPixelFormat* format = nil;
+  @try {
+    format = [[NSOpenGLPixelFormat alloc] initWithAttributes:attributes];
+  } @catch (NSException* exception) {
+    NSLog(@"no OpenGL pixel format: %@", [exception reason]);
+    format = nil;
+  }
+  return format;
+}
+
+}  // namespace
 
 AppKitWindow::AppKitWindow(const Size& content_size,
                            uint32_t style_mask,
-                           const std::string& title)
+                           const std::string& title,
+                           PageDrawing drawing)
     : native_(std::make_unique<Native>()) {
   NSRect screen = [[NSScreen mainScreen] frame];
   const double width = std::max(1.0, content_size.width);
@@ -341,10 +460,33 @@ AppKitWindow::AppKitWindow(const Size& content_size,
   [native_->view setAutoresizingMask:NSViewWidthSizable | NSViewHeightSizable];
   [native_->window setContentView:native_->view];
   [native_->window makeFirstResponder:native_->view];
+  // The GL view only once its host is in the window: GNUstep attaches the
+  // context to the window's X window when it is first asked for.
+  if (drawing == PageDrawing::kOpenGLWhereAvailable) {
+    if (NSOpenGLPixelFormat* format = MakePagePixelFormat()) {
+      native_->gl_view =
+          [[QORGLPageView alloc] initWithFrame:NSMakeRect(0, 0, width, height)
+                                   pixelFormat:format
+                                         owner:this];
+      [format release];
+      [native_->gl_view
+          setAutoresizingMask:NSViewWidthSizable | NSViewHeightSizable];
+      [native_->view addSubview:native_->gl_view];
+    }
+  }
   setTitle(title);
 }
 
 AppKitWindow::~AppKitWindow() {
+  if (native_->gl_view) {
+    [native_->gl_view detach];
+    [[native_->gl_view openGLContext] makeCurrentContext];
+    native_->texture.Release();
+    [NSOpenGLContext clearCurrentContext];
+    [native_->gl_view removeFromSuperview];
+    [native_->gl_view release];
+  }
+  [native_->bitmap release];
   [native_->view detach];
   [native_->observer detach];
   [native_->window setDelegate:nil];
@@ -448,27 +590,71 @@ Size AppKitWindow::contentSize() const {
   return Size{bounds.size.width, bounds.size.height};
 }
 
-void AppKitWindow::setPageBitmap(const void* bgra, int width, int height) {
+void AppKitWindow::setPageBitmap(const void* bgra,
+                                 int width,
+                                 int height,
+                                 const std::vector<PixelRect>& dirty) {
   if (!bgra || width <= 0 || height <= 0)
     return;
-  const size_t pixels = static_cast<size_t>(width) * height;
-  rgba_.resize(pixels * 4);
-  // GNUstep's bitmaps have no 32-bit little-endian layout: swap blue and red.
-  const uint8_t* in = static_cast<const uint8_t*>(bgra);
-  uint8_t* out = rgba_.data();
-  for (size_t i = 0; i < pixels; ++i, in += 4, out += 4) {
-    out[0] = in[2];
-    out[1] = in[1];
-    out[2] = in[0];
-    out[3] = in[3];
+  if (native_->gl_view) {
+    [[native_->gl_view openGLContext] makeCurrentContext];
+    const bool resized = width != native_->texture.width() ||
+                         height != native_->texture.height();
+    native_->texture.Upload(bgra, width, height, dirty);
+    if (resized || dirty.empty()) {
+      native_->back_buffer_whole = false;
+    } else {
+      const std::vector<PixelRect> clipped = ClipToBuffer(dirty, width, height);
+      native_->pending.insert(native_->pending.end(), clipped.begin(),
+                              clipped.end());
+    }
+    return;
   }
-  bitmap_width_ = width;
-  bitmap_height_ = height;
-  [native_->view setNeedsDisplay:YES];
+  const std::vector<PixelRect> taken =
+      page_rgba_.Update(bgra, width, height, dirty);
+  if (page_rgba_.TakeStorageChanged()) {
+    [native_->bitmap release];
+    unsigned char* planes[1] = {page_rgba_.data()};
+    // Keeps the caller's storage: later updates show without a new image.
+    native_->bitmap =
+        [[NSBitmapImageRep alloc] initWithBitmapDataPlanes:planes
+                                                pixelsWide:width
+                                                pixelsHigh:height
+                                             bitsPerSample:8
+                                           samplesPerPixel:4
+                                                  hasAlpha:YES
+                                                  isPlanar:NO
+                                            colorSpaceName:NSDeviceRGBColorSpace
+                                               bytesPerRow:width * 4
+                                              bitsPerPixel:32];
+    [native_->view setNeedsDisplay:YES];
+    return;
+  }
+  // Only the changed parts; page row 0 is the top of the unflipped view.
+  const double view_height = [native_->view bounds].size.height;
+  for (const PixelRect& r : taken) {
+    [native_->view
+        setNeedsDisplayInRect:NSMakeRect(r.x, view_height - r.y - r.height,
+                                         r.width, r.height)];
+  }
 }
 
 void AppKitWindow::display() {
-  [native_->view display];
+  if (native_->gl_view)
+    [native_->gl_view drawPage:YES];
+  else
+    [native_->view display];
+}
+
+void AppKitWindow::displayPageChanges() {
+  if (native_->gl_view)
+    [native_->gl_view drawPage:NO];
+  else
+    [native_->view displayIfNeeded];
+}
+
+bool AppKitWindow::drawsWithOpenGL() const {
+  return native_->gl_view != nil;
 }
 
 void AppKitWindow::sendEvent(const Event& event) {
@@ -508,31 +694,75 @@ void AppKitWindow::nativeWindowKeyChanged(bool key) {
     key_change_handler_(key);
 }
 
-void AppKitWindow::nativeDraw(double height) {
-  if (!rgba_.empty()) {
-    unsigned char* planes[1] = {rgba_.data()};
-    NSBitmapImageRep* rep =
-        [[NSBitmapImageRep alloc] initWithBitmapDataPlanes:planes
-                                                pixelsWide:bitmap_width_
-                                                pixelsHigh:bitmap_height_
-                                             bitsPerSample:8
-                                           samplesPerPixel:4
-                                                  hasAlpha:YES
-                                                  isPlanar:NO
-                                            colorSpaceName:NSDeviceRGBColorSpace
-                                               bytesPerRow:bitmap_width_ * 4
-                                              bitsPerPixel:32];
+void AppKitWindow::nativeDraw(double height, const Rect& dirty) {
+  if (native_->gl_view)
+    return;  // the GL view covers this one
+  if (native_->bitmap) {
+    const int page_width = page_rgba_.width();
+    const int page_height = page_rgba_.height();
+    [NSGraphicsContext saveGraphicsState];
+    NSRectClip(NSMakeRect(dirty.origin.x, dirty.origin.y, dirty.size.width,
+                          dirty.size.height));
     // Row 0 is the top of the page; the view is not flipped, so the bitmap
     // goes from the top edge down at its own size.
-    [rep drawInRect:NSMakeRect(0, height - bitmap_height_, bitmap_width_,
-                               bitmap_height_)];
-    [rep release];
+    [native_->bitmap drawInRect:NSMakeRect(0, height - page_height, page_width,
+                                           page_height)];
+    [NSGraphicsContext restoreGraphicsState];
   }
   if (content_view_) {
     AppKitGraphicsContext context;
     ScopedCurrentContext scoped(&context);
     content_view_->display();
   }
+}
+
+bool AppKitWindow::nativeDrawOpenGL(int width, int height, bool whole) {
+  static const float kBackground[4] = {0.19f, 0.19f, 0.19f, 1.0f};
+  Native& n = *native_;
+  if (!n.sub_buffer_looked_up) {
+    n.sub_buffer.Init();
+    n.sub_buffer_looked_up = true;
+  }
+  if (width != n.drawn_width || height != n.drawn_height)
+    n.back_buffer_whole = false;
+  // Only the changed rectangles when the back buffer holds the rest and can
+  // be shown in parts; the page's row 0 is the top of the GL drawable.
+  std::vector<PixelRect> parts;
+  if (!whole && n.back_buffer_whole && n.sub_buffer.available()) {
+    for (const PixelRect& r : n.pending)
+      parts.push_back(
+          PixelRect{r.x, height - r.y - r.height, r.width, r.height});
+    parts = ClipToBuffer(parts, width, height);
+    if (parts.empty()) {
+      n.pending.clear();
+      return false;  // nothing changed
+    }
+    glEnable(GL_SCISSOR_TEST);
+  }
+  n.pending.clear();
+  const std::vector<PixelRect> areas =
+      parts.empty() ? std::vector<PixelRect>{PixelRect{0, 0, width, height}}
+                    : parts;
+  for (const PixelRect& area : areas) {
+    if (!parts.empty())
+      glScissor(area.x, area.y, area.width, area.height);
+    n.texture.Draw(width, height, kBackground);
+    if (content_view_) {
+      AppKitGraphicsContext context(AppKitGraphicsContext::Target::kOpenGL);
+      ScopedCurrentContext scoped(&context);
+      content_view_->display();
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  n.drawn_width = width;
+  n.drawn_height = height;
+  n.back_buffer_whole = true;
+  if (n.sub_buffer.available()) {
+    // Never swapped, so the back buffer always keeps the last frame.
+    n.sub_buffer.Present(areas);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace appkit
