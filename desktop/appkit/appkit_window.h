@@ -22,6 +22,10 @@
 #include "desktop/window.h"
 
 namespace desktop {
+
+class TextInputClient;
+class TextInputContext;
+
 namespace appkit {
 
 // Style bits of a window (AppKit's values).
@@ -64,12 +68,19 @@ class AppKitWindow : public Window {
   int windowNumber() const override;
   Point convertScreenToBase(const Point& screen_point) const override;
   void dragImage(const DragImageRequest& request) override;
+  // Key presses offered here go through the native input method.
+  TextInputContext* textInputContext() override;
   // The window closes once the current event has been handled.
   void autorelease() override;
 
   // Content view, sized to the content area and told its window.
   View* setContentView(std::unique_ptr<View> view);
   View* firstResponder() const { return router_.first_responder(); }
+  // The first responder when it takes input method text, else null.
+  TextInputClient* textInputClient() const;
+  // The native view that hosts the desktop views (an NSView), for tests and
+  // native code that must address it.
+  void* nativeContentView() const;
   bool makeFirstResponder(View* view);
 
   void setTitle(const std::string& title);
@@ -135,8 +146,10 @@ class AppKitWindow : public Window {
 
  private:
   struct Native;
+  class InputMethod;
 
   std::unique_ptr<Native> native_;
+  std::unique_ptr<InputMethod> input_method_;
   WindowDelegate* delegate_ = nullptr;
   std::unique_ptr<View> content_view_;
   ViewEventRouter router_;

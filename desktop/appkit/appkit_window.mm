@@ -16,6 +16,8 @@
 #include "desktop/appkit/gl_sub_buffer.h"
 #include "desktop/appkit/native_input_translation.h"
 #include "desktop/event.h"
+#include "desktop/text_input_client.h"
+#include "desktop/text_input_context.h"
 #include "desktop/ui_services.h"
 
 using desktop::appkit::AppKitWindow;
@@ -31,6 +33,31 @@ std::u16string Utf16Of(NSString* text) {
   for (NSUInteger i = 0; i < length; ++i)
     result.push_back(static_cast<char16_t>([text characterAtIndex:i]));
   return result;
+}
+
+// The text of an NSString or NSAttributedString argument.
+std::u16string TextOf(id string) {
+  if ([string isKindOfClass:[NSAttributedString class]])
+    return Utf16Of([string string]);
+  if ([string isKindOfClass:[NSString class]])
+    return Utf16Of(string);
+  return std::u16string();
+}
+
+desktop::TextRange TextRangeOf(NSRange range) {
+  desktop::TextRange result;
+  result.location = range.location == NSNotFound
+                        ? desktop::kNotFound
+                        : static_cast<size_t>(range.location);
+  result.length = static_cast<size_t>(range.length);
+  return result;
+}
+
+NSRange NSRangeOf(const desktop::TextRange& range) {
+  return NSMakeRange(range.location == desktop::kNotFound
+                         ? static_cast<NSUInteger>(NSNotFound)
+                         : static_cast<NSUInteger>(range.location),
+                     static_cast<NSUInteger>(range.length));
 }
 
 bool IsKeyEvent(desktop::EventType type) {
@@ -118,13 +145,14 @@ desktop::Event TranslateEvent(NSEvent* native,
 
 // The window's one native view: draws the page and the desktop views and
 // hands every event to its owner.
-@interface QORHostView : NSView {
+@interface QORHostView : NSView <NSTextInputClient> {
   void* owner_;  // AppKitWindow*; C++ classes have no type encoding
   NSTrackingRectTag tracking_tag_;
 }
 - (id)initWithFrame:(NSRect)frame owner:(void*)owner;
 - (void)detach;
 - (void)resetTracking;
+- (void)interpretCurrentKey;
 @end
 
 @implementation QORHostView
@@ -265,6 +293,113 @@ desktop::Event TranslateEvent(NSEvent* native,
 }
 - (void)scrollWheel:(NSEvent*)e {
   [self deliver:e as:desktop::NSScrollWheel];
+}
+
+// The input method's side (NSTextInputClient, and the older NSTextInput
+// selectors GNUstep's input manager sends): passed to the desktop view that
+// is the first responder, when it is a text input client.
+- (desktop::TextInputClient*)textClient {
+  return owner_ ? static_cast<AppKitWindow*>(owner_)->textInputClient()
+                : nullptr;
+}
+
+- (void)insertText:(id)string replacementRange:(NSRange)range {
+  if (desktop::TextInputClient* client = [self textClient])
+    client->insertText(TextOf(string), TextRangeOf(range));
+}
+
+- (void)insertText:(id)string {
+  [self insertText:string replacementRange:NSMakeRange(NSNotFound, 0)];
+}
+
+- (void)setMarkedText:(id)string
+        selectedRange:(NSRange)selected
+     replacementRange:(NSRange)replacement {
+  if (desktop::TextInputClient* client = [self textClient]) {
+    client->setMarkedText(TextOf(string), TextRangeOf(selected),
+                          TextRangeOf(replacement));
+  }
+}
+
+- (void)setMarkedText:(id)string selectedRange:(NSRange)selected {
+  [self setMarkedText:string
+         selectedRange:selected
+      replacementRange:NSMakeRange(NSNotFound, 0)];
+}
+
+- (void)unmarkText {
+  if (desktop::TextInputClient* client = [self textClient])
+    client->unmarkText();
+}
+
+- (BOOL)hasMarkedText {
+  desktop::TextInputClient* client = [self textClient];
+  return client && client->hasMarkedText();
+}
+
+- (NSRange)markedRange {
+  desktop::TextInputClient* client = [self textClient];
+  return client ? NSRangeOf(client->markedRange()) : NSMakeRange(NSNotFound, 0);
+}
+
+- (NSRange)selectedRange {
+  desktop::TextInputClient* client = [self textClient];
+  return client ? NSRangeOf(client->selectedRange())
+                : NSMakeRange(NSNotFound, 0);
+}
+
+- (NSArray*)validAttributesForMarkedText {
+  return [NSArray array];
+}
+
+- (NSAttributedString*)attributedSubstringForProposedRange:(NSRange)range
+                                               actualRange:
+                                                   (NSRangePointer)actual {
+  (void)range;
+  if (actual)
+    *actual = NSMakeRange(NSNotFound, 0);
+  return nil;  // the page's text is not available here
+}
+
+- (NSUInteger)characterIndexForPoint:(NSPoint)point {
+  desktop::TextInputClient* client = [self textClient];
+  if (!client)
+    return NSNotFound;
+  const size_t index =
+      client->characterIndexForPoint(desktop::Point{point.x, point.y});
+  return index == desktop::kNotFound ? static_cast<NSUInteger>(NSNotFound)
+                                     : static_cast<NSUInteger>(index);
+}
+
+- (NSRect)firstRectForCharacterRange:(NSRange)range
+                         actualRange:(NSRangePointer)actual {
+  desktop::TextInputClient* client = [self textClient];
+  if (!client)
+    return NSZeroRect;
+  desktop::TextRange covered;
+  const desktop::Rect rect =
+      client->firstRectForCharacterRange(TextRangeOf(range), &covered);
+  if (actual)
+    *actual = NSRangeOf(covered);
+  return NSMakeRect(rect.origin.x, rect.origin.y, rect.size.width,
+                    rect.size.height);
+}
+
+- (NSRect)firstRectForCharacterRange:(NSRange)range {
+  return [self firstRectForCharacterRange:range actualRange:NULL];
+}
+
+- (void)doCommandBySelector:(SEL)selector {
+  if (desktop::TextInputClient* client = [self textClient])
+    client->doCommandBySelector([NSStringFromSelector(selector) UTF8String]);
+}
+
+// Offers the key event being handled to the input method, which answers
+// through the methods above.
+- (void)interpretCurrentKey {
+  NSEvent* current = [NSApp currentEvent];
+  if (current && [current type] == NSKeyDown)
+    [self interpretKeyEvents:[NSArray arrayWithObject:current]];
 }
 
 @end
@@ -433,11 +568,32 @@ NSOpenGLPixelFormat* MakePagePixelFormat() {
 
 }  // namespace
 
+// The window's input method: key presses its views offer go through the
+// native input manager, which calls the host view's text input methods.
+class AppKitWindow::InputMethod : public TextInputContext {
+ public:
+  explicit InputMethod(AppKitWindow* window) : window_(window) {}
+  bool handleEvent(const Event& event) override {
+    if (event.type() != NSKeyDown || !window_->native_->view)
+      return false;
+    @try {
+      [window_->native_->view interpretCurrentKey];
+    } @catch (NSException* exception) {
+      NSLog(@"input method failed: %@", [exception reason]);
+    }
+    return true;
+  }
+
+ private:
+  AppKitWindow* window_;
+};
+
 AppKitWindow::AppKitWindow(const Size& content_size,
                            uint32_t style_mask,
                            const std::string& title,
                            PageDrawing drawing)
-    : native_(std::make_unique<Native>()) {
+    : native_(std::make_unique<Native>()),
+      input_method_(std::make_unique<InputMethod>(this)) {
   NSRect screen = [[NSScreen mainScreen] frame];
   const double width = std::max(1.0, content_size.width);
   const double height = std::max(1.0, content_size.height);
@@ -539,6 +695,18 @@ View* AppKitWindow::setContentView(std::unique_ptr<View> view) {
     content_view_->setFrame(MakeRect(0, 0, size.width, size.height));
   }
   return content_view_.get();
+}
+
+TextInputContext* AppKitWindow::textInputContext() {
+  return input_method_.get();
+}
+
+TextInputClient* AppKitWindow::textInputClient() const {
+  return dynamic_cast<TextInputClient*>(router_.first_responder());
+}
+
+void* AppKitWindow::nativeContentView() const {
+  return native_->view;
 }
 
 bool AppKitWindow::makeFirstResponder(View* view) {
