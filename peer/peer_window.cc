@@ -72,6 +72,11 @@ PeerWindow::PeerWindow(const desktop::Platform& platform,
       browser_->GetHost()->WasResized();
   });
   window_->makeKeyAndOrderFront();
+  if (locked_down && platform_.application) {
+    platform_.application->SetPresentationOptions(
+        desktop::kPresentationLockdown);
+    platform_.application->SetMainWindowLevel(desktop::kLockdownWindowLevel);
+  }
   if (page_view_)
     window_->makeFirstResponder(page_view_);
   if (report_) {
@@ -128,6 +133,18 @@ void PeerWindow::OnPaint(CefRefPtr<CefBrowser>,
     if (report_)
       report_("painted");
   }
+}
+
+bool PeerWindow::StartDragging(CefRefPtr<CefBrowser>,
+                               CefRefPtr<CefDragData> drag_data,
+                               DragOperationsMask allowed_ops,
+                               int x,
+                               int y) {
+  if (!page_view_ || !drag_data)
+    return false;
+  return page_view_->startDragging(
+      drag_data, allowed_ops,
+      desktop::Point{static_cast<double>(x), static_cast<double>(y)});
 }
 
 void PeerWindow::SetFocus(bool focus) {

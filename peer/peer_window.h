@@ -50,6 +50,13 @@ class PeerWindow : public CefRenderHandler,
                const void* buffer,
                int width,
                int height) override;
+  // The page's drag leaves through the off-screen view's drag source: a
+  // native drag session with the data on the drag pasteboard.
+  bool StartDragging(CefRefPtr<CefBrowser> browser,
+                     CefRefPtr<CefDragData> drag_data,
+                     DragOperationsMask allowed_ops,
+                     int x,
+                     int y) override;
 
   // client::BrowserWindow:
   CefRefPtr<CefBrowser> GetBrowser() const override { return browser_; }

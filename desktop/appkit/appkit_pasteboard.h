@@ -16,6 +16,10 @@
 
 #include "desktop/pasteboard.h"
 
+#ifdef __OBJC__
+@class NSString;
+#endif
+
 namespace desktop {
 namespace appkit {
 
@@ -64,6 +68,9 @@ class AppKitPasteboard : public Pasteboard {
 
 // Desktop type and pasteboard names <-> AppKit's.
 std::string DesktopTypeName(const std::string& native_name);
+#ifdef __OBJC__
+NSString* NativeTypeName(const std::string& desktop_name);
+#endif
 
 }  // namespace appkit
 }  // namespace desktop

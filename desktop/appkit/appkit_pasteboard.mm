@@ -25,7 +25,7 @@ const NameMapping* Mappings(size_t* count) {
   return kMappings;
 }
 
-NSString* NativeName(const std::string& name) {
+NSString* NativeNameOf(const std::string& name) {
   size_t count = 0;
   const NameMapping* mappings = Mappings(&count);
   for (size_t i = 0; i < count; ++i) {
@@ -39,7 +39,7 @@ NSString* NativeName(const std::string& name) {
 NSArray* NativeNames(const std::vector<std::string>& names) {
   NSMutableArray* result = [NSMutableArray arrayWithCapacity:names.size()];
   for (const std::string& name : names)
-    [result addObject:NativeName(name)];
+    [result addObject:NativeNameOf(name)];
   return result;
 }
 
@@ -92,6 +92,10 @@ NSString* NSStringFromUtf8(const std::string& text) {
 namespace desktop {
 namespace appkit {
 
+NSString* NativeTypeName(const std::string& desktop_name) {
+  return NativeNameOf(desktop_name);
+}
+
 std::string DesktopTypeName(const std::string& native_name) {
   size_t count = 0;
   const NameMapping* mappings = Mappings(&count);
@@ -110,7 +114,7 @@ struct AppKitPasteboard::Native {
 AppKitPasteboard::AppKitPasteboard(const std::string& name)
     : native_(std::make_unique<Native>()) {
   native_->pasteboard =
-      [[NSPasteboard pasteboardWithName:NativeName(name)] retain];
+      [[NSPasteboard pasteboardWithName:NativeNameOf(name)] retain];
   native_->owner = [[QORPasteboardOwner alloc] initWithDesktopPasteboard:this];
 }
 
@@ -158,7 +162,7 @@ bool AppKitPasteboard::setData(const PasteboardData& data,
                                const std::string& type) {
   promised_.erase(type);
   NSData* bytes = [NSData dataWithBytes:data.data() length:data.size()];
-  return [native_->pasteboard setData:bytes forType:NativeName(type)];
+  return [native_->pasteboard setData:bytes forType:NativeNameOf(type)];
 }
 
 bool AppKitPasteboard::setString(const std::string& value,
@@ -167,7 +171,7 @@ bool AppKitPasteboard::setString(const std::string& value,
   if (!text)
     return false;
   promised_.erase(type);
-  return [native_->pasteboard setString:text forType:NativeName(type)];
+  return [native_->pasteboard setString:text forType:NativeNameOf(type)];
 }
 
 bool AppKitPasteboard::setPropertyList(const PropertyList& plist,
@@ -188,7 +192,7 @@ bool AppKitPasteboard::setPropertyList(const PropertyList& plist,
   if (!value)
     return false;
   promised_.erase(type);
-  return [native_->pasteboard setPropertyList:value forType:NativeName(type)];
+  return [native_->pasteboard setPropertyList:value forType:NativeNameOf(type)];
 }
 
 bool AppKitPasteboard::writeURL(const std::string& url) {
@@ -221,7 +225,7 @@ bool AppKitPasteboard::nativeProvideData(const std::string& type) {
 std::optional<PasteboardData> AppKitPasteboard::dataForType(
     const std::string& type) {
   ProvideIfPromised(type);
-  NSData* data = [native_->pasteboard dataForType:NativeName(type)];
+  NSData* data = [native_->pasteboard dataForType:NativeNameOf(type)];
   if (!data)
     return std::nullopt;
   const uint8_t* bytes = static_cast<const uint8_t*>([data bytes]);
@@ -231,7 +235,7 @@ std::optional<PasteboardData> AppKitPasteboard::dataForType(
 std::optional<std::string> AppKitPasteboard::stringForType(
     const std::string& type) {
   ProvideIfPromised(type);
-  NSString* text = [native_->pasteboard stringForType:NativeName(type)];
+  NSString* text = [native_->pasteboard stringForType:NativeNameOf(type)];
   if (!text)
     return std::nullopt;
   return Utf8(text);
@@ -239,7 +243,7 @@ std::optional<std::string> AppKitPasteboard::stringForType(
 
 PropertyList AppKitPasteboard::propertyListForType(const std::string& type) {
   ProvideIfPromised(type);
-  id value = [native_->pasteboard propertyListForType:NativeName(type)];
+  id value = [native_->pasteboard propertyListForType:NativeNameOf(type)];
   if ([value isKindOfClass:[NSString class]])
     return Utf8(value);
   if ([value isKindOfClass:[NSArray class]]) {

@@ -134,6 +134,13 @@ class AppKitWindow : public Window {
   void nativeWindowWillClose();
   void nativeWindowDidResize();
   void nativeWindowKeyChanged(bool key);
+  // A drag over the native view: |phase| 0 entered, 1 updated, 2 exited,
+  // 3 prepare, 4 perform; |native_info| is the native dragging info. The
+  // drag operation, or for 3 and 4 whether the target agreed.
+  long nativeDragging(int phase, void* native_info);
+  // Registers the native view for every drag type a desktop view takes.
+  void registerDraggedTypesOfViews();
+
   // Draws the page bitmap and the desktop views into the current native
   // graphics context; |height| is the native view's height, |dirty| the
   // part to draw in its coordinates.
@@ -154,7 +161,8 @@ class AppKitWindow : public Window {
   std::unique_ptr<View> content_view_;
   ViewEventRouter router_;
   bool closed_ = false;
-  RgbaPageBuffer page_rgba_;  // bitmap drawing only
+  View* drag_target_ = nullptr;  // the desktop view a drag is over
+  RgbaPageBuffer page_rgba_;     // bitmap drawing only
   std::function<void(const Size&)> resize_handler_;
   std::function<void()> closed_handler_;
   std::function<void(bool)> key_change_handler_;

@@ -12,10 +12,13 @@
 #include <string>
 
 #include "desktop/appkit/appkit_graphics_context.h"
+#include "desktop/appkit/appkit_pasteboard.h"
 #include "desktop/appkit/gl_page_texture.h"
 #include "desktop/appkit/gl_sub_buffer.h"
 #include "desktop/appkit/native_input_translation.h"
+#include "desktop/drag_session.h"
 #include "desktop/event.h"
+#include "desktop/pasteboard.h"
 #include "desktop/text_input_client.h"
 #include "desktop/text_input_context.h"
 #include "desktop/ui_services.h"
@@ -126,6 +129,75 @@ desktop::Event TranslateEvent(NSEvent* native,
   }
   return event;
 }
+
+}  // namespace
+
+// A drag this window started: answers AppKit's drag-source questions
+// (the older protocol, the one GNUstep has) from the desktop source.
+@interface QORDragSource : NSObject {
+  desktop::DraggingSource* source_;
+}
+- (id)initWithSource:(desktop::DraggingSource*)source;
+@end
+
+@implementation QORDragSource
+- (id)initWithSource:(desktop::DraggingSource*)source {
+  self = [super init];
+  if (self)
+    source_ = source;
+  return self;
+}
+- (NSDragOperation)draggingSourceOperationMaskForLocal:(BOOL)local {
+  return static_cast<NSDragOperation>(
+      source_->draggingSessionSourceOperationMaskForDraggingContext(
+          local ? desktop::NSDraggingContextWithinApplication
+                : desktop::NSDraggingContextOutsideApplication));
+}
+- (NSArray*)namesOfPromisedFilesDroppedAtDestination:(NSURL*)destination {
+  std::optional<std::vector<std::string>> names =
+      source_->namesOfPromisedFilesDroppedAtDestination(
+          [[destination absoluteString] UTF8String]);
+  if (!names)
+    return nil;
+  NSMutableArray* result = [NSMutableArray array];
+  for (const std::string& name : *names)
+    [result addObject:[NSString stringWithUTF8String:name.c_str()]];
+  return result;
+}
+- (void)draggedImage:(NSImage*)image
+             endedAt:(NSPoint)point
+           operation:(NSDragOperation)operation {
+  (void)image;
+  source_->draggedImageEndedAt(desktop::Point{point.x, point.y},
+                               static_cast<desktop::DragOperation>(operation));
+}
+@end
+
+namespace {
+
+// What a desktop drop target sees of a native drag.
+class NativeDraggingInfo : public desktop::DraggingInfo {
+ public:
+  NativeDraggingInfo(id<NSDraggingInfo> info, desktop::Point location)
+      : info_(info),
+        location_(location),
+        pasteboard_(desktop::Pasteboard::pasteboardWithName(
+            desktop::appkit::DesktopTypeName(
+                [[[info draggingPasteboard] name] UTF8String]))) {}
+  desktop::Point draggingLocation() const override { return location_; }
+  desktop::Pasteboard* draggingPasteboard() const override {
+    return pasteboard_;
+  }
+  desktop::DragOperation draggingSourceOperationMask() const override {
+    return static_cast<desktop::DragOperation>(
+        [info_ draggingSourceOperationMask]);
+  }
+
+ private:
+  id<NSDraggingInfo> info_;
+  desktop::Point location_;
+  desktop::Pasteboard* pasteboard_;
+};
 
 }  // namespace
 
@@ -293,6 +365,33 @@ desktop::Event TranslateEvent(NSEvent* native,
 }
 - (void)scrollWheel:(NSEvent*)e {
   [self deliver:e as:desktop::NSScrollWheel];
+}
+
+// Drops: passed to the desktop view under the pointer that registered for
+// one of the drag's types.
+- (NSDragOperation)draggingEntered:(id<NSDraggingInfo>)info {
+  if (!owner_)
+    return NSDragOperationNone;
+  return static_cast<NSDragOperation>(
+      static_cast<AppKitWindow*>(owner_)->nativeDragging(0, (void*)info));
+}
+- (NSDragOperation)draggingUpdated:(id<NSDraggingInfo>)info {
+  if (!owner_)
+    return NSDragOperationNone;
+  return static_cast<NSDragOperation>(
+      static_cast<AppKitWindow*>(owner_)->nativeDragging(1, (void*)info));
+}
+- (void)draggingExited:(id<NSDraggingInfo>)info {
+  if (owner_)
+    static_cast<AppKitWindow*>(owner_)->nativeDragging(2, (void*)info);
+}
+- (BOOL)prepareForDragOperation:(id<NSDraggingInfo>)info {
+  return owner_ && static_cast<AppKitWindow*>(owner_)->nativeDragging(
+                       3, (void*)info) != 0;
+}
+- (BOOL)performDragOperation:(id<NSDraggingInfo>)info {
+  return owner_ && static_cast<AppKitWindow*>(owner_)->nativeDragging(
+                       4, (void*)info) != 0;
 }
 
 // The input method's side (NSTextInputClient, and the older NSTextInput
@@ -679,9 +778,142 @@ Point AppKitWindow::convertScreenToBase(const Point& screen_point) const {
                screen_point.y - frame.origin.y};
 }
 
-void AppKitWindow::dragImage(const DragImageRequest&) {
-  // Drags leave the window through the platform's drag session; the page's
-  // own drags within the window are delivered as mouse events.
+namespace {
+
+// The picture that follows the pointer during a drag: a small grey square.
+NSImage* DragPicture() {
+  static NSImage* picture = nil;
+  if (!picture) {
+    picture = [[NSImage alloc] initWithSize:NSMakeSize(16, 16)];
+    [picture lockFocus];
+    [[NSColor colorWithDeviceWhite:0.5 alpha:0.6] set];
+    NSRectFill(NSMakeRect(0, 0, 16, 16));
+    [picture unlockFocus];
+  }
+  return picture;
+}
+
+}  // namespace
+
+void AppKitWindow::dragImage(const DragImageRequest& request) {
+  if (!request.source || closed_)
+    return;
+  registerDraggedTypesOfViews();
+  NSPasteboard* pasteboard = nil;
+  if (auto* native = dynamic_cast<AppKitPasteboard*>(request.pasteboard))
+    pasteboard = static_cast<NSPasteboard*>(native->nativePasteboard());
+  if (!pasteboard)
+    pasteboard = [NSPasteboard pasteboardWithName:NativeTypeName(NSDragPboard)];
+  NSEvent* event = [NSApp currentEvent];
+  if (!event || [event window] != native_->window) {
+    event = [NSEvent mouseEventWithType:NSLeftMouseDragged
+                               location:NSMakePoint(request.at.x, request.at.y)
+                          modifierFlags:0
+                              timestamp:request.event.timestamp()
+                           windowNumber:[native_->window windowNumber]
+                                context:nil
+                            eventNumber:0
+                             clickCount:1
+                               pressure:1.0];
+  }
+  QORDragSource* source = [[QORDragSource alloc] initWithSource:request.source];
+  @try {
+    // GNUstep has only this older drag API (no dragging sessions); it runs
+    // its own loop and returns once the drag has ended.
+    [native_->view
+         dragImage:DragPicture()
+                at:NSMakePoint(request.at.x, request.at.y)
+            offset:NSMakeSize(request.offset.width, request.offset.height)
+             event:event
+        pasteboard:pasteboard
+            source:source
+         slideBack:request.slide_back ? YES : NO];
+  } @catch (NSException* exception) {
+    NSLog(@"drag failed: %@", [exception reason]);
+  }
+  [source release];
+}
+
+void AppKitWindow::registerDraggedTypesOfViews() {
+  std::vector<std::string> types;
+  std::vector<const View*> pending;
+  if (content_view_)
+    pending.push_back(content_view_.get());
+  while (!pending.empty()) {
+    const View* view = pending.back();
+    pending.pop_back();
+    for (const std::string& type : view->registeredDraggedTypes()) {
+      if (std::find(types.begin(), types.end(), type) == types.end())
+        types.push_back(type);
+    }
+    for (const auto& child : view->subviews())
+      pending.push_back(child.get());
+  }
+  NSMutableArray* native = [NSMutableArray array];
+  for (const std::string& type : types) {
+    [native addObject:NativeTypeName(type)];
+  }
+  [native_->view unregisterDraggedTypes];
+  if ([native count])
+    [native_->view registerForDraggedTypes:native];
+}
+
+long AppKitWindow::nativeDragging(int phase, void* native_info) {
+  id<NSDraggingInfo> info = (id<NSDraggingInfo>)native_info;
+  const NSPoint at = [info draggingLocation];
+  const Point location{at.x, at.y};
+  NativeDraggingInfo desktop_info(info, location);
+  // The deepest view under the pointer that takes one of the drag's types.
+  View* target = nullptr;
+  if (content_view_) {
+    const std::vector<std::string> offered =
+        desktop_info.draggingPasteboard()
+            ? desktop_info.draggingPasteboard()->types()
+            : std::vector<std::string>();
+    for (View* v = content_view_->hitTest(location); v; v = v->superview()) {
+      bool takes = false;
+      for (const std::string& type : v->registeredDraggedTypes())
+        takes = takes || std::find(offered.begin(), offered.end(), type) !=
+                             offered.end();
+      if (takes) {
+        target = v;
+        break;
+      }
+    }
+  }
+  if (phase != 0 && target != drag_target_ && drag_target_) {
+    drag_target_->draggingExited(&desktop_info);
+    drag_target_ = nullptr;
+    if (phase == 1 && target)
+      phase = 0;  // entered another view
+  }
+  switch (phase) {
+    case 0:
+      drag_target_ = target;
+      return target ? static_cast<long>(target->draggingEntered(desktop_info))
+                    : 0;
+    case 1:
+      if (!drag_target_ && target) {
+        drag_target_ = target;
+        return static_cast<long>(target->draggingEntered(desktop_info));
+      }
+      return drag_target_ ? static_cast<long>(
+                                drag_target_->draggingUpdated(desktop_info))
+                          : 0;
+    case 2:
+      if (drag_target_)
+        drag_target_->draggingExited(&desktop_info);
+      drag_target_ = nullptr;
+      return 0;
+    case 3:
+      return drag_target_ &&
+             drag_target_->prepareForDragOperation(desktop_info);
+    default: {
+      View* performer = drag_target_;
+      drag_target_ = nullptr;
+      return performer && performer->performDragOperation(desktop_info);
+    }
+  }
 }
 
 void AppKitWindow::autorelease() {}
@@ -737,6 +969,7 @@ void AppKitWindow::enterLockedDownFullScreen() {
 }
 
 void AppKitWindow::makeKeyAndOrderFront() {
+  registerDraggedTypesOfViews();
   [native_->window makeKeyAndOrderFront:nil];
 }
 
