@@ -1,6 +1,7 @@
 // Value containers. Data lives in a tree of nodes; every API object is a
-// handle on one node. A handle created by Create() owns its tree; handles
-// read from a container refer to a node inside it. A node removed or replaced
+// handle on one node. A handle created by Create() owns its tree until the
+// tree moves into a container, which detaches the handle; handles read from a
+// container refer to a node inside it. A node removed or replaced
 // in its container, or a tree whose owner is gone, is marked invalid, so that
 // handles on it report IsValid() false instead of touching stale data.
 #include "common/values_impl.h"

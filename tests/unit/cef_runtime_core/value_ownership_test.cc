@@ -251,6 +251,17 @@ std::vector<OwnershipCase> OwnershipCases() {
          return Observe(copy, data);
        },
        {true, false, false, true}},
+      {"a CefValue of read-only data can be set to other data",
+       [] {
+         auto parent = CefListValue::Create();
+         parent->SetList(0, ListWith(1));
+         auto value = cef_runtime::MakeReadOnly(parent)->GetValue(0);
+         bool data = value->IsReadOnly() && value->SetString("other") &&
+                     value->GetString() == "other" &&
+                     parent->GetList(0)->GetInt(0) == 1;
+         return Observe(value, data);
+       },
+       {true, false, false, true}},
       {"simple data read from a read-only list is a writable copy",
        [] {
          auto parent = ListWith(1);
