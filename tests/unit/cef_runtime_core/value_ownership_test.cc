@@ -90,6 +90,19 @@ std::vector<OwnershipCase> OwnershipCases() {
          return Observe(bytes, data);
        },
        {false, false, false, true}},
+      {"a store that is refused leaves the object as it was",
+       [] {
+         auto owner = CefListValue::Create();
+         auto view = cef_runtime::MakeReadOnly(owner);
+         auto child = DictionaryWith("a", 1);
+         auto list = CefListValue::Create();
+         bool refused = !view->SetDictionary(0, child) &&
+                        !list->SetDictionary(static_cast<size_t>(-1), child);
+         bool data = refused && view->IsValid() && child->GetInt("a") == 1 &&
+                     owner->GetSize() == 0 && list->GetSize() == 0;
+         return Observe(child, data);
+       },
+       {true, false, false, true}},
       {"owned dictionary set elsewhere is copied and stays",
        [] {
          auto first = CefDictionaryValue::Create();
