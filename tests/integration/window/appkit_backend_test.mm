@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@
 #include "desktop/appkit/appkit_pasteboard.h"
 #include "desktop/appkit/appkit_ui_services.h"
 #include "desktop/appkit/appkit_window.h"
-#include "tests/unit/ui/fake_drag_data.h"
+#include "include/cef_drag_data.h"
 #include "tests/unit/ui/ui_fakes.h"
 #include "ui/browser_opengl_view.h"
 #include "ui/osr_renderer.h"
@@ -149,9 +150,10 @@ TEST_F(AppKitBackendTest, DragPasteboardProvidesPromisedDataOnce) {
   drag->declareTypes({}, nullptr);
 }
 
-// A window showing the off-screen view of a browser whose host records.
+// A window showing the off-screen view of a browser whose host records,
+// with the AppKit platform's windowing services (native pasteboards).
 struct BrowserInWindow {
-  BrowserInWindow() : renderer(0xFF303030) {
+  BrowserInWindow() : scoped_services(&services), renderer(0xFF303030) {
     browser_window.browser = browser.get();
     window = std::make_unique<desktop::appkit::AppKitWindow>(
         desktop::Size{400, 300}, desktop::appkit::kWindowStyleTitled,
@@ -168,6 +170,8 @@ struct BrowserInWindow {
 
   ui_test::FakeBrowserHost& host() { return ui_test::RecordingHost(*browser); }
 
+  desktop::appkit::AppKitUiServices services;
+  desktop::ScopedUiServices scoped_services;
   CefRefPtr<qor_test::FakeBrowser> browser =
       ui_test::NewBrowserWithRecordingHost();
   ui_test::FakeBrowserWindow browser_window;
@@ -213,6 +217,66 @@ TEST_F(AppKitBackendTest, InputMethodCallsOnTheNativeViewReachTheHost) {
       shown.host().Named("ImeSetComposition");
   ASSERT_FALSE(set.empty());
   EXPECT_EQ(set[0].selection_range, CefRange(2, 2));
+}
+
+TEST_F(AppKitBackendTest, DragWithinTheWindowReachesTheHostsDropCalls) {
+  BrowserInWindow shown;
+  NSWindow* window =
+      [static_cast<NSView*>(shown.window->nativeContentView()) window];
+  ASSERT_TRUE(RunUntil([] {
+    return XWindowList().find("appkit backend test") != std::string::npos;
+  }));
+  // The content's top-left corner in X screen coordinates (y down).
+  const NSRect content = [window contentRectForFrameRect:[window frame]];
+  const double screen_height = [[NSScreen mainScreen] frame].size.height;
+  const int x = static_cast<int>(content.origin.x) + 100;
+  const int y =
+      static_cast<int>(screen_height - content.origin.y - content.size.height) +
+      100;
+  char command[512];
+  std::snprintf(command, sizeof(command),
+                "xdotool mousemove %d %d mousedown 1 >/dev/null 2>&1", x, y);
+  ASSERT_EQ(std::system(command), 0);
+  // The pointer moves on and lets go while the drag's own loop runs.
+  std::snprintf(command, sizeof(command),
+                "(sleep 1; xdotool mousemove %d %d; sleep 0.3; "
+                "xdotool mousemove %d %d; sleep 0.3; xdotool mouseup 1) "
+                ">/dev/null 2>&1 &",
+                x + 40, y + 30, x + 80, y + 60);
+  ASSERT_EQ(std::system(command), 0);
+
+  CefRefPtr<CefDragData> data = CefDragData::Create();
+  data->SetFragmentText("dragged words");
+  shown.host().calls.clear();
+  EXPECT_TRUE(shown.view->startDragging(data, DRAG_OPERATION_COPY,
+                                        desktop::Point{100, 100}));
+
+  std::vector<std::string> names;
+  for (const std::string& name : shown.host().Names()) {
+    if (name.rfind("Drag", 0) == 0 && (names.empty() || names.back() != name))
+      names.push_back(name);
+  }
+  ASSERT_GE(names.size(), 4u) << ::testing::PrintToString(names);
+  EXPECT_EQ(names.front(), "DragTargetDragEnter");
+  EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
+            (std::vector<std::string>{"DragTargetDrop", "DragSourceEndedAt",
+                                      "DragSourceSystemDragEnded"}));
+  const std::vector<ui_test::HostCall> enter =
+      shown.host().Named("DragTargetDragEnter");
+  ASSERT_EQ(enter.size(), 1u);
+  ASSERT_TRUE(enter[0].drag_data);
+  EXPECT_EQ(enter[0].drag_data->GetFragmentText().ToString(), "dragged words");
+  const std::vector<ui_test::HostCall> drop =
+      shown.host().Named("DragTargetDrop");
+  ASSERT_EQ(drop.size(), 1u);
+  // The view's own coordinates, measured from its top-left corner.
+  EXPECT_NEAR(drop[0].mouse.x, 180, 2);
+  EXPECT_NEAR(drop[0].mouse.y, 160, 2);
+  const std::vector<ui_test::HostCall> ended =
+      shown.host().Named("DragSourceEndedAt");
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0].ops, static_cast<uint32_t>(DRAG_OPERATION_COPY));
+  EXPECT_FALSE(shown.view->currentDragData()) << "the drag is over";
 }
 
 TEST_F(AppKitBackendTest, ProgressWindowShowsItsValuesOnTheScreen) {
