@@ -60,10 +60,12 @@ V8Runtime::V8Runtime() {
       isolate_, v8::Private::ForApi(isolate_, v8::String::NewFromUtf8Literal(
                                                   isolate_, "cef::object")));
   v8::Local<v8::ObjectTemplate> plain = v8::ObjectTemplate::New(isolate_);
-  plain->SetInternalFieldCount(1);
+  // Field 0: the object's native data; field 1: the anchor of a shared
+  // block (see SharedObjectData).
+  plain->SetInternalFieldCount(2);
   plain_template_.Reset(isolate_, plain);
   v8::Local<v8::ObjectTemplate> intercepted = v8::ObjectTemplate::New(isolate_);
-  intercepted->SetInternalFieldCount(1);
+  intercepted->SetInternalFieldCount(2);
   InstallInterceptorHandlers(intercepted);
   intercepted_template_.Reset(isolate_, intercepted);
 
