@@ -60,10 +60,12 @@ V8Runtime::V8Runtime() {
       isolate_, v8::Private::ForApi(isolate_, v8::String::NewFromUtf8Literal(
                                                   isolate_, "cef::object")));
   v8::Local<v8::ObjectTemplate> plain = v8::ObjectTemplate::New(isolate_);
-  // Field 0: the object's native data; field 1: the anchor of a shared
-  // block (see SharedObjectData).
-  plain->SetInternalFieldCount(2);
+  plain->SetInternalFieldCount(1);
   plain_template_.Reset(isolate_, plain);
+  v8::Local<v8::ObjectTemplate> with_accessor =
+      v8::ObjectTemplate::New(isolate_);
+  with_accessor->SetInternalFieldCount(2);
+  accessor_template_.Reset(isolate_, with_accessor);
   v8::Local<v8::ObjectTemplate> intercepted = v8::ObjectTemplate::New(isolate_);
   intercepted->SetInternalFieldCount(2);
   InstallInterceptorHandlers(intercepted);

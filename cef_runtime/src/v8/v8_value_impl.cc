@@ -838,7 +838,9 @@ CefRefPtr<CefV8Value> CefV8Value::CreateObject(
   if (!state)
     return nullptr;
   v8::Local<v8::ObjectTemplate> object_template =
-      interceptor ? runtime->intercepted_template() : runtime->plain_template();
+      interceptor ? runtime->intercepted_template()
+      : accessor  ? runtime->accessor_template()
+                  : runtime->plain_template();
   v8::Local<v8::Object> object;
   if (!object_template->NewInstance(state->Borrowed()).ToLocal(&object))
     return nullptr;
