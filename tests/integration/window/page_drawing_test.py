@@ -13,6 +13,8 @@ import subprocess
 import sys
 import tempfile
 
+# The shared window-test helpers, imported without leaving bytecode behind.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_test as w  # noqa: E402
 
