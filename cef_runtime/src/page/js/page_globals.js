@@ -6,7 +6,9 @@
 // (load events, clicks, focus, and reading nodes for the DOM API).
 import * as dom from 'linkedom';
 import {atob, btoa} from './base64.js';
+import {DOMException} from './dom_exception.js';
 import {addEventListener, dispatchEvent, removeEventListener} from './events.js';
+import {installFrameTree} from './frame_tree.js';
 import {createNetwork} from './network.js';
 import {TextDecoder, TextEncoder} from './text_codec.js';
 
@@ -15,7 +17,7 @@ import {TextDecoder, TextEncoder} from './text_codec.js';
 //   viewWidth() -> px, navigate(url), reload(), resolve(base, url) -> url or
 //   '', origin(url) -> origin, storage(op, session, key, value),
 //   request(method, url, headers, body, callback) -> id, abortRequest(id),
-//   setTitle(title).
+//   setTitle(title), and the frame tree's (see frame_tree.js).
 // info: url, userAgent, html.
 export function installPageGlobals(natives, info) {
   'use strict';
@@ -132,11 +134,10 @@ export function installPageGlobals(natives, info) {
   }
   for (const [name, value] of Object.entries({
          UIEvent, FocusEvent, MouseEvent, KeyboardEvent, PopStateEvent,
-         TextEncoder, TextDecoder, atob, btoa})) {
+         TextEncoder, TextDecoder, DOMException, atob, btoa})) {
     define(w, name, value);
   }
   define(w, 'document', document);
-  define(w, 'frames', w);
 
   // --- Console --------------------------------------------------------------
   function text(value) {
@@ -277,10 +278,9 @@ export function installPageGlobals(natives, info) {
     if (url !== undefined && url !== null) {
       target = natives.resolve(href, String(url));
       if (!target || natives.origin(target) !== natives.origin(href)) {
-        const error = new Error('history: ' + String(url) +
-                                ' is not of this document\'s origin');
-        error.name = 'SecurityError';
-        throw error;
+        throw new DOMException('history: ' + String(url) +
+                               ' is not of this document\'s origin',
+                               'SecurityError');
       }
     }
     const copy = state === undefined ? null : JSON.parse(JSON.stringify(state));
@@ -311,6 +311,10 @@ export function installPageGlobals(natives, info) {
   accessor(history, 'length', () => entries.length);
   accessor(history, 'state', () => entries[current].state);
   define(w, 'history', history);
+
+  // --- Frames -----------------------------------------------------------------
+  const frameTree = installFrameTree(w, natives, () => href, define, accessor,
+                                     Event);
 
   // --- Navigator and view ------------------------------------------------------
   define(w, 'navigator', {
@@ -635,6 +639,9 @@ export function installPageGlobals(natives, info) {
 
   return {
     nodes,
+    framesChanged: frameTree.framesChanged,
+    frameElementAt: frameTree.frameElementAt,
+    deliverMessage: frameTree.deliverMessage,
     contentLoaded() {
       setReadyState('interactive');
       document.dispatchEvent(new Event('DOMContentLoaded', {bubbles: true}));
