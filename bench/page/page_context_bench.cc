@@ -1,10 +1,12 @@
 // Cost of a frame's context with its DOM ready beside a bare context, in the
-// same run: BM_FrameContextWithDom makes a frame's context and installs the
-// page script (the DOM library and the page globals) for a small assessment
-// page; BM_BareFrameContext makes the context alone. The difference is what
-// the DOM costs per frame (the script is compiled once per isolate, so each
-// iteration binds and runs it). BM_DomTableBuild builds, queries and
-// restyles a 1,000-row table in such a context.
+// same run: BM_FrameContextWithDom makes a frame's context as a renderer
+// does (from the page snapshot, the DOM library already evaluated) and
+// installs the page globals for a small assessment page;
+// BM_BareFrameContext makes a bare context alone. The difference is what
+// the DOM costs per frame; BM_PageSnapshotContext shows how much of it is
+// the DOM library itself (a context from the page snapshot, nothing
+// installed). BM_DomTableBuild builds, queries and restyles a 1,000-row
+// table in such a context.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -30,7 +32,8 @@ class Environment {
     host_.Start();
     browser_ = host_.CreateBrowser();
   }
-  CefRefPtr<CefFrame> NewFrame() {
+  CefRefPtr<CefFrame> NewFrame(bool for_page) {
+    host_.set_page_contexts(for_page);
     return host_.CreateFrame(browser_, nullptr, "http://bench.test/item.html");
   }
   void Release(CefRefPtr<CefFrame> frame) { host_.ReleaseContext(frame); }
@@ -47,17 +50,26 @@ Environment& Env() {
 
 void BM_BareFrameContext(benchmark::State& state) {
   for (auto _ : state) {
-    CefRefPtr<CefFrame> frame = Env().NewFrame();
+    CefRefPtr<CefFrame> frame = Env().NewFrame(false);
     benchmark::DoNotOptimize(frame.get());
     Env().Release(frame);
   }
 }
 BENCHMARK(BM_BareFrameContext)->Unit(benchmark::kMillisecond);
 
+void BM_PageSnapshotContext(benchmark::State& state) {
+  for (auto _ : state) {
+    CefRefPtr<CefFrame> frame = Env().NewFrame(true);
+    benchmark::DoNotOptimize(frame.get());
+    Env().Release(frame);
+  }
+}
+BENCHMARK(BM_PageSnapshotContext)->Unit(benchmark::kMillisecond);
+
 void BM_FrameContextWithDom(benchmark::State& state) {
   std::string error;
   for (auto _ : state) {
-    CefRefPtr<CefFrame> frame = Env().NewFrame();
+    CefRefPtr<CefFrame> frame = Env().NewFrame(true);
     if (!cef_runtime::testing::InstallPageScriptForTest(frame, kPage, &error)) {
       state.SkipWithError(error.c_str());
       break;
@@ -93,7 +105,7 @@ const char kTableScript[] = R"JS(
 
 void BM_DomTableBuild(benchmark::State& state) {
   std::string error;
-  CefRefPtr<CefFrame> frame = Env().NewFrame();
+  CefRefPtr<CefFrame> frame = Env().NewFrame(true);
   if (!cef_runtime::testing::InstallPageScriptForTest(frame, kPage, &error)) {
     state.SkipWithError(error.c_str());
     return;

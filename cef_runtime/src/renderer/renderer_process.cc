@@ -35,6 +35,7 @@ RendererProcess::RendererProcess(std::unique_ptr<ipc::Channel> channel,
       loader_(&host_, &pages_, this),
       messages_(&host_, &pages_),
       control_(&host_, &loader_, &focus_, &pages_, this) {
+  host_.set_page_contexts(true);
   CefRefPtr<CefCommandLine> command_line =
       CefCommandLine::GetGlobalCommandLine();
   if (command_line && command_line->HasSwitch("user-agent"))
