@@ -2,8 +2,9 @@
 // postMessage hands its data over: V8's own serializer writes the value in
 // the sender's context and reads it back in the receiver's, so the receiver
 // gets objects of its own realm and never a reference into the sender.
-// What V8 cannot clone (functions, windows, symbols, proxies) fails with a
-// DataCloneError; class instances arrive as plain objects.
+// What V8 cannot clone (functions, windows, symbols, proxies) and DOM
+// nodes fail with a DataCloneError; class instances arrive as plain
+// objects.
 #ifndef CEF_RUNTIME_SRC_PAGE_STRUCTURED_CLONE_H_
 #define CEF_RUNTIME_SRC_PAGE_STRUCTURED_CLONE_H_
 

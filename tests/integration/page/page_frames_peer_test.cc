@@ -139,6 +139,8 @@ TEST_F(PageFramesPeerTest, MessagesCarryOriginAndSourceAndHonourTargetOrigin) {
   // What cannot be sent throws at the sender.
   EXPECT_EQ(Find(console_, "top-clone-function"), "DataCloneError")
       << run_.Transcript();
+  EXPECT_EQ(Find(console_, "top-clone-node"), "DataCloneError")
+      << run_.Transcript();
   EXPECT_EQ(Find(console_, "top-bad-origin"), "SyntaxError")
       << run_.Transcript();
 }
