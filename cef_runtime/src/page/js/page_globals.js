@@ -7,6 +7,7 @@
 import * as dom from 'linkedom';
 import {atob, btoa} from './base64.js';
 import {DOMException} from './dom_exception.js';
+import {runInsertedScripts} from './dynamic_scripts.js';
 import {addEventListener, dispatchEvent, removeEventListener} from './events.js';
 import {installFrameTree} from './frame_tree.js';
 import {createNetwork} from './network.js';
@@ -332,6 +333,7 @@ export function installPageGlobals(natives, info) {
   // --- Network -------------------------------------------------------------------
   const network = createNetwork(natives, dom.EventTarget, Event, reportError);
   for (const [name, value] of Object.entries(network)) define(w, name, value);
+  runInsertedScripts(w, document, natives, dom, Event, reportError);
 
   // --- Storage -------------------------------------------------------------------
   class Storage {
