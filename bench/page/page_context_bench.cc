@@ -103,12 +103,22 @@ void BM_DomTableBuild(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
+  // As on Node's side: the script is made a function once, which every
+  // iteration calls (so both keep what V8 learnt about it).
   CefRefPtr<CefV8Context> context = frame->GetV8Context();
+  CefRefPtr<CefV8Value> table;
+  CefRefPtr<CefV8Exception> exception;
+  if (!context->Eval("(function() { return (" + table_script + "\n); })",
+                     "bench:table", 1, table, exception) ||
+      !table->IsFunction()) {
+    state.SkipWithError("the table script does not compile");
+    Env().Release(frame);
+    return;
+  }
   for (auto _ : state) {
-    CefRefPtr<CefV8Value> result;
-    CefRefPtr<CefV8Exception> exception;
-    if (!context->Eval(table_script, "bench:table", 1, result, exception) ||
-        result->GetIntValue() != 500) {
+    CefRefPtr<CefV8Value> result =
+        table->ExecuteFunctionWithContext(context, nullptr, {});
+    if (!result || result->GetIntValue() != 500) {
       state.SkipWithError("the table script failed");
       break;
     }

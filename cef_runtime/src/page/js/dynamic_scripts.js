@@ -7,11 +7,17 @@
 // natives: request(method, url, headers, body, callback) -> id.
 export function runInsertedScripts(w, document, natives, dom, Event, reportError) {
   const created = new WeakSet();  // made by createElement, not yet started
+  // How many such scripts were made and not started: while there are none,
+  // insertions pay nothing for looking for them.
+  let waiting = 0;
   const makeElement = Object.getPrototypeOf(document).createElement;
   Object.defineProperty(document, 'createElement', {
     value: function createElement(name, options) {
       const element = makeElement.call(this, name, options);
-      if (element.localName === 'script') created.add(element);
+      if (element.localName === 'script') {
+        created.add(element);
+        ++waiting;
+      }
       return element;
     },
     writable: true, configurable: true, enumerable: false
@@ -26,6 +32,7 @@ export function runInsertedScripts(w, document, natives, dom, Event, reportError
   }
   function run(script) {
     created.delete(script);
+    --waiting;
     const type = (script.getAttribute('type') || '').toLowerCase();
     if (type && !type.includes('javascript') && type !== 'module') return;
     const src = script.getAttribute('src');
@@ -81,6 +88,7 @@ export function runInsertedScripts(w, document, natives, dom, Event, reportError
     const insert = proto[name];
     if (typeof insert !== 'function') continue;
     proto[name] = function(node, ...rest) {
+      if (waiting === 0) return insert.call(this, node, ...rest);
       // A fragment empties into the document: its scripts are found first.
       const scripts = node && node.nodeType === 11
           ? Array.from(node.querySelectorAll('script')) : null;
@@ -95,6 +103,7 @@ export function runInsertedScripts(w, document, natives, dom, Event, reportError
     const insert = proto[name];
     if (typeof insert !== 'function') continue;
     proto[name] = function(...nodes) {
+      if (waiting === 0) return insert.apply(this, nodes);
       const scripts = [];
       for (const node of nodes) {
         if (node && node.nodeType === 11)
