@@ -2,6 +2,7 @@
 // own origin, which scripts its parent directly, and a child served by a
 // second server (another origin), which cannot read the parent's document,
 // location or globals and talks to it with postMessage only.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -143,6 +144,47 @@ TEST_F(PageFramesPeerTest, MessagesCarryOriginAndSourceAndHonourTargetOrigin) {
       << run_.Transcript();
   EXPECT_EQ(Find(console_, "top-bad-origin"), "SyntaxError")
       << run_.Transcript();
+}
+
+// A cross-origin child navigates the top frame: refused towards a local
+// file, carried out towards a page of the network.
+TEST(PageFramesNavigationPeerTest, CrossOriginChildNavigatesTopByTheRules) {
+  LocalHttpServer top_server;
+  LocalHttpServer cross_server;
+  ASSERT_TRUE(top_server.ok());
+  ASSERT_TRUE(cross_server.ok());
+  const std::string top_origin =
+      "http://127.0.0.1:" + std::to_string(top_server.port());
+  const std::string cross_origin =
+      "http://127.0.0.1:" + std::to_string(cross_server.port());
+  const auto html = [](const std::string& body) {
+    return MakeResponse(200, "OK", {{"Content-Type", "text/html"}}, body);
+  };
+  top_server.SetResponse("/navigate_top.html",
+                         html(ReplaceAll(ReadPage("navigate_top.html"),
+                                         "CROSS_ORIGIN", cross_origin)));
+  top_server.SetResponse("/landed.html", html(ReadPage("landed.html")));
+  cross_server.SetResponse("/frame_navigator.html",
+                           html(ReplaceAll(ReadPage("frame_navigator.html"),
+                                           "TOP_ORIGIN", top_origin)));
+  const qor_test::PeerRun run =
+      qor_test::RunPeer({"--jsonl", "--exit-after-load", "1500", "--url",
+                         top_server.Url("/navigate_top.html")});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  const std::vector<std::string> console = run.ConsoleMessages();
+  const auto has = [&console](const std::string& line) {
+    return std::find(console.begin(), console.end(), line) != console.end();
+  };
+  EXPECT_TRUE(has("top: loaded /navigate_top.html")) << run.Transcript();
+  EXPECT_TRUE(has("navigator: asked")) << run.Transcript();
+  EXPECT_TRUE(has("Not allowed to navigate that frame to file:///etc/hostname"))
+      << run.Transcript();
+  EXPECT_TRUE(has("landed: /landed.html top true")) << run.Transcript();
+  // The landing page came from the top's server; the file was never read.
+  bool landed = false;
+  for (const auto& request : top_server.requests())
+    landed = landed || request.target == "/landed.html";
+  EXPECT_TRUE(landed);
 }
 
 }  // namespace
