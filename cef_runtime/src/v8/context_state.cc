@@ -134,6 +134,7 @@ void ContextState::Release(v8::Isolate* isolate) {
   if (!valid_)
     return;
   valid_ = false;
+  shared_object_data_.Clear();
   for (ObjectData* data = objects_; data; data = data->next)
     data->DropReferences();
   if (!handle_.IsEmpty()) {

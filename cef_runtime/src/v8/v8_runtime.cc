@@ -67,8 +67,12 @@ V8Runtime::V8Runtime() {
   v8::Local<v8::ObjectTemplate> plain = v8::ObjectTemplate::New(isolate_);
   plain->SetInternalFieldCount(1);
   plain_template_.Reset(isolate_, plain);
+  v8::Local<v8::ObjectTemplate> with_accessor =
+      v8::ObjectTemplate::New(isolate_);
+  with_accessor->SetInternalFieldCount(2);
+  accessor_template_.Reset(isolate_, with_accessor);
   v8::Local<v8::ObjectTemplate> intercepted = v8::ObjectTemplate::New(isolate_);
-  intercepted->SetInternalFieldCount(1);
+  intercepted->SetInternalFieldCount(2);
   InstallInterceptorHandlers(intercepted);
   intercepted_template_.Reset(isolate_, intercepted);
 

@@ -69,10 +69,16 @@ class V8Runtime {
   v8::Local<v8::Private> object_key() const {
     return object_key_.Get(isolate_);
   }
-  // Object templates with one internal field for ObjectData; the second one
-  // also routes every property access through the object's interceptor.
+  // Object templates. Plain objects have one internal field, for their
+  // ObjectData; objects made with an accessor have a second one, for the
+  // anchor of their shared block (SharedObjectData::kAnchorField);
+  // intercepted objects have both and route every property access through
+  // the object's interceptor.
   v8::Local<v8::ObjectTemplate> plain_template() const {
     return plain_template_.Get(isolate_);
+  }
+  v8::Local<v8::ObjectTemplate> accessor_template() const {
+    return accessor_template_.Get(isolate_);
   }
   v8::Local<v8::ObjectTemplate> intercepted_template() const {
     return intercepted_template_.Get(isolate_);
@@ -100,6 +106,7 @@ class V8Runtime {
   std::optional<v8::HandleScope> base_scope_;
   v8::Global<v8::Private> object_key_;
   v8::Global<v8::ObjectTemplate> plain_template_;
+  v8::Global<v8::ObjectTemplate> accessor_template_;
   v8::Global<v8::ObjectTemplate> intercepted_template_;
   v8::Global<v8::ObjectTemplate> global_template_;
   std::vector<std::unique_ptr<ContextState>> contexts_;
