@@ -18,6 +18,7 @@
 #include "page/page_storage.h"
 #include "renderer/control_handler.h"
 #include "renderer/frame_loader.h"
+#include "renderer/frame_messages.h"
 #include "renderer/page_focus.h"
 #include "renderer/page_natives.h"
 #include "renderer/page_timers.h"
@@ -61,6 +62,12 @@ class RendererProcess : public RendererHost::Delegate,
                  const std::string& source,
                  int line) override;
   void TitleChanged(RendererFrame* frame, const std::string& title) override;
+  CefRefPtr<CefV8Value> FrameElement(RendererFrame* child) override;
+  bool PostFrameMessage(RendererFrame* sender,
+                        int64 target_id,
+                        CefRefPtr<CefV8Value> data,
+                        const std::string& target_origin,
+                        std::string* error) override;
   void ReportTitle(RendererBrowser* browser, const std::string& title) override;
 
   // FrameLoader::Delegate and ControlHandler::Delegate:
@@ -88,6 +95,7 @@ class RendererProcess : public RendererHost::Delegate,
   PageTimers timers_;
   PageFocus focus_;
   FrameLoader loader_;
+  FrameMessages messages_;
   ControlHandler control_;
   // TID_RENDERER; unregistered before the parts above go.
   RendererTasks tasks_;

@@ -152,6 +152,7 @@ void ContextState::Release(v8::Isolate* isolate) {
     handle_.Reset();
   }
   global_.Reset();
+  snapshot_data.Reset();
   if (NativeCallScope::active())
     NativeCallScope::Defer(global_wrapper.get());
   global_wrapper = nullptr;

@@ -152,6 +152,10 @@ class ContextState {
     RuntimeEntry& operator=(const RuntimeEntry&) = delete;
   };
 
+  // What the snapshot the context was made from kept for it (the page
+  // bundle's exports), until its user takes it; empty otherwise.
+  v8::Global<v8::Value> snapshot_data;
+
   // A wrapper of the global object, reused as `this` of native calls made
   // on the global object (the common case).
   CefRefPtr<CefV8Value> global_wrapper;

@@ -6,7 +6,10 @@
 // (load events, clicks, focus, and reading nodes for the DOM API).
 import * as dom from 'linkedom';
 import {atob, btoa} from './base64.js';
+import {DOMException} from './dom_exception.js';
+import {runInsertedScripts} from './dynamic_scripts.js';
 import {addEventListener, dispatchEvent, removeEventListener} from './events.js';
+import {installFrameTree} from './frame_tree.js';
 import {createNetwork} from './network.js';
 import {TextDecoder, TextEncoder} from './text_codec.js';
 
@@ -15,7 +18,7 @@ import {TextDecoder, TextEncoder} from './text_codec.js';
 //   viewWidth() -> px, navigate(url), reload(), resolve(base, url) -> url or
 //   '', origin(url) -> origin, storage(op, session, key, value),
 //   request(method, url, headers, body, callback) -> id, abortRequest(id),
-//   setTitle(title).
+//   setTitle(title), and the frame tree's (see frame_tree.js).
 // info: url, userAgent, html.
 export function installPageGlobals(natives, info) {
   'use strict';
@@ -132,11 +135,10 @@ export function installPageGlobals(natives, info) {
   }
   for (const [name, value] of Object.entries({
          UIEvent, FocusEvent, MouseEvent, KeyboardEvent, PopStateEvent,
-         TextEncoder, TextDecoder, atob, btoa})) {
+         TextEncoder, TextDecoder, DOMException, atob, btoa})) {
     define(w, name, value);
   }
   define(w, 'document', document);
-  define(w, 'frames', w);
 
   // --- Console --------------------------------------------------------------
   function text(value) {
@@ -277,10 +279,9 @@ export function installPageGlobals(natives, info) {
     if (url !== undefined && url !== null) {
       target = natives.resolve(href, String(url));
       if (!target || natives.origin(target) !== natives.origin(href)) {
-        const error = new Error('history: ' + String(url) +
-                                ' is not of this document\'s origin');
-        error.name = 'SecurityError';
-        throw error;
+        throw new DOMException('history: ' + String(url) +
+                               ' is not of this document\'s origin',
+                               'SecurityError');
       }
     }
     const copy = state === undefined ? null : JSON.parse(JSON.stringify(state));
@@ -312,6 +313,10 @@ export function installPageGlobals(natives, info) {
   accessor(history, 'state', () => entries[current].state);
   define(w, 'history', history);
 
+  // --- Frames -----------------------------------------------------------------
+  const frameTree = installFrameTree(w, natives, () => href, define, accessor,
+                                     Event);
+
   // --- Navigator and view ------------------------------------------------------
   define(w, 'navigator', {
     userAgent: info.userAgent,
@@ -328,6 +333,7 @@ export function installPageGlobals(natives, info) {
   // --- Network -------------------------------------------------------------------
   const network = createNetwork(natives, dom.EventTarget, Event, reportError);
   for (const [name, value] of Object.entries(network)) define(w, name, value);
+  runInsertedScripts(w, document, natives, dom, Event, reportError);
 
   // --- Storage -------------------------------------------------------------------
   class Storage {
@@ -635,6 +641,9 @@ export function installPageGlobals(natives, info) {
 
   return {
     nodes,
+    framesChanged: frameTree.framesChanged,
+    frameElementAt: frameTree.frameElementAt,
+    deliverMessage: frameTree.deliverMessage,
     contentLoaded() {
       setReadyState('interactive');
       document.dispatchEvent(new Event('DOMContentLoaded', {bubbles: true}));
