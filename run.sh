@@ -41,6 +41,15 @@ run_benchmarks() {  # bench-dir [benchmark args...]
   rm -rf "$results"
   mkdir -p "$results"
   local failed=() outputs=() program name
+  # The window benchmarks need an X display: without one, a private Xvfb
+  # serves the run (when Xvfb is installed; otherwise they report why not).
+  local xvfb_state="$dir/xvfb.state"
+  if [ -z "${DISPLAY:-}" ] &&
+      "$root/tests/integration/window/xvfb_fixture.sh" start "$xvfb_state" &&
+      [ "$(cut -d' ' -f1 "$xvfb_state")" != "none" ]; then
+    export DISPLAY="$(cut -d' ' -f1 "$xvfb_state")"
+    trap "'$root/tests/integration/window/xvfb_fixture.sh' stop '$xvfb_state'" EXIT
+  fi
   while IFS= read -r program <&3; do
     [ -n "$program" ] || continue
     name="$(basename "$program")"
