@@ -27,7 +27,7 @@ CefRefPtr<CefV8Value> PageNatives::CreateObject() {
   for (const char* name :
        {"console", "setTimer", "clearTimer", "focusChanged", "viewWidth",
         "navigate", "reload", "resolve", "origin", "storage", "request",
-        "abortRequest", "setTitle"}) {
+        "abortRequest", "setTitle", "elementBox"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
@@ -95,6 +95,17 @@ bool PageNatives::Execute(const CefString& name,
     retval = Request(arguments);
   } else if (function == "abortRequest") {
     requests_->Cancel(int_argument(0));
+  } else if (function == "elementBox") {
+    litehtml::position box;
+    if (!arguments.empty() && arguments[0]->IsObject() &&
+        delegate_->ElementBox(frame_.get(), arguments[0], &box)) {
+      retval = CefV8Value::CreateArray(4);
+      const int values[] = {box.x, box.y, box.width, box.height};
+      for (int i = 0; i < 4; ++i)
+        retval->SetValue(i, CefV8Value::CreateInt(values[i]));
+    } else {
+      retval = CefV8Value::CreateNull();
+    }
   } else if (function == "setTitle") {
     if (!arguments.empty())
       delegate_->TitleChanged(frame_.get(),
