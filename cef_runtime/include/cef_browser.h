@@ -45,7 +45,8 @@ class CefBrowser : public virtual CefBaseRefCounted {
   virtual void GetFrameIdentifiers(std::vector<int64>& identifiers) = 0;
   virtual void GetFrameNames(std::vector<CefString>& names) = 0;
   // Sends `message` to the other side (PID_BROWSER from a renderer,
-  // PID_RENDERER from the browser). The message is consumed.
+  // PID_RENDERER from the browser); true when it was sent. The name and
+  // arguments are copied at the call, and `message` itself does not change.
   virtual bool SendProcessMessage(CefProcessId target_process,
                                   CefRefPtr<CefProcessMessage> message) = 0;
 };
