@@ -60,6 +60,8 @@ bool PumpUntil(const std::function<bool()>& done, int timeout_s = 30) {
     if (Clock::now() > deadline)
       return false;
     CefDoMessageLoopWork();
+    // Leaves the core to the renderer on a busy machine.
+    usleep(50);
   }
   return true;
 }

@@ -168,6 +168,10 @@ bool RendererProcess::ElementBox(RendererFrame* frame,
 void RendererProcess::HandleEnvelope(const ipc::Envelope& envelope) {
   if (envelope.kind == ipc::EnvelopeKind::kControl) {
     control_.Handle(envelope);
+    // What input changes is shown at once; the browser still paints no
+    // more often than its frame rate.
+    if (envelope.name == ipc::kInput)
+      next_view_check_ = std::chrono::steady_clock::time_point();
     return;
   }
   if (!host_.started())
