@@ -104,6 +104,19 @@ class CefBrowserHost : public virtual CefBaseRefCounted {
   virtual void DragSourceEndedAt(int x, int y, DragOperationsMask op) = 0;
   virtual void DragSourceSystemDragEnded() = 0;
   // Text-input-client hooks of the macOS view.
+  // Input method composition: the text being composed (with its underlines,
+  // the range it replaces and the selection within it), committing text,
+  // ending the composition with its current text, and dropping it.
+  virtual void ImeSetComposition(
+      const CefString& text,
+      const std::vector<CefCompositionUnderline>& underlines,
+      const CefRange& replacement_range,
+      const CefRange& selection_range) = 0;
+  virtual void ImeCommitText(const CefString& text,
+                             const CefRange& replacement_range,
+                             int relative_cursor_pos) = 0;
+  virtual void ImeFinishComposingText(bool keep_selection) = 0;
+  virtual void ImeCancelComposition() = 0;
   virtual CefTextInputContext GetNSTextInputContext() = 0;
   virtual void HandleKeyEventBeforeTextInputClient(CefEventHandle keyEvent) = 0;
   virtual void HandleKeyEventAfterTextInputClient(CefEventHandle keyEvent) = 0;

@@ -191,6 +191,21 @@ inline bool operator!=(const CefRange& a, const CefRange& b) {
   return !(a == b);
 }
 
+// One underlined stretch of an input method's composition text.
+typedef struct _cef_composition_underline_t {
+  cef_range_t range;
+  cef_color_t color;
+  cef_color_t background_color;
+  int thick;
+} cef_composition_underline_t;
+
+class CefCompositionUnderline : public cef_composition_underline_t {
+ public:
+  CefCompositionUnderline() : cef_composition_underline_t{} {}
+  CefCompositionUnderline(const cef_composition_underline_t& u)  // NOLINT
+      : cef_composition_underline_t(u) {}
+};
+
 ///////////////////////////////////////////////////////////////////////////////
 // A custom cursor's image (CT_CUSTOM only).
 

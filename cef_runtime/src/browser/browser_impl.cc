@@ -567,6 +567,54 @@ void BrowserImpl::DragSourceSystemDragEnded() {
   RecordInput(ipc::kInputKindDragSourceSystemEnded, NewParams());
 }
 
+namespace {
+
+void SetRange(CefRefPtr<CefDictionaryValue> params,
+              const char* key,
+              const CefRange& range) {
+  CefRefPtr<CefListValue> list = CefListValue::Create();
+  list->SetInt(0, range.from);
+  list->SetInt(1, range.to);
+  params->SetList(key, list);
+}
+
+}  // namespace
+
+// Input method calls are recorded for the application; the renderer is not
+// told of them.
+void BrowserImpl::ImeSetComposition(
+    const CefString& text,
+    const std::vector<CefCompositionUnderline>& underlines,
+    const CefRange& replacement_range,
+    const CefRange& selection_range) {
+  CefRefPtr<CefDictionaryValue> p = NewParams();
+  p->SetString("text", text);
+  p->SetInt("underlines", static_cast<int>(underlines.size()));
+  SetRange(p, "replacement_range", replacement_range);
+  SetRange(p, "selection_range", selection_range);
+  RecordInput("ime_set_composition", p, false);
+}
+
+void BrowserImpl::ImeCommitText(const CefString& text,
+                                const CefRange& replacement_range,
+                                int relative_cursor_pos) {
+  CefRefPtr<CefDictionaryValue> p = NewParams();
+  p->SetString("text", text);
+  SetRange(p, "replacement_range", replacement_range);
+  p->SetInt("relative_cursor_pos", relative_cursor_pos);
+  RecordInput("ime_commit_text", p, false);
+}
+
+void BrowserImpl::ImeFinishComposingText(bool keep_selection) {
+  CefRefPtr<CefDictionaryValue> p = NewParams();
+  p->SetBool("keep_selection", keep_selection);
+  RecordInput("ime_finish_composing_text", p, false);
+}
+
+void BrowserImpl::ImeCancelComposition() {
+  RecordInput("ime_cancel_composition", NewParams(), false);
+}
+
 void BrowserImpl::HandleKeyEventBeforeTextInputClient(
     CefEventHandle /*keyEvent*/) {
   CefRefPtr<CefDictionaryValue> p = NewParams();

@@ -138,6 +138,15 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void DragTargetDrop(const CefMouseEvent& event) override;
   void DragSourceEndedAt(int x, int y, DragOperationsMask op) override;
   void DragSourceSystemDragEnded() override;
+  void ImeSetComposition(const CefString& text,
+                         const std::vector<CefCompositionUnderline>& underlines,
+                         const CefRange& replacement_range,
+                         const CefRange& selection_range) override;
+  void ImeCommitText(const CefString& text,
+                     const CefRange& replacement_range,
+                     int relative_cursor_pos) override;
+  void ImeFinishComposingText(bool keep_selection) override;
+  void ImeCancelComposition() override;
   CefTextInputContext GetNSTextInputContext() override { return nullptr; }
   void HandleKeyEventBeforeTextInputClient(CefEventHandle keyEvent) override;
   void HandleKeyEventAfterTextInputClient(CefEventHandle keyEvent) override;
