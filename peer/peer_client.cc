@@ -196,6 +196,13 @@ void PeerClient::OnPaint(CefRefPtr<CefBrowser> /*browser*/,
     last_paint_.Keep(buffer, width, height);
 }
 
+void PeerClient::OnCursorChange(CefRefPtr<CefBrowser> browser,
+                                CefCursorHandle /*cursor*/,
+                                cef_cursor_type_t type,
+                                const CefCursorInfo& /*custom_cursor_info*/) {
+  printer_->Print(CursorEvent(BrowserId(browser), type));
+}
+
 void PeerClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
   if (router_)
     router_->OnBeforeClose(browser);
@@ -329,6 +336,10 @@ void PeerClient::AfterFirstLoad(CefRefPtr<CefBrowser> browser) {
   for (const InputAction& input : options_.inputs) {
     if (!host)
       break;
+    if (input.kind == InputAction::Kind::kKeys) {
+      SendKeyStrokes(host, input.strokes);
+      continue;
+    }
     CefMouseEvent event;
     event.x = input.x;
     event.y = input.y;
@@ -336,11 +347,44 @@ void PeerClient::AfterFirstLoad(CefRefPtr<CefBrowser> browser) {
       host->SendMouseWheelEvent(event, input.dx, input.dy);
       continue;
     }
+    if (input.kind == InputAction::Kind::kMove) {
+      host->SendMouseMoveEvent(event, false);
+      continue;
+    }
     host->SendMouseClickEvent(event, MBT_LEFT, false, 1);
     host->SendMouseClickEvent(event, MBT_LEFT, true, 1);
   }
   if (options_.exit_after_load_ms >= 0)
     PostDelayed(options_.exit_after_load_ms, [this] { Finish(0); });
+}
+
+void PeerClient::SendKeyStrokes(CefRefPtr<CefBrowserHost> host,
+                                const std::vector<KeyStroke>& strokes) {
+  // As a keyboard gives them: the key goes down, types its character (if
+  // it has one) and comes up.
+  for (const KeyStroke& stroke : strokes) {
+    CefKeyEvent event;
+    event.windows_key_code = stroke.windows_key_code;
+    event.modifiers = stroke.modifiers;
+    // Characters beyond the basic plane go as two UTF-16 halves, one
+    // character event each.
+    std::u16string units =
+        CefString(std::wstring(1, static_cast<wchar_t>(stroke.character)))
+            .ToString16();
+    if (stroke.character == 0)
+      units.clear();
+    event.character = units.empty() ? 0 : units[0];
+    event.unmodified_character = event.character;
+    event.type = KEYEVENT_RAWKEYDOWN;
+    host->SendKeyEvent(event);
+    for (char16 unit : units) {
+      event.type = KEYEVENT_CHAR;
+      event.character = event.unmodified_character = unit;
+      host->SendKeyEvent(event);
+    }
+    event.type = KEYEVENT_KEYUP;
+    host->SendKeyEvent(event);
+  }
 }
 
 void PeerClient::ReportHostCalls() {

@@ -81,6 +81,10 @@ class PeerClient : public CefClient,
                const void* buffer,
                int width,
                int height) override;
+  void OnCursorChange(CefRefPtr<CefBrowser> browser,
+                      CefCursorHandle cursor,
+                      cef_cursor_type_t type,
+                      const CefCursorInfo& custom_cursor_info) override;
   // The view as last painted.
   const Screenshot& last_paint() const { return last_paint_; }
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
@@ -139,6 +143,8 @@ class PeerClient : public CefClient,
   // What follows the first load of the main frame: relayed log lines, clicks
   // and the exit timer.
   void AfterFirstLoad(CefRefPtr<CefBrowser> browser);
+  void SendKeyStrokes(CefRefPtr<CefBrowserHost> host,
+                      const std::vector<KeyStroke>& strokes);
   // Reports every host call (input, focus, size, drag) the browser received.
   void ReportHostCalls();
   // Closes the browser and asks every other sub-process to exit.

@@ -10,6 +10,7 @@
 
 #include "common/process_messages.h"
 #include "common/secret_redaction.h"
+#include "include/internal/cef_types.h"
 
 namespace peer {
 
@@ -246,6 +247,26 @@ Json::Value LoadEvent(int browser, const std::string& url) {
   return event;
 }
 
+Json::Value CursorEvent(int browser, int cursor_type) {
+  Json::Value event = Event("cursor");
+  event["browser"] = browser;
+  switch (cursor_type) {
+    case CT_POINTER:
+      event["type"] = "pointer";
+      break;
+    case CT_HAND:
+      event["type"] = "hand";
+      break;
+    case CT_IBEAM:
+      event["type"] = "ibeam";
+      break;
+    default:
+      event["type"] = cursor_type;
+      break;
+  }
+  return event;
+}
+
 Json::Value QuerySuccessEvent(int browser,
                               int64 query_id,
                               const std::string& request,
@@ -385,6 +406,8 @@ std::string ToReadableLine(const Json::Value& event) {
   }
   if (kind == "load")
     return BrowserPrefix(event) + ": " + event["url"].asString();
+  if (kind == "cursor")
+    return BrowserPrefix(event) + ": " + event["type"].asString();
   if (kind == "query") {
     std::string line = BrowserPrefix(event) + " #" + event["id"].asString() +
                        " " + Quoted(event["request"]) + ": ";

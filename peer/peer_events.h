@@ -46,6 +46,9 @@ Json::Value ConsoleEvent(int browser,
                          const std::string& source,
                          int line);
 Json::Value LoadEvent(int browser, const std::string& url);
+// The cursor over the view changed: "pointer", "hand", "ibeam" or the
+// cef_cursor_type_t number of any other.
+Json::Value CursorEvent(int browser, int cursor_type);
 // A cefQuery and its answer: success with |response|, or failure with
 // |error_code| and |error_message|.
 Json::Value QuerySuccessEvent(int browser,

@@ -49,10 +49,13 @@ constexpr char kFooter[] =
     "\"query\", \"exit\" and last \"peer-exit\"); otherwise a readable log of "
     "the same events. Secret configuration values are shown as "
     "\"[redacted]\".\n"
-    "Clicks: the runtime lays every body element with an id out as a "
-    "full-width block 20 px high, stacked from y = 0; --click 5,25 clicks "
-    "the second such element and focuses it, a click below them all takes "
-    "focus away.\n"
+    "Input: --click, --wheel, --move, --type and --key apply in the order "
+    "given, "
+    "each after the page has handled the one before. A click goes to the "
+    "element the page's layout shows at that point (as painted, scrolled "
+    "by --wheel) and focuses it when it takes the focus; a click where "
+    "nothing focusable is takes the focus away. Keys go to the focused "
+    "element.\n"
     "Exit status: the quit code of the page's \"quit\" (0 unless an INT), 0 "
     "after --exit-after-load, 124 when --timeout ends the run, 2 for bad "
     "options, an unreadable configuration, a missing page or helper, 1 when "
@@ -220,6 +223,31 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
                      "--click (repeatable)")
           ->type_name("X,Y,DX,DY")
           ->allow_extra_args(false);
+  std::vector<std::string> moves;
+  CLI::Option* move_option =
+      app.add_option("--move", moves,
+                     "X,Y: move the mouse pointer to X,Y after the page has "
+                     "loaded (repeatable)")
+          ->type_name("X,Y")
+          ->allow_extra_args(false);
+  std::vector<std::string> typed;
+  CLI::Option* type_option =
+      app.add_option("--type", typed,
+                     "TEXT: type TEXT into the focused element after the page "
+                     "has loaded, each character as the key down, character "
+                     "and key up a keyboard gives (repeatable)")
+          ->type_name("TEXT")
+          ->allow_extra_args(false);
+  std::vector<std::string> keys;
+  CLI::Option* key_option =
+      app.add_option("--key", keys,
+                     "KEY: press and release KEY after the page has loaded: "
+                     "Tab, Backspace, Delete, Enter, Escape, Space, "
+                     "ArrowLeft/Right/Up/Down, Home, End, PageUp, PageDown, "
+                     "F1-F12 or a letter or digit, with modifiers written "
+                     "like shift+Tab or ctrl+a (repeatable)")
+          ->type_name("KEY")
+          ->allow_extra_args(false);
   app.add_option("--send", sends,
                  "NAME or NAME:TEXT: after the page has loaded, send the "
                  "process message NAME to the renderer, with TEXT as its one "
@@ -304,11 +332,53 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
     }
     wheel_actions.push_back(wheel);
   }
-  // Clicks and wheels in the order the command line gives them.
+  std::vector<InputAction> move_actions;
+  for (const std::string& spec : moves) {
+    ClickPoint point;
+    std::string error;
+    if (!ParseClickPoint(spec, &point, &error)) {
+      result.exit_status = kUsageErrorStatus;
+      result.message =
+          "qor-peer: --move needs X,Y (two integers), got \"" + spec + "\"\n";
+      return result;
+    }
+    InputAction move;
+    move.kind = InputAction::Kind::kMove;
+    move.x = point.x;
+    move.y = point.y;
+    move_actions.push_back(move);
+  }
+  std::vector<InputAction> key_actions;
+  for (const std::string& spec : keys) {
+    InputAction action;
+    action.kind = InputAction::Kind::kKeys;
+    KeyStroke stroke;
+    std::string error;
+    if (!ParseKeyName(spec, &stroke, &error)) {
+      result.exit_status = kUsageErrorStatus;
+      result.message = "qor-peer: " + error + "\n";
+      return result;
+    }
+    action.strokes.push_back(stroke);
+    key_actions.push_back(action);
+  }
+  // Clicks, wheels and keys in the order the command line gives them.
   size_t next_click = 0;
   size_t next_wheel = 0;
+  size_t next_typed = 0;
+  size_t next_key = 0;
+  size_t next_move = 0;
   for (const CLI::Option* option : app.parse_order()) {
-    if (option == wheel_option && next_wheel < wheel_actions.size()) {
+    if (option == type_option && next_typed < typed.size()) {
+      InputAction action;
+      action.kind = InputAction::Kind::kKeys;
+      action.strokes = KeyStrokesForText(typed[next_typed++]);
+      options.inputs.push_back(action);
+    } else if (option == move_option && next_move < move_actions.size()) {
+      options.inputs.push_back(move_actions[next_move++]);
+    } else if (option == key_option && next_key < key_actions.size()) {
+      options.inputs.push_back(key_actions[next_key++]);
+    } else if (option == wheel_option && next_wheel < wheel_actions.size()) {
       options.inputs.push_back(wheel_actions[next_wheel++]);
     } else if (option == click_option && next_click < options.clicks.size()) {
       InputAction click;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "peer/key_strokes.h"
+
 namespace peer {
 
 // Exit status for bad options, an unreadable configuration or a missing page.
@@ -39,15 +41,17 @@ struct ClickPoint {
 };
 
 // One input the peer sends after the page has loaded, in command-line
-// order: a left click at x, y, or a wheel turn of dx, dy at x, y (CEF's
-// deltas: a negative dy scrolls down).
+// order: a left click at x, y, a wheel turn of dx, dy at x, y (CEF's
+// deltas: a negative dy scrolls down), a pointer move to x, y, or key
+// strokes (--type, --key).
 struct InputAction {
-  enum class Kind { kClick, kWheel };
+  enum class Kind { kClick, kWheel, kMove, kKeys };
   Kind kind = Kind::kClick;
   int x = 0;
   int y = 0;
   int dx = 0;
   int dy = 0;
+  std::vector<KeyStroke> strokes;
 };
 
 // Parses "X,Y,DX,DY" (four integers).
@@ -71,7 +75,7 @@ struct PeerOptions {
   // other window, as an assessment runs.
   bool locked_down = false;
   std::vector<ClickPoint> clicks;
-  std::vector<InputAction> inputs;  // clicks and wheels, in order given
+  std::vector<InputAction> inputs;  // clicks, wheels, keys, in order given
   std::vector<OutgoingMessage> messages;
   std::string screenshot_file;  // empty: no screenshot
   int view_width = 1280;        // the off-screen view the page paints into

@@ -1,5 +1,5 @@
 // Callbacks of a windowless (off-screen) browser: where it is drawn, what it
-// painted, and drag-and-drop started by its page.
+// painted, the cursor over it, and drag-and-drop started by its page.
 #ifndef CEF_INCLUDE_CEF_RENDER_HANDLER_H_
 #define CEF_INCLUDE_CEF_RENDER_HANDLER_H_
 
@@ -30,6 +30,12 @@ class CefRenderHandler : public virtual CefBaseRefCounted {
                        const void* buffer,
                        int width,
                        int height) = 0;
+  // The cursor over the view changed (the pointer moved onto a link, a
+  // text field, ...).
+  virtual void OnCursorChange(CefRefPtr<CefBrowser> /*browser*/,
+                              CefCursorHandle /*cursor*/,
+                              cef_cursor_type_t /*type*/,
+                              const CefCursorInfo& /*custom_cursor_info*/) {}
   // The page started a drag; return false to cancel it.
   virtual bool StartDragging(CefRefPtr<CefBrowser> /*browser*/,
                              CefRefPtr<CefDragData> /*drag_data*/,

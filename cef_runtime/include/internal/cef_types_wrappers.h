@@ -30,6 +30,9 @@ typedef enum {
 // Native window handle of the host platform (opaque here).
 typedef void* cef_window_handle_t;
 typedef cef_window_handle_t CefWindowHandle;
+// A platform cursor (an NSCursor on macOS); the runtime hands out null.
+typedef void* cef_cursor_handle_t;
+typedef cef_cursor_handle_t CefCursorHandle;
 
 ///////////////////////////////////////////////////////////////////////////////
 // URL parts.
@@ -204,6 +207,21 @@ class CefCompositionUnderline : public cef_composition_underline_t {
 };
 
 ///////////////////////////////////////////////////////////////////////////////
+// A custom cursor's image (CT_CUSTOM only).
+
+typedef struct _cef_cursor_info_t {
+  cef_point_t hotspot;
+  float image_scale_factor;
+  void* buffer;
+  cef_size_t size;
+} cef_cursor_info_t;
+
+class CefCursorInfo : public cef_cursor_info_t {
+ public:
+  CefCursorInfo() : cef_cursor_info_t{} {}
+};
+
+///////////////////////////////////////////////////////////////////////////////
 // Screen information of an off-screen browser.
 
 typedef struct _cef_screen_info_t {
@@ -281,8 +299,8 @@ struct CefSettings {
 // Settings of one browser.
 
 struct CefBrowserSettings {
-  // Frames per second of off-screen rendering (1 to 60).
-  int windowless_frame_rate = 30;
+  // Paints per second of off-screen rendering at most (1 to 60; 0: 60).
+  int windowless_frame_rate = 0;
   CefString standard_font_family;
   CefString fixed_font_family;
   CefString serif_font_family;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "browser/browser_process.h"
 #include "common/process_message_impl.h"
 #include "include/base/cef_logging.h"
 #include "include/cef_drag_data.h"
+#include "include/cef_task.h"
 #include "ipc/control_messages.h"
 
 namespace cef_runtime {
@@ -333,6 +336,64 @@ void BrowserImpl::PaintView(PaintElementType type) {
   args->SetInt(ipc::kPaintViewHeight, rect.height);
   args->SetInt(ipc::kPaintViewScrollY, scroll_y_);
   paint_in_flight_ = SendControl(ipc::kPaintView, args);
+  last_paint_request_ = std::chrono::steady_clock::now();
+}
+
+namespace {
+
+// Runs a closure as a CefTask.
+class ClosureTask : public CefTask {
+ public:
+  explicit ClosureTask(std::function<void()> closure)
+      : closure_(std::move(closure)) {}
+  void Execute() override { closure_(); }
+
+ private:
+  std::function<void()> closure_;
+  IMPLEMENT_REFCOUNTING(ClosureTask);
+};
+
+// Frame rates outside 1-60 Hz take the nearest bound; 0 means 60 Hz.
+int64_t FrameIntervalMs(int frame_rate) {
+  const int rate = frame_rate <= 0 ? 60 : std::min(60, frame_rate);
+  return 1000 / rate;
+}
+
+}  // namespace
+
+void BrowserImpl::HandleViewChanged() {
+  if (closed_ || change_paint_scheduled_)
+    return;
+  const auto due = last_paint_request_ +
+                   std::chrono::milliseconds(
+                       FrameIntervalMs(settings_.windowless_frame_rate));
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= due) {
+    PaintView(PET_VIEW);
+    return;
+  }
+  change_paint_scheduled_ = true;
+  CefRefPtr<BrowserImpl> self(this);
+  const int64_t wait =
+      std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() +
+      1;
+  CefPostDelayedTask(TID_UI, new ClosureTask([self]() {
+                       self->change_paint_scheduled_ = false;
+                       self->PaintView(PET_VIEW);
+                     }),
+                     wait);
+}
+
+void BrowserImpl::HandleCursorChanged(int cursor_type) {
+  if (closed_ || cursor_type < CT_POINTER || cursor_type > CT_CUSTOM)
+    return;
+  CefRefPtr<CefRenderHandler> handler =
+      client_ ? client_->GetRenderHandler() : nullptr;
+  if (handler) {
+    handler->OnCursorChange(this, nullptr,
+                            static_cast<cef_cursor_type_t>(cursor_type),
+                            CefCursorInfo());
+  }
 }
 
 void BrowserImpl::HandleViewPainted(int width,

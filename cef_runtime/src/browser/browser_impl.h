@@ -6,6 +6,7 @@
 #ifndef CEF_RUNTIME_SRC_BROWSER_BROWSER_IMPL_H_
 #define CEF_RUNTIME_SRC_BROWSER_BROWSER_IMPL_H_
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <string>
@@ -62,6 +63,12 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
                          int height,
                          CefRefPtr<CefBinaryValue> pixels,
                          int scroll_y);
+
+  // The page changed: a paint follows, at most one per frame interval
+  // (CefBrowserSettings::windowless_frame_rate, 60 Hz when unset).
+  void HandleViewChanged();
+  // The cursor over the view changed: OnCursorChange.
+  void HandleCursorChanged(int cursor_type);
 
   // Sends a control envelope about this browser to its renderer.
   bool SendControl(const char* name, CefRefPtr<CefListValue> args);
@@ -165,6 +172,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool hidden_ = false;
   bool paint_in_flight_ = false;
   bool repaint_wanted_ = false;
+  // A paint for a change of the page waits for the frame interval.
+  bool change_paint_scheduled_ = false;
+  std::chrono::steady_clock::time_point last_paint_request_;
   // How far the main frame is scrolled down, in view pixels.
   int scroll_y_ = 0;
   bool close_started_ = false;

@@ -414,6 +414,10 @@ void BrowserProcess::Dispatch(int process_id, const ipc::Envelope& e) {
             ? a->GetBinary(ipc::kViewPaintedPixels)
             : nullptr,
         a->GetInt(ipc::kViewPaintedScrollY));
+  } else if (e.name == ipc::kViewChanged) {
+    browser->HandleViewChanged();
+  } else if (e.name == ipc::kCursorChanged) {
+    browser->HandleCursorChanged(a->GetInt(ipc::kCursorChangedType));
   } else if (e.name == ipc::kConsole) {
     int level = a->GetInt(ipc::kConsoleLevel);
     if (level < LOGSEVERITY_DEFAULT || level > LOGSEVERITY_DISABLE)

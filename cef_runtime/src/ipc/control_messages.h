@@ -140,6 +140,15 @@ constexpr int kViewPaintedPixels = 2;
 // [3] INT the scroll offset painted (the one asked, kept inside the page).
 constexpr int kViewPaintedScrollY = 3;
 
+// (browser_id) no arguments: the main frame's document, style, focus or
+// selection changed since the last paint; the browser asks for a paint
+// (no more often than its frame rate allows).
+constexpr char kViewChanged[] = "rt.view_changed";
+
+// (browser_id) [0] INT cef_cursor_type_t: the cursor over the view changed.
+constexpr char kCursorChanged[] = "rt.cursor_changed";
+constexpr int kCursorChangedType = 0;
+
 // (browser_id) [0] INT cef_log_severity_t, [1] STRING message,
 // [2] STRING source, [3] INT line.
 constexpr char kConsole[] = "rt.console";

@@ -4,9 +4,13 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include "page/layout_container.h"
+#include "page/paint_markup_attributes.h"
+#include "page/text_control_painter.h"
 
 namespace cef_runtime {
 namespace {
@@ -28,7 +32,8 @@ std::shared_ptr<litehtml::element> FormControlElement::Create(
     const std::shared_ptr<litehtml::document>& doc,
     LayoutContainer* container) {
   if (strcasecmp(tag_name.c_str(), "input") == 0 ||
-      strcasecmp(tag_name.c_str(), "select") == 0)
+      strcasecmp(tag_name.c_str(), "select") == 0 ||
+      strcasecmp(tag_name.c_str(), "textarea") == 0)
     return std::make_shared<FormControlElement>(doc, container, false);
   if (strcasecmp(tag_name.c_str(), "iframe") == 0 ||
       strcasecmp(tag_name.c_str(), "frame") == 0)
@@ -47,6 +52,8 @@ FormControlElement::Kind FormControlElement::kind() const {
     return Kind::kFrame;
   if (Is(get_tagName(), "select"))
     return Kind::kSelect;
+  if (Is(get_tagName(), "textarea"))
+    return Kind::kTextArea;
   const char* type = get_attr("type", "text");
   if (Is(type, "checkbox"))
     return Kind::kCheckbox;
@@ -101,6 +108,46 @@ void FormControlElement::DrawTextInBox(litehtml::uint_ptr hdc,
   cairo_restore(cr);
 }
 
+void FormControlElement::DrawTextControl(litehtml::uint_ptr hdc,
+                                         const litehtml::position& box,
+                                         bool multiline,
+                                         litehtml::web_color color) {
+  if (multiline && !get_attr(kPaintedTextAreaValueAttribute))
+    return;  // Markup the page did not give: its content shows as text.
+  const char* value =
+      get_attr(multiline ? kPaintedTextAreaValueAttribute : "value", "");
+  const char* selection = get_attr(kPaintedSelectionAttribute);
+  const char* placeholder = get_attr("placeholder");
+  if (!*value && !selection) {
+    if (placeholder && *placeholder)
+      DrawTextInBox(hdc, box, placeholder, Rgb(117, 117, 117), false);
+    return;
+  }
+  litehtml::font_metrics metrics;
+  const PangoFontDescription* font = container_->FontDescription(
+      const_cast<FormControlElement*>(this)->get_font(&metrics));
+  TextControlContent content;
+  content.text = value;
+  content.multiline = multiline;
+  content.focused = selection != nullptr;
+  const bool password = !multiline && Is(get_attr("type"), "password");
+  if (content.focused) {
+    // "start,end" in UTF-16 units of the value.
+    long start = 0, end = 0;
+    if (std::sscanf(selection, "%ld,%ld", &start, &end) != 2)
+      start = end = 0;
+    const Utf16Prefix from = MeasureUtf16Prefix(content.text, start);
+    const Utf16Prefix to = MeasureUtf16Prefix(content.text, end);
+    content.selection_start = password ? from.code_points : from.bytes;
+    content.selection_end = password ? to.code_points : to.bytes;
+  }
+  if (password) {
+    // One bullet per character.
+    content.text.assign(MeasureUtf16Prefix(value, LONG_MAX).code_points, '*');
+  }
+  PaintTextControl(reinterpret_cast<cairo_t*>(hdc), box, content, font, color);
+}
+
 void FormControlElement::draw(litehtml::uint_ptr hdc,
                               int x,
                               int y,
@@ -116,23 +163,10 @@ void FormControlElement::draw(litehtml::uint_ptr hdc,
   const litehtml::web_color text_color =
       get_color(_t("color"), true, Rgb(0, 0, 0));
   switch (kind()) {
-    case Kind::kTextField: {
-      const char* value = get_attr("value");
-      if (value && *value) {
-        std::string shown = value;
-        if (Is(get_attr("type"), "password")) {
-          // One bullet per character (UTF-8 lead bytes).
-          size_t count = 0;
-          for (const char* p = value; *p; ++p)
-            count += (static_cast<unsigned char>(*p) & 0xc0) != 0x80;
-          shown.assign(count, '*');
-        }
-        DrawTextInBox(hdc, box, shown, text_color, false);
-      } else if (const char* placeholder = get_attr("placeholder")) {
-        DrawTextInBox(hdc, box, placeholder, Rgb(117, 117, 117), false);
-      }
+    case Kind::kTextField:
+    case Kind::kTextArea:
+      DrawTextControl(hdc, box, kind() == Kind::kTextArea, text_color);
       break;
-    }
     case Kind::kPushButton:
       DrawTextInBox(hdc, box, get_attr("value", ""), text_color, true);
       break;
@@ -188,8 +222,10 @@ void FormControlElement::draw_children(litehtml::uint_ptr hdc,
                                        const litehtml::position* clip,
                                        litehtml::draw_flag flag,
                                        int zindex) {
-  // Options of a select and the fallback content of a sub-frame never show.
-  if (kind() == Kind::kSelect || kind() == Kind::kFrame)
+  // Options of a select, the fallback content of a sub-frame and the
+  // markup content of a textarea never show.
+  if (kind() == Kind::kSelect || kind() == Kind::kFrame ||
+      (kind() == Kind::kTextArea && get_attr(kPaintedTextAreaValueAttribute)))
     return;
   litehtml::html_tag::draw_children(hdc, x, y, clip, flag, zindex);
 }

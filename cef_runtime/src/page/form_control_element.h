@@ -1,7 +1,7 @@
 // Elements whose content the layout engine leaves to its embedder: text
-// fields, checkboxes, radios, selects and push buttons get their value and
-// state drawn inside the box the stylesheet gives them, and sub-frames show
-// only their own box.
+// fields and textareas (value, selection and caret), checkboxes, radios,
+// selects and push buttons get their value and state drawn inside the box
+// the stylesheet gives them, and sub-frames show only their own box.
 #ifndef CEF_RUNTIME_SRC_PAGE_FORM_CONTROL_ELEMENT_H_
 #define CEF_RUNTIME_SRC_PAGE_FORM_CONTROL_ELEMENT_H_
 
@@ -18,6 +18,7 @@ class FormControlElement : public litehtml::html_tag {
  public:
   enum class Kind {
     kTextField,
+    kTextArea,
     kCheckbox,
     kRadio,
     kPushButton,
@@ -49,6 +50,10 @@ class FormControlElement : public litehtml::html_tag {
  private:
   Kind kind() const;
   std::string SelectedOptionText() const;
+  void DrawTextControl(litehtml::uint_ptr hdc,
+                       const litehtml::position& box,
+                       bool multiline,
+                       litehtml::web_color color);
   void DrawTextInBox(litehtml::uint_ptr hdc,
                      const litehtml::position& box,
                      const std::string& text,

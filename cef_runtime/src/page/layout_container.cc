@@ -169,6 +169,12 @@ int LayoutContainer::text_width(const litehtml::tchar_t* text,
   return width;
 }
 
+const PangoFontDescription* LayoutContainer::FontDescription(
+    litehtml::uint_ptr handle) const {
+  const auto* font = reinterpret_cast<const Font*>(handle);
+  return font ? font->description : nullptr;
+}
+
 void LayoutContainer::DrawTextAt(cairo_t* cr,
                                  const std::string& text,
                                  litehtml::uint_ptr handle,

@@ -38,6 +38,9 @@ class LayoutContainer : public litehtml::document_container {
   size_t cached_word_widths() const { return word_widths_.size(); }
   const std::string& cursor() const { return cursor_; }
 
+  // The pango description of a font this container made (null for none).
+  const PangoFontDescription* FontDescription(litehtml::uint_ptr font) const;
+
   // Draws `text` with a font this container made, its top-left at x, y.
   void DrawTextAt(cairo_t* cr,
                   const std::string& text,

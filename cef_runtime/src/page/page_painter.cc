@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
 #include "page/master_stylesheet.h"
+#include "page/paint_markup_attributes.h"
 
 namespace cef_runtime {
 namespace {
@@ -82,12 +85,13 @@ PagePainter::~PagePainter() {
   document_.reset();
 }
 
-void PagePainter::SetMarkup(const std::string& markup, const std::string& url) {
-  if (markup == markup_ && url == url_ && document_)
-    return;
+bool PagePainter::SetMarkup(const std::string& markup, const std::string& url) {
+  if (markup == markup_ && url == url_ && (document_ || markup_changed_))
+    return false;
   markup_ = markup;
   url_ = url;
   markup_changed_ = true;
+  return true;
 }
 
 void PagePainter::EnsureLaidOut(int width, int height) {
@@ -107,6 +111,63 @@ void PagePainter::EnsureLaidOut(int width, int height) {
     document_->render(width);
     laid_out_width_ = width;
   }
+}
+
+void PagePainter::Layout(int width, int height) {
+  if (width <= 0 || height <= 0)
+    return;
+  EnsureLaidOut(width, height);
+  last_scroll_y_ =
+      std::max(0, std::min(last_scroll_y_, document_height() - height));
+}
+
+namespace {
+
+// The element of index `index`: the page gives every element its index
+// as the attribute kPaintedNodeAttribute.
+litehtml::element::ptr FindPainted(const litehtml::document::ptr& document,
+                                   int index) {
+  if (!document || !document->root() || index < 0)
+    return nullptr;
+  const std::string selector = std::string("[") + kPaintedNodeAttribute +
+                               "=\"" + std::to_string(index) + "\"]";
+  return document->root()->select_one(selector);
+}
+
+}  // namespace
+
+int PagePainter::ElementAt(int x, int y) const {
+  if (!document_ || !document_->root())
+    return -1;
+  litehtml::element::ptr found =
+      document_->root()->get_element_by_point(x, y + last_scroll_y_, x, y);
+  for (; found; found = found->parent()) {
+    const char* index = found->get_attr(kPaintedNodeAttribute);
+    if (index && *index) {
+      char* end = nullptr;
+      const long value = std::strtol(index, &end, 10);
+      if (end && *end == '\0' && value >= 0 && value <= INT32_MAX)
+        return static_cast<int>(value);
+    }
+  }
+  return -1;
+}
+
+bool PagePainter::ElementBox(int index, litehtml::position* box) const {
+  litehtml::element::ptr element = FindPainted(document_, index);
+  if (!element)
+    return false;
+  *box = element->get_placement();
+  box->y -= last_scroll_y_;
+  return true;
+}
+
+std::string PagePainter::ElementCursor(int index) const {
+  litehtml::element::ptr element = FindPainted(document_, index);
+  const char* cursor =
+      element ? element->get_style_property(_t("cursor"), true, nullptr)
+              : nullptr;
+  return cursor && *cursor ? cursor : "auto";
 }
 
 int PagePainter::document_height() const {

@@ -21,8 +21,9 @@ class PagePainter {
   PagePainter& operator=(const PagePainter&) = delete;
 
   // The frame's current markup and its URL (relative resources resolve
-  // against it). Parses only when the markup differs from the last.
-  void SetMarkup(const std::string& markup, const std::string& url);
+  // against it). Parses (on the next layout) only when the markup differs
+  // from the last; returns whether it does.
+  bool SetMarkup(const std::string& markup, const std::string& url);
 
   // Paints the view (width x height, scrolled down by scroll_y) into
   // `pixels` as premultiplied BGRA rows of width * 4 bytes. False (and no
@@ -32,6 +33,21 @@ class PagePainter {
   // The scroll offset of the last paint: the one asked, kept between 0 and
   // the document's height less the view's.
   int last_scroll_y() const { return last_scroll_y_; }
+  // Lays the markup out for a view of width x height without painting.
+  void Layout(int width, int height);
+
+  // The index (the data-qor-node attribute the page gave the element in
+  // its markup) of the deepest element at view point (x, y) of the view
+  // as last painted or laid out (scrolled by last_scroll_y()), or -1 when
+  // no element of the page is there.
+  int ElementAt(int x, int y) const;
+  // The border box of the element of that index in view coordinates;
+  // false when the layout has no such element.
+  bool ElementBox(int index, litehtml::position* box) const;
+  // The CSS cursor the layout gives the element of that index ("auto"
+  // when it gives none).
+  std::string ElementCursor(int index) const;
+
   // Height of the laid-out document (0 before the first paint).
   int document_height() const;
   // How often the markup was parsed into a new layout tree.

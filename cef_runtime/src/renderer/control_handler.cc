@@ -98,7 +98,8 @@ void ControlHandler::CloseBrowser(RendererBrowser* browser) {
   for (const auto& frame : browser->frames())
     delegate_->ForgetFrame(frame.get());
   focus_->ForgetBrowser(id);
-  view_painter_.ForgetBrowser(id);
+  view_painter_->ForgetBrowser(id);
+  input_->ForgetBrowser(id);
   host_->DestroyBrowser(id);
 }
 
@@ -106,9 +107,9 @@ void ControlHandler::PaintView(RendererBrowser* browser,
                                CefRefPtr<CefListValue> args) {
   delegate_->SendControl(
       browser->GetIdentifier(), ipc::kViewPainted,
-      view_painter_.PaintView(browser, args->GetInt(ipc::kPaintViewWidth),
-                              args->GetInt(ipc::kPaintViewHeight),
-                              args->GetInt(ipc::kPaintViewScrollY)));
+      view_painter_->PaintView(browser, args->GetInt(ipc::kPaintViewWidth),
+                               args->GetInt(ipc::kPaintViewHeight),
+                               args->GetInt(ipc::kPaintViewScrollY)));
 }
 
 void ControlHandler::ExecuteJavaScript(RendererBrowser* browser,
@@ -141,10 +142,11 @@ void ControlHandler::HandleInput(RendererBrowser* browser,
           ? args->GetDictionary(ipc::kInputParams)
           : nullptr;
   if (kind == ipc::kInputKindMouseClick) {
-    if (InputBool(params, ipc::kInputKeyMouseUp))
-      return;  // Focus moves on the press.
-    focus_->ClickAt(browser, InputInt(params, ipc::kInputKeyX),
-                    InputInt(params, ipc::kInputKeyY));
+    input_->MouseClick(browser, params);
+  } else if (kind == ipc::kInputKindMouseMove) {
+    input_->MouseMove(browser, params);
+  } else if (kind == ipc::kInputKindKey) {
+    input_->Key(browser, params);
   } else if (kind == ipc::kInputKindFocus) {
     if (!InputBool(params, ipc::kInputKeySetFocus))
       focus_->Clear(browser);
@@ -152,9 +154,11 @@ void ControlHandler::HandleInput(RendererBrowser* browser,
     const int width = InputInt(params, ipc::kInputKeyWidth);
     if (width > 0)
       focus_->set_view_width(width);
+    view_painter_->Resized(browser, width,
+                           InputInt(params, ipc::kInputKeyHeight));
   }
-  // Other input (keys, wheel, drags, IME, paint) changes nothing in this
-  // renderer's model.
+  // Other input (wheel, drags, IME, paint) changes nothing in this
+  // renderer's model: the browser keeps the scroll offset.
 }
 
 }  // namespace cef_runtime

@@ -10,6 +10,7 @@
 #include "ipc/envelope.h"
 #include "renderer/frame_loader.h"
 #include "renderer/page_focus.h"
+#include "renderer/page_input.h"
 #include "renderer/renderer_host.h"
 #include "renderer/view_painter.h"
 
@@ -32,12 +33,14 @@ class ControlHandler {
   ControlHandler(RendererHost* host,
                  FrameLoader* loader,
                  PageFocus* focus,
-                 const FramePages* pages,
+                 ViewPainter* view_painter,
+                 PageInput* input,
                  Delegate* delegate)
       : host_(host),
         loader_(loader),
         focus_(focus),
-        view_painter_(pages),
+        view_painter_(view_painter),
+        input_(input),
         delegate_(delegate) {}
   ControlHandler(const ControlHandler&) = delete;
   ControlHandler& operator=(const ControlHandler&) = delete;
@@ -51,12 +54,13 @@ class ControlHandler {
                          CefRefPtr<CefListValue> args);
   void HandleInput(RendererBrowser* browser, CefRefPtr<CefListValue> args);
 
-  RendererHost* host_;
-  FrameLoader* loader_;
   void PaintView(RendererBrowser* browser, CefRefPtr<CefListValue> args);
 
+  RendererHost* host_;
+  FrameLoader* loader_;
   PageFocus* focus_;
-  ViewPainter view_painter_;
+  ViewPainter* view_painter_;
+  PageInput* input_;
   Delegate* delegate_;
 };
 

@@ -38,22 +38,16 @@ void PageFocus::FocusChanged(RendererFrame* frame,
   Notify(browser, frame, nullptr);
 }
 
-void PageFocus::ClickAt(RendererBrowser* browser, int x, int y) {
+void PageFocus::TakeFromSubFrames(RendererBrowser* browser) {
   RendererFrame* main = browser->main_frame();
-  if (!main)
-    return;
   auto it = focus_.find(browser->GetIdentifier());
-  if (it != focus_.end() && it->second.frame && it->second.frame != main) {
-    // A click in the main frame takes the focus out of a sub-frame.
-    RendererFrame* previous = it->second.frame;
-    it->second = Focus();
-    CallFramePage(previous, "dropFocus");
-    Notify(browser, previous, nullptr);
-  }
-  if (!CallFramePage(main, "clickAt",
-                     {CefV8Value::CreateInt(x), CefV8Value::CreateInt(y)})) {
-    Clear(browser);
-  }
+  if (!main || it == focus_.end() || !it->second.frame ||
+      it->second.frame == main)
+    return;
+  RendererFrame* previous = it->second.frame;
+  it->second = Focus();
+  CallFramePage(previous, "dropFocus");
+  Notify(browser, previous, nullptr);
 }
 
 void PageFocus::Clear(RendererBrowser* browser) {

@@ -1,5 +1,5 @@
 // Which element has the focus in each browser of a renderer. The pages move
-// the focus within their frame (focus(), blur(), clicks) and tell this
+// the focus within their frame (focus(), blur(), clicks, Tab) and tell this
 // class; it keeps one focused element per browser across its frames and
 // reports every real move to the application as OnFocusedNodeChanged, with
 // the element as a CefDOMNode.
@@ -25,8 +25,9 @@ class PageFocus {
   // The page of `frame` moved its focus to `element` (a DOM element of the
   // frame's context), or away from its focused element (null `element`).
   void FocusChanged(RendererFrame* frame, CefRefPtr<CefV8Value> element);
-  // A click at view point (x, y) in the browser's main frame.
-  void ClickAt(RendererBrowser* browser, int x, int y);
+  // A press in the browser's main frame: a sub-frame's element loses the
+  // focus (the main frame's page moves its own).
+  void TakeFromSubFrames(RendererBrowser* browser);
   // The view lost the focus.
   void Clear(RendererBrowser* browser);
   // Drops the focus of elements that left their document (after a task).

@@ -28,11 +28,26 @@ cef_log_severity_t ConsoleSeverity(const std::string& level) {
 
 CefRefPtr<CefV8Value> PageNatives::CreateObject() {
   CefRefPtr<CefV8Value> natives = CefV8Value::CreateObject(nullptr, nullptr);
-  for (const char* name :
-       {"console", "setTimer", "clearTimer", "focusChanged", "viewWidth",
-        "navigate", "reload", "resolve", "origin", "storage", "request",
-        "abortRequest", "setTitle", "frameRelative", "windowOf", "frameElement",
-        "postMessage", "windowPostMessage", "navigateFrame"}) {
+  for (const char* name : {"console",
+                           "setTimer",
+                           "clearTimer",
+                           "focusChanged",
+                           "viewWidth",
+                           "navigate",
+                           "reload",
+                           "resolve",
+                           "origin",
+                           "storage",
+                           "request",
+                           "abortRequest",
+                           "setTitle",
+                           "elementBox",
+                           "frameRelative",
+                           "windowOf",
+                           "frameElement",
+                           "postMessage",
+                           "windowPostMessage",
+                           "navigateFrame"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
@@ -100,6 +115,17 @@ bool PageNatives::Execute(const CefString& name,
     retval = Request(arguments);
   } else if (function == "abortRequest") {
     requests_->Cancel(int_argument(0));
+  } else if (function == "elementBox") {
+    litehtml::position box;
+    if (!arguments.empty() && arguments[0]->IsObject() &&
+        delegate_->ElementBox(frame_.get(), arguments[0], &box)) {
+      retval = CefV8Value::CreateArray(4);
+      const int values[] = {box.x, box.y, box.width, box.height};
+      for (int i = 0; i < 4; ++i)
+        retval->SetValue(i, CefV8Value::CreateInt(values[i]));
+    } else {
+      retval = CefV8Value::CreateNull();
+    }
   } else if (function == "frameRelative") {
     retval = FrameRelative(arguments);
   } else if (function == "windowOf") {

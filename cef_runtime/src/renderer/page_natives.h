@@ -1,11 +1,13 @@
 // The native helpers that the page globals of one frame call (console,
-// timers, focus, the view's width, navigation, URLs, storage, the title,
-// the frame tree and messages to other frames); see page/js/page_globals.js
-// for how the page uses them.
+// timers, focus, the view's width, element boxes, navigation, URLs,
+// storage, the title, the frame tree and messages to other frames); see
+// page/js/page_globals.js for how the page uses them.
 #ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 
 #include <string>
+
+#include <litehtml.h>
 
 #include "include/cef_v8.h"
 #include "page/page_requests.h"
@@ -35,6 +37,11 @@ class PageNatives : public CefV8Handler {
     // Script set the title of `frame`'s document.
     virtual void TitleChanged(RendererFrame* frame,
                               const std::string& title) = 0;
+    // The view box of `element` of `frame` as laid out now; false when it
+    // is not laid out.
+    virtual bool ElementBox(RendererFrame* frame,
+                            CefRefPtr<CefV8Value> element,
+                            litehtml::position* box) = 0;
     // The <iframe> element of `child` in its parent's document, or null.
     virtual CefRefPtr<CefV8Value> FrameElement(RendererFrame* child) = 0;
     // Queues `data` for frame `target_id` (see FrameMessages::Post).

@@ -34,7 +34,9 @@ RendererProcess::RendererProcess(std::unique_ptr<ipc::Channel> channel,
       focus_(&host_, &pages_),
       loader_(&host_, &pages_, this),
       messages_(&host_, &pages_),
-      control_(&host_, &loader_, &focus_, &pages_, this) {
+      view_painter_(&pages_),
+      input_(&pages_, &view_painter_, &focus_, this),
+      control_(&host_, &loader_, &focus_, &view_painter_, &input_, this) {
   host_.set_page_contexts(true);
   CefRefPtr<CefCommandLine> command_line =
       CefCommandLine::GetGlobalCommandLine();
@@ -94,6 +96,10 @@ int RendererProcess::Run() {
         return kBrowserGoneExitStatus;
       }
     }
+    // Whatever runs page script may change a page: its view is checked.
+    if (readable || timers_.NextDelay() == 0 || tasks_.NextDelay() == 0 ||
+        requests_.active())
+      view_check_wanted_ = true;
     tasks_.RunDue();
     messages_.DeliverPending();
     timers_.RunDue();
@@ -102,6 +108,7 @@ int RendererProcess::Run() {
     focus_.CheckFocus();
     loader_.RunPendingNavigations();
     V8Runtime::Get()->PumpMessageLoop();
+    CheckViews();
   }
   tasks_.Stop();
   timers_.ClearAll();
@@ -121,12 +128,50 @@ int RendererProcess::NextWakeDelay() {
   constexpr int kRequestPollMs = 5;
   if (requests_.active() && (delay < 0 || delay > kRequestPollMs))
     delay = kRequestPollMs;
+  if (view_check_wanted_) {
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          next_view_check_ - std::chrono::steady_clock::now())
+                          .count();
+    const int check = static_cast<int>(std::max<int64_t>(0, wait));
+    delay = delay < 0 ? check : std::min(delay, check);
+  }
   return delay;
+}
+
+void RendererProcess::CheckViews() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!view_check_wanted_ || now < next_view_check_)
+    return;
+  view_check_wanted_ = false;
+  // One check per frame interval at most (60 Hz); the browser paints no
+  // more often than its own frame rate.
+  next_view_check_ = now + std::chrono::milliseconds(16);
+  for (int id : view_painter_.PaintedBrowsers()) {
+    RendererBrowser* browser = host_.FindBrowser(id);
+    if (browser && view_painter_.ViewChanged(browser))
+      SendControl(id, ipc::kViewChanged, nullptr);
+  }
+}
+
+void RendererProcess::CursorChanged(RendererBrowser* browser, int cursor_type) {
+  CefRefPtr<CefListValue> args = CefListValue::Create();
+  args->SetInt(ipc::kCursorChangedType, cursor_type);
+  SendControl(browser->GetIdentifier(), ipc::kCursorChanged, args);
+}
+
+bool RendererProcess::ElementBox(RendererFrame* frame,
+                                 CefRefPtr<CefV8Value> element,
+                                 litehtml::position* box) {
+  return view_painter_.ElementBox(frame, element, box);
 }
 
 void RendererProcess::HandleEnvelope(const ipc::Envelope& envelope) {
   if (envelope.kind == ipc::EnvelopeKind::kControl) {
     control_.Handle(envelope);
+    // What input changes is shown at once; the browser still paints no
+    // more often than its frame rate.
+    if (envelope.name == ipc::kInput)
+      next_view_check_ = std::chrono::steady_clock::time_point();
     return;
   }
   if (!host_.started())

@@ -2,10 +2,12 @@
 // browser, the pages' timers and the tasks posted to TID_RENDERER. It hands
 // control messages to the ControlHandler, process messages to the application,
 // and ties together the units that load frames, set up their contexts, run
-// timers and track focus; console output and script errors leave from here.
+// timers, track focus, take input and paint; console output, script errors
+// and changes of the painted view leave from here.
 #ifndef CEF_RUNTIME_SRC_RENDERER_RENDERER_PROCESS_H_
 #define CEF_RUNTIME_SRC_RENDERER_RENDERER_PROCESS_H_
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,17 +22,20 @@
 #include "renderer/frame_loader.h"
 #include "renderer/frame_messages.h"
 #include "renderer/page_focus.h"
+#include "renderer/page_input.h"
 #include "renderer/page_natives.h"
 #include "renderer/page_timers.h"
 #include "renderer/renderer_host.h"
 #include "renderer/renderer_tasks.h"
+#include "renderer/view_painter.h"
 
 namespace cef_runtime {
 
 class RendererProcess : public RendererHost::Delegate,
                         public PageNatives::Delegate,
                         public FrameLoader::Delegate,
-                        public ControlHandler::Delegate {
+                        public ControlHandler::Delegate,
+                        public PageInput::Delegate {
  public:
   RendererProcess(std::unique_ptr<ipc::Channel> channel, CefRefPtr<CefApp> app);
   ~RendererProcess() override;
@@ -62,6 +67,9 @@ class RendererProcess : public RendererHost::Delegate,
                  const std::string& source,
                  int line) override;
   void TitleChanged(RendererFrame* frame, const std::string& title) override;
+  bool ElementBox(RendererFrame* frame,
+                  CefRefPtr<CefV8Value> element,
+                  litehtml::position* box) override;
   CefRefPtr<CefV8Value> FrameElement(RendererFrame* child) override;
   bool PostFrameMessage(RendererFrame* sender,
                         int64 target_id,
@@ -79,6 +87,9 @@ class RendererProcess : public RendererHost::Delegate,
   void ForgetFocus(RendererBrowser* browser) override;
   void RequestExit(int status) override;
 
+  // PageInput::Delegate:
+  void CursorChanged(RendererBrowser* browser, int cursor_type) override;
+
  private:
   void HandleEnvelope(const ipc::Envelope& envelope);
   // Shows the promises rejected without a handler on their frame's console.
@@ -86,6 +97,9 @@ class RendererProcess : public RendererHost::Delegate,
   // Milliseconds until the next timer or task is due or page requests in
   // flight need a turn, -1 without any.
   int NextWakeDelay();
+  // Tells the browser process about every painted view whose page changed
+  // since it was painted; at most once per frame interval.
+  void CheckViews();
 
   std::unique_ptr<ipc::Channel> channel_;
   RendererHost host_;
@@ -96,12 +110,17 @@ class RendererProcess : public RendererHost::Delegate,
   PageFocus focus_;
   FrameLoader loader_;
   FrameMessages messages_;
+  ViewPainter view_painter_;
+  PageInput input_;
   ControlHandler control_;
   // TID_RENDERER; unregistered before the parts above go.
   RendererTasks tasks_;
   // Envelopes of the current read (kept for its allocation).
   std::vector<ipc::Envelope> incoming_;
   std::string user_agent_;
+  // Views are checked for changes after work, no more often than this.
+  std::chrono::steady_clock::time_point next_view_check_;
+  bool view_check_wanted_ = false;
   bool exit_requested_ = false;
   int exit_status_ = 0;
 };

@@ -4,41 +4,109 @@
 
 #include "include/cef_v8.h"
 #include "ipc/control_messages.h"
-#include "renderer/renderer_frame.h"
 
 namespace cef_runtime {
+
+ViewPainter::View& ViewPainter::ViewOf(RendererBrowser* browser) {
+  return views_[browser->GetIdentifier()];
+}
+
+bool ViewPainter::UpdateMarkup(RendererBrowser* browser, View* view) {
+  RendererFrame* main = browser->main_frame();
+  auto page = main ? pages_->find(main->GetIdentifier()) : pages_->end();
+  if (page == pages_->end())
+    return view->painter->SetMarkup(std::string(), std::string());
+  // The live document when the page can give it, else the markup as
+  // loaded.
+  CefRefPtr<CefV8Value> live = CallPage(page->second, main->GetV8Context(),
+                                        "paintMarkup", CefV8ValueList());
+  if (live && live->IsString())
+    return view->painter->SetMarkup(live->GetStringValue().ToString(),
+                                    page->second.url);
+  return view->painter->SetMarkup(page->second.markup, page->second.url);
+}
 
 CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,
                                                int width,
                                                int height,
                                                int scroll_y) {
-  std::unique_ptr<PagePainter>& painter = painters_[browser->GetIdentifier()];
-  if (!painter)
-    painter.reset(new PagePainter);
-  RendererFrame* main = browser->main_frame();
-  auto page = main ? pages_->find(main->GetIdentifier()) : pages_->end();
-  if (page != pages_->end()) {
-    // The live document when the page can give it, else the markup as
-    // loaded.
-    CefRefPtr<CefV8Value> live = CallPage(page->second, main->GetV8Context(),
-                                          "paintMarkup", CefV8ValueList());
-    if (live && live->IsString())
-      painter->SetMarkup(live->GetStringValue().ToString(), page->second.url);
-    else
-      painter->SetMarkup(page->second.markup, page->second.url);
-  } else {
-    painter->SetMarkup(std::string(), std::string());
-  }
-
+  View& view = ViewOf(browser);
+  UpdateMarkup(browser, &view);
   std::vector<uint8_t> pixels;
-  painter->Paint(width, height, scroll_y, &pixels);
+  view.painter->Paint(width, height, scroll_y, &pixels);
+  if (!pixels.empty()) {
+    view.width = width;
+    view.height = height;
+    view.painted = true;
+  }
   CefRefPtr<CefListValue> answer = CefListValue::Create();
   answer->SetInt(ipc::kViewPaintedWidth, pixels.empty() ? 0 : width);
   answer->SetInt(ipc::kViewPaintedHeight, pixels.empty() ? 0 : height);
   answer->SetBinary(ipc::kViewPaintedPixels,
                     CefBinaryValue::Create(pixels.data(), pixels.size()));
-  answer->SetInt(ipc::kViewPaintedScrollY, painter->last_scroll_y());
+  answer->SetInt(ipc::kViewPaintedScrollY, view.painter->last_scroll_y());
   return answer;
+}
+
+void ViewPainter::Resized(RendererBrowser* browser, int width, int height) {
+  if (width <= 0 || height <= 0)
+    return;
+  View& view = ViewOf(browser);
+  view.width = width;
+  view.height = height;
+}
+
+int ViewPainter::ElementAt(RendererBrowser* browser, int x, int y) {
+  View& view = ViewOf(browser);
+  UpdateMarkup(browser, &view);
+  view.painter->Layout(view.width, view.height);
+  if (x < 0 || y < 0 || x >= view.width || y >= view.height)
+    return -1;
+  return view.painter->ElementAt(x, y);
+}
+
+bool ViewPainter::ElementBox(RendererFrame* frame,
+                             CefRefPtr<CefV8Value> element,
+                             litehtml::position* box) {
+  RendererBrowser* browser = frame ? frame->browser() : nullptr;
+  // Only the main frame is laid out.
+  if (!browser || browser->main_frame() != frame || !element)
+    return false;
+  auto page = pages_->find(frame->GetIdentifier());
+  if (page == pages_->end())
+    return false;
+  View& view = ViewOf(browser);
+  UpdateMarkup(browser, &view);
+  CefRefPtr<CefV8Value> index =
+      CallPage(page->second, frame->GetV8Context(), "paintedIndex", {element});
+  if (!index || !index->IsInt() || index->GetIntValue() < 0)
+    return false;
+  view.painter->Layout(view.width, view.height);
+  return view.painter->ElementBox(index->GetIntValue(), box);
+}
+
+std::string ViewPainter::ElementCursor(RendererBrowser* browser, int index) {
+  return ViewOf(browser).painter->ElementCursor(index);
+}
+
+bool ViewPainter::ViewChanged(RendererBrowser* browser) {
+  auto found = views_.find(browser->GetIdentifier());
+  if (found == views_.end() || !found->second.painted)
+    return false;
+  return UpdateMarkup(browser, &found->second);
+}
+
+}  // namespace cef_runtime
+
+namespace cef_runtime {
+
+std::vector<int> ViewPainter::PaintedBrowsers() const {
+  std::vector<int> ids;
+  for (const auto& view : views_) {
+    if (view.second.painted)
+      ids.push_back(view.first);
+  }
+  return ids;
 }
 
 }  // namespace cef_runtime

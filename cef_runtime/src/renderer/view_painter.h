@@ -1,17 +1,21 @@
 // Paints the main frame of a renderer's browsers when the browser process
 // asks (after a load, a change, a resize or an invalidation) and sends the
-// pixels back. Each browser keeps its layout tree between paints.
+// pixels back. Each browser keeps its layout tree between paints; input
+// and layout queries use that same layout (the element under a point, an
+// element's box), brought up to date with the live document first.
 #ifndef CEF_RUNTIME_SRC_RENDERER_VIEW_PAINTER_H_
 #define CEF_RUNTIME_SRC_RENDERER_VIEW_PAINTER_H_
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "include/cef_values.h"
 #include "page/frame_page.h"
 #include "page/page_painter.h"
 #include "renderer/renderer_browser.h"
+#include "renderer/renderer_frame.h"
 
 namespace cef_runtime {
 
@@ -26,11 +30,45 @@ class ViewPainter {
                                     int width,
                                     int height,
                                     int scroll_y);
-  void ForgetBrowser(int browser_id) { painters_.erase(browser_id); }
+  // The view of the browser was resized (before its next paint).
+  void Resized(RendererBrowser* browser, int width, int height);
+
+  // The index the page gave the element at view point (x, y) of the
+  // browser's main frame, laid out as it is now; -1 for none.
+  int ElementAt(RendererBrowser* browser, int x, int y);
+  // The view rectangle of `element` (a DOM element of `frame`'s context)
+  // as laid out now; false when it is not laid out.
+  bool ElementBox(RendererFrame* frame,
+                  CefRefPtr<CefV8Value> element,
+                  litehtml::position* box);
+  // The CSS cursor of the element of that index in the last layout.
+  std::string ElementCursor(RendererBrowser* browser, int index);
+
+  // Whether the live document of a browser painted before now differs
+  // from what was painted last (it is then laid out anew on the next
+  // paint).
+  bool ViewChanged(RendererBrowser* browser);
+
+  // The browsers whose view was painted at least once.
+  std::vector<int> PaintedBrowsers() const;
+
+  void ForgetBrowser(int browser_id) { views_.erase(browser_id); }
 
  private:
+  struct View {
+    std::unique_ptr<PagePainter> painter{new PagePainter};
+    int width = 1280;
+    int height = 800;
+    bool painted = false;
+  };
+
+  View& ViewOf(RendererBrowser* browser);
+  // Hands the main frame's live markup to the view's painter; true when it
+  // differs from what the painter had.
+  bool UpdateMarkup(RendererBrowser* browser, View* view);
+
   const FramePages* pages_;
-  std::map<int, std::unique_ptr<PagePainter>> painters_;
+  std::map<int, View> views_;  // by browser id
 };
 
 }  // namespace cef_runtime

@@ -84,7 +84,7 @@ TEST(PageFaultTest, ReceiverThatThrowsLeavesTheConversationRunning) {
   const PeerRun run =
       RunPeer({"--jsonl", "--timeout", "120", "--relay-log", "info:before",
                "--relay-log", "info:throw here", "--relay-log", "info:after",
-               "--click", "5,5", "--url", PagePath("throwing.html")},
+               "--click", "20,15", "--url", PagePath("throwing.html")},
               180);
   const std::string transcript = run.Transcript();
   // The page got to its end and quit normally; the renderer did not crash.
@@ -322,7 +322,7 @@ TEST_P(BigConfigurationTest, AppliedOrRefusedCleanlyAndThePageStillWorks) {
   const std::string file = dir.Write("QORConfiguration.json", text);
   const PeerRun run =
       RunPeer({"--jsonl", "--timeout", "240", "--config", file, "--click",
-               "5,5", "--url", PagePath("big_config.html")},
+               "20,15", "--url", PagePath("big_config.html")},
               300);
   const std::string transcript = run.Transcript().substr(0, 20000);
   ASSERT_EQ(0, run.exit_status) << transcript;
@@ -416,7 +416,7 @@ TEST(PageFaultTest, HostileRelayedLogLinesReachThePageAsPlainText) {
     args.push_back("--relay-log");
     args.push_back(c.level + ":" + c.line);
   }
-  for (const char* arg : {"--click", "5,5", "--url"})
+  for (const char* arg : {"--click", "20,15", "--url"})
     args.push_back(arg);
   args.push_back(PagePath("hostile_logs.html"));
   const PeerRun run = RunPeer(args, 180);

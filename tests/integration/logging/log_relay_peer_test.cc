@@ -15,7 +15,7 @@ const char kPrefix[] = "LogMessage|";
 TEST(LogRelayPeerTest, PageReceivesRelayedAndOwnLinesInOrder) {
   const qor_test::PeerRun run = qor_test::RunPeer(
       {"--jsonl", "--relay-log", "info:peer line one", "--relay-log",
-       "warn:peer says \"hi\" \\ 'there'", "--click", "5,5",
+       "warn:peer says \"hi\" \\ 'there'", "--click", "20,15",
        "--exit-after-load", "1500", "--url",
        qor_test::SourcePath("tests/integration/logging/pages/logs.html")});
   ASSERT_EQ(0, run.exit_status) << run.Transcript();

@@ -1,17 +1,13 @@
 // qor-peer runs a page through qor-helper and writes the view it was
 // painted: boxes where CSS puts them, text inside its box, the view size.
-#include <cairo.h>
-
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/peer_runner.h"
-#include "tests/support/pixel_probe.h"
+#include "tests/support/png_picture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -23,33 +19,7 @@ std::string Page(const std::string& name) {
   return qor_test::SourcePath("tests/integration/paint/pages/" + name);
 }
 
-// A PNG read back with cairo; pixels as 0xRRGGBB.
-class Picture {
- public:
-  explicit Picture(const std::string& path)
-      : surface_(cairo_image_surface_create_from_png(path.c_str()),
-                 cairo_surface_destroy) {}
-  bool ok() const {
-    return cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS;
-  }
-  int width() const { return cairo_image_surface_get_width(surface_.get()); }
-  int height() const { return cairo_image_surface_get_height(surface_.get()); }
-  uint32_t At(int x, int y) const {
-    const unsigned char* data = cairo_image_surface_get_data(surface_.get());
-    const int stride = cairo_image_surface_get_stride(surface_.get());
-    uint32_t pixel;
-    std::memcpy(&pixel, data + y * stride + x * 4, 4);
-    return pixel & 0xffffff;
-  }
-  // Number of pixels in the rectangle darker than mid grey.
-  int DarkPixels(int x, int y, int w, int h) const {
-    return qor_test::CountDarkPixels(
-        [this](int px, int py) { return At(px, py); }, x, y, w, h);
-  }
-
- private:
-  std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface_;
-};
+using Picture = qor_test::PngPicture;
 
 PeerRun Screenshot(const std::string& png,
                    const std::string& size = "",

@@ -303,7 +303,13 @@ TEST_F(RendererProcessTest, LoadsFramesRunsScriptsAndExits) {
                 "</script></body></html>");
   const std::string main = WriteFile(
       "main.html",
-      "<html><head><title>T</title></head><body>\n"
+      // Rows 20 px high from the top: banner, name, go, then the frame
+      // (on the markup's first line: the script's line numbers stay).
+      "<html><head><title>T</title><style>body { margin: 0 } "
+      "#banner, #name, #go, iframe { position: absolute; left: 0; "
+      "width: 100%; height: 20px; margin: 0; padding: 0; border: 0 } "
+      "#name { top: 20px } #go { top: 40px } iframe { top: 60px }"
+      "</style></head><body>\n"
       "<div id='banner'>hello</div>\n"
       "<input id='name' type='text' value='v'>\n"
       "<button id='go'>Go</button>\n"
@@ -357,7 +363,7 @@ TEST_F(RendererProcessTest, LoadsFramesRunsScriptsAndExits) {
   EXPECT_EQ(VTYPE_BOOL, back->GetType(2));
   EXPECT_EQ("s", back->GetString(3).ToString());
 
-  // Clicks focus by the block layout: 20 px blocks from y = 0.
+  // Clicks focus the element the layout has under the point.
   auto click = [this](int x, int y) {
     CefRefPtr<CefDictionaryValue> params = CefDictionaryValue::Create();
     params->SetInt(ipc::kInputKeyX, x);
@@ -369,13 +375,13 @@ TEST_F(RendererProcessTest, LoadsFramesRunsScriptsAndExits) {
     Send(7, ipc::kInput, args);
   };
   Envelope focus;
-  click(10, 25);  // block 1: #name
+  click(10, 25);  // #name
   ASSERT_TRUE(WaitFor("FocusedNode", &focus));
   EXPECT_EQ("focus:name:editable", focus.args->GetString(0).ToString());
-  click(10, 45);  // block 2: #go
+  click(10, 45);  // #go
   ASSERT_TRUE(WaitFor("FocusedNode", &focus));
   EXPECT_EQ("focus:go:fixed", focus.args->GetString(0).ToString());
-  click(10, 500);  // below every block
+  click(10, 500);  // below every element
   ASSERT_TRUE(WaitFor("FocusedNode", &focus));
   EXPECT_EQ("focus:none", focus.args->GetString(0).ToString());
 

@@ -9,8 +9,11 @@ import {atob, btoa} from './base64.js';
 import {DOMException} from './dom_exception.js';
 import {runInsertedScripts} from './dynamic_scripts.js';
 import {addEventListener, dispatchEvent, removeEventListener} from './events.js';
+import {installFormState, isTextControl} from './form_state.js';
+import {createInput} from './input.js';
 import {installFrameTree} from './frame_tree.js';
 import {createNetwork} from './network.js';
+import {createPaintMarkup} from './paint_markup.js';
 import {TextDecoder, TextEncoder} from './text_codec.js';
 
 // natives: console(level, text[, source, line]), setTimer(fn, delay, repeat,
@@ -18,7 +21,8 @@ import {TextDecoder, TextEncoder} from './text_codec.js';
 //   viewWidth() -> px, navigate(url), reload(), resolve(base, url) -> url or
 //   '', origin(url) -> origin, storage(op, session, key, value),
 //   request(method, url, headers, body, callback) -> id, abortRequest(id),
-//   setTitle(title), and the frame tree's (see frame_tree.js).
+//   setTitle(title), elementBox(element) -> [x, y, width, height] or null,
+//   and the frame tree's (see frame_tree.js).
 // info: url, userAgent, html.
 export function installPageGlobals(natives, info) {
   'use strict';
@@ -114,6 +118,8 @@ export function installPageGlobals(natives, info) {
       super(type, init);
       this.key = init.key || '';
       this.code = init.code || '';
+      for (const key of ['keyCode', 'charCode', 'which', 'location'])
+        this[key] = init[key] || 0;
       for (const key of ['altKey', 'ctrlKey', 'metaKey', 'shiftKey', 'repeat'])
         this[key] = !!init[key];
     }
@@ -408,6 +414,9 @@ export function installPageGlobals(natives, info) {
     if (element === active) return;
     const previous = active;
     active = null;
+    // A value the user edited is committed before the field loses focus.
+    if (previous && previous.isConnected && forms.takeEdited(previous))
+      previous.dispatchEvent(new Event('change', {bubbles: true}));
     if (previous && previous.isConnected) {
       fireFocusEvent(previous, 'blur', element);
       fireFocusEvent(previous, 'focusout', element);
@@ -430,6 +439,7 @@ export function installPageGlobals(natives, info) {
   define(document, 'hasFocus', () => active !== null);
 
   // --- Form controls -----------------------------------------------------------
+  const forms = installFormState(dom, () => {});
   const checkedState = new WeakMap();
   const inputProto = dom.HTMLInputElement.prototype;
   accessor(inputProto, 'checked', function() {
@@ -481,73 +491,42 @@ export function installPageGlobals(natives, info) {
         !this.dispatchEvent(new Event('reset', {bubbles: true, cancelable: true}))) {
       return;
     }
-    for (const control of this.querySelectorAll('input')) checkedState.delete(control);
+    for (const control of this.querySelectorAll('input, textarea')) {
+      checkedState.delete(control);
+      if (isTextControl(control)) forms.reset(control);
+    }
   });
 
-  // Default actions of a click that was not cancelled.
-  function activate(target) {
-    const control = target.closest('input, button');
-    if (!control || control.hasAttribute('disabled')) return;
-    if (control.localName === 'input' &&
-        (control.type === 'checkbox' || control.type === 'radio')) {
-      if (control.type === 'checkbox') control.checked = !control.checked;
-      else control.checked = true;
-      control.dispatchEvent(new Event('input', {bubbles: true}));
-      control.dispatchEvent(new Event('change', {bubbles: true}));
-      return;
-    }
-    const submits = control.localName === 'button'
-        ? (control.getAttribute('type') || 'submit').toLowerCase() === 'submit'
-        : control.type === 'submit';
-    const form = control.closest('form');
-    if (form && submits) form.requestSubmit();
-    if (form && control.localName === 'button' &&
-        (control.getAttribute('type') || '').toLowerCase() === 'reset') {
-      form.reset();
-    }
-  }
+  // --- Input -------------------------------------------------------------------
+  const input = createInput({
+    w, document, forms, MouseEvent, KeyboardEvent, Event, isFocusable,
+    active: () => (active && active.isConnected ? active : null),
+    moveFocus: (element) => moveFocus(element, true),
+    navigate: (url) => navigate(String(url))
+  });
   HTMLElement.prototype.click = function() {
-    if (this.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true})))
-      activate(this);
+    input.click(this, {});
   };
+  const painted = createPaintMarkup(document, {
+    focused: () => (active && active.isConnected ? active : null),
+    isTextControl,
+    valueOf: forms.valueOf,
+    selectionOf: forms.selectionOf,
+    isChecked: (element) => element.checked
+  });
+  function modifiersOf(flags) {
+    return {shiftKey: !!flags.shift, ctrlKey: !!flags.ctrl,
+            altKey: !!flags.alt, metaKey: !!flags.meta};
+  }
 
-  // --- The simple layout: every body element with an id is a full-width
-  // block 20 px high, stacked from the top in document order. --------------
-  const blockHeight = 20;
-  function blocks() {
-    return document.body ? Array.from(document.body.querySelectorAll('[id]'))
-                               .filter((element) => element.id !== '')
-                         : [];
-  }
+  // --- Layout queries ------------------------------------------------------------
+  // Boxes come from the renderer's layout of the painted markup.
   Element.prototype.getBoundingClientRect = function() {
-    const index = this.id ? blocks().indexOf(this) : -1;
-    const top = index >= 0 ? index * blockHeight : 0;
-    const width = index >= 0 ? natives.viewWidth() : 0;
-    const height = index >= 0 ? blockHeight : 0;
-    return {x: 0, y: top, left: 0, top, width, height, right: width,
-            bottom: top + height};
+    const box = this.isConnected ? natives.elementBox(this) : null;
+    const [x, y, width, height] = box || [0, 0, 0, 0];
+    return {x, y, left: x, top: y, width, height, right: x + width,
+            bottom: y + height};
   };
-  function clickAt(x, y) {
-    const list = blocks();
-    const index = Math.floor(y / blockHeight);
-    const target = x >= 0 && x < natives.viewWidth() && y >= 0 &&
-        index < list.length ? list[index] : null;
-    if (!target) {
-      moveFocus(null, true);
-      return;
-    }
-    const init = {bubbles: true, cancelable: true, clientX: x, clientY: y,
-                  button: 0, view: w};
-    const focusTarget = target.dispatchEvent(new MouseEvent('mousedown', init))
-        ? target.closest('*') : null;
-    let focusable = focusTarget;
-    while (focusable && !isFocusable(focusable)) focusable = focusable.parentElement;
-    // In the block layout every block with an id takes the focus it is
-    // clicked in, as it always has for the window tests and pages.
-    if (focusTarget) moveFocus(focusable || focusTarget, true);
-    target.dispatchEvent(new MouseEvent('mouseup', init));
-    if (target.dispatchEvent(new MouseEvent('click', init))) activate(target);
-  }
 
   // --- Load events ---------------------------------------------------------------
   let readyState = 'loading';
@@ -653,11 +632,27 @@ export function installPageGlobals(natives, info) {
       setReadyState('complete');
       dispatchEvent(w, new Event('load'), () => null, reportError);
     },
-    clickAt,
     // The document as it is now, as markup: what the renderer lays out and
-    // paints.
-    paintMarkup() {
-      return document.documentElement ? document.documentElement.outerHTML : '';
+    // paints. Elements carry their index for paintedElement.
+    paintMarkup() { return painted.markup(); },
+    // The element the last paintMarkup gave index `index` (or null).
+    paintedElement(index) { return painted.element(index); },
+    // The index of `element` in the last paintMarkup (-1: not in it).
+    paintedIndex(element) { return painted.indexOf(element); },
+    // Pointer input at the element of index `index` of the last markup (-1:
+    // none). kind: 'down', 'up', 'move' or 'leave'; point {x, y} in the
+    // view; flags {shift, ctrl, alt, meta}. Returns the cursor over it.
+    pointer(kind, index, point, button, clickCount, flags) {
+      const target = index >= 0 ? painted.element(index) : null;
+      const modifiers = modifiersOf(flags || {});
+      if (kind === 'down') input.mouseDown(target, point, button, clickCount, modifiers);
+      else if (kind === 'up') input.mouseUp(target, point, button, clickCount, modifiers);
+      else input.mouseMove(kind === 'leave' ? null : target, point, modifiers);
+      return input.cursorOf(target);
+    },
+    // A key event: kind 'down', 'char' or 'up'; keyCode a Windows key code.
+    key(kind, keyCode, character, flags) {
+      input.key(kind, keyCode, character, modifiersOf(flags || {}));
     },
     // The focus went to another frame or out of the view: the element loses
     // it without telling the renderer back.

@@ -1,0 +1,68 @@
+// Mouse and keyboard input of a renderer's browsers, as the browser process
+// forwards it: clicks and moves go to the element the main frame's layout
+// has under the point, keys to the focused element; the page's input code
+// dispatches the DOM events and carries out their default actions. The
+// cursor over the pointed element is reported to the browser when it
+// changes.
+#ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_INPUT_H_
+#define CEF_RUNTIME_SRC_RENDERER_PAGE_INPUT_H_
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "include/cef_values.h"
+#include "page/frame_page.h"
+#include "renderer/page_focus.h"
+#include "renderer/renderer_browser.h"
+#include "renderer/view_painter.h"
+
+namespace cef_runtime {
+
+class PageInput {
+ public:
+  // Where cursor changes go: the browser process.
+  class Delegate {
+   public:
+    virtual ~Delegate() = default;
+    virtual void CursorChanged(RendererBrowser* browser, int cursor_type) = 0;
+  };
+
+  PageInput(const FramePages* pages,
+            ViewPainter* painter,
+            PageFocus* focus,
+            Delegate* delegate)
+      : pages_(pages), painter_(painter), focus_(focus), delegate_(delegate) {}
+  PageInput(const PageInput&) = delete;
+  PageInput& operator=(const PageInput&) = delete;
+
+  // The parameters are those of the "rt.input" message (kInputKey*).
+  void MouseClick(RendererBrowser* browser,
+                  CefRefPtr<CefDictionaryValue> params);
+  void MouseMove(RendererBrowser* browser,
+                 CefRefPtr<CefDictionaryValue> params);
+  void Key(RendererBrowser* browser, CefRefPtr<CefDictionaryValue> params);
+
+  void ForgetBrowser(int browser_id) { cursors_.erase(browser_id); }
+
+ private:
+  // Calls `function` of the main frame's page with the arguments
+  // `make_arguments` makes in its context; null when there is no page.
+  CefRefPtr<CefV8Value> CallMainPage(
+      RendererBrowser* browser,
+      const char* function,
+      const std::function<CefV8ValueList()>& make_arguments);
+  void ReportCursor(RendererBrowser* browser,
+                    int index,
+                    CefRefPtr<CefV8Value> page_cursor);
+
+  const FramePages* pages_;
+  ViewPainter* painter_;
+  PageFocus* focus_;
+  Delegate* delegate_;
+  std::map<int, int> cursors_;  // the last cursor type, by browser id
+};
+
+}  // namespace cef_runtime
+
+#endif  // CEF_RUNTIME_SRC_RENDERER_PAGE_INPUT_H_
