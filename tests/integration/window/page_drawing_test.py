@@ -11,7 +11,6 @@ extension for itself. Exits 77 (skip) without Xvfb.
 import os
 import subprocess
 import sys
-import tempfile
 
 # The shared window-test helpers, imported without leaving bytecode behind.
 sys.dont_write_bytecode = True
@@ -65,39 +64,5 @@ def case_bitmap(ctx):
 CASES = {"opengl": case_opengl, "bitmap": case_bitmap}
 
 
-def main():
-    if len(sys.argv) != 5 or sys.argv[1] not in CASES:
-        print(__doc__)
-        return 2
-    case, bin_dir, source_dir, state_file = sys.argv[1:]
-    try:
-        with open(state_file) as f:
-            state = f.read().split()
-    except OSError:
-        state = ["none"]
-    if not state or state[0] == "none":
-        print("SKIP: Xvfb is not installed; window tests need an X server")
-        return w.SKIP
-    env = dict(os.environ)
-    env["DISPLAY"] = state[0]
-    with tempfile.TemporaryDirectory() as tmp:
-        ctx = {
-            "bin": bin_dir,
-            "env": env,
-            "tmp": tmp,
-            "page": os.path.join(source_dir, "tests/integration/window/pages/"
-                                 "window_page.html"),
-            "close": os.path.join(bin_dir, "x-close-window"),
-            "peers": [],
-        }
-        try:
-            CASES[case](ctx)
-        finally:
-            for peer in ctx["peers"]:
-                peer.kill()
-    print("PASS: " + case)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(w.main(CASES, __doc__))

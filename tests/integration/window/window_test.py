@@ -382,9 +382,12 @@ CASES = {
 }
 
 
-def main():
-    if len(sys.argv) != 5 or sys.argv[1] not in CASES:
-        print(__doc__)
+def main(cases=None, usage=None):
+    """Runs one case of |cases| (this file's own by default) on the
+    fixture's Xvfb, as the command line names it."""
+    cases = cases or CASES
+    if len(sys.argv) != 5 or sys.argv[1] not in cases:
+        print(usage or __doc__)
         return 2
     case, bin_dir, source_dir, state_file = sys.argv[1:]
     try:
@@ -413,7 +416,7 @@ def main():
             "peers": [],
         }
         try:
-            CASES[case](ctx)
+            cases[case](ctx)
         finally:
             for peer in ctx["peers"]:
                 peer.kill()
