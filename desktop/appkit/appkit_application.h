@@ -31,6 +31,9 @@ class AppKitApplication {
   void Run();
   // Makes Run() return; callable from within the loop.
   void Stop();
+  // Makes the shared application's running event loop return, whoever
+  // started it.
+  static void StopNativeLoop();
 
  private:
   struct Native;

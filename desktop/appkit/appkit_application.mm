@@ -144,6 +144,10 @@ void AppKitApplication::Run() {
 }
 
 void AppKitApplication::Stop() {
+  StopNativeLoop();
+}
+
+void AppKitApplication::StopNativeLoop() {
   // -stop: takes effect once the loop has handled one more event: post one.
   [NSApp stop:nil];
   NSEvent* wake = [NSEvent otherEventWithType:NSApplicationDefined

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "desktop/appkit/appkit_application.h"
+
 namespace desktop {
 namespace appkit {
 
@@ -77,18 +79,7 @@ int AppKitHostApplication::mainWindowLevel() const {
 }
 
 void AppKitHostApplication::Terminate() {
-  [NSApp stop:nil];
-  // stop: takes effect after the next event: post one.
-  NSEvent* wake = [NSEvent otherEventWithType:NSApplicationDefined
-                                     location:NSMakePoint(0, 0)
-                                modifierFlags:0
-                                    timestamp:0
-                                 windowNumber:0
-                                      context:nil
-                                      subtype:0
-                                        data1:0
-                                        data2:0];
-  [NSApp postEvent:wake atStart:NO];
+  AppKitApplication::StopNativeLoop();
 }
 
 }  // namespace appkit
