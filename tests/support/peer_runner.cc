@@ -43,6 +43,15 @@ Json::Value ParseJson(const std::string& text) {
   return value;
 }
 
+std::string NamedLine(const std::vector<std::string>& lines,
+                      const std::string& name) {
+  for (const std::string& line : lines) {
+    if (line.rfind(name + " ", 0) == 0)
+      return line.substr(name.size() + 1);
+  }
+  return "(no line)";
+}
+
 bool ParseEventLine(const std::string& line, Json::Value* event) {
   Json::CharReaderBuilder builder;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());

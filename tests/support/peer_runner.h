@@ -56,6 +56,11 @@ struct PeerRun {
   std::string Transcript() const;
 };
 
+// What follows "NAME " in the first of |lines| that starts so (pages report
+// results as console lines "NAME value"); "(no line)" when none does.
+std::string NamedLine(const std::vector<std::string>& lines,
+                      const std::string& name);
+
 // Parses one line of --jsonl output; true when it is a JSON object.
 bool ParseEventLine(const std::string& line, Json::Value* event);
 

@@ -3,27 +3,25 @@
 // second server (another origin), which cannot read the parent's document,
 // location or globals and talks to it with postMessage only.
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/peer_runner.h"
+#include "tests/support/temp_dir.h"
 #include "update/testing/local_http_server.h"
 
 namespace {
+
+using qor_test::NamedLine;
 
 using update_testing::LocalHttpServer;
 using update_testing::MakeResponse;
 
 std::string ReadPage(const std::string& name) {
-  std::ifstream in(
+  return qor_test::ReadFileText(
       qor_test::SourcePath("tests/integration/page/pages/" + name));
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string ReplaceAll(std::string text,
@@ -34,16 +32,6 @@ std::string ReplaceAll(std::string text,
     text.replace(at, from.size(), to);
   }
   return text;
-}
-
-// Every console line "NAME rest", by name ("(no line)" when missing).
-std::string Find(const std::vector<std::string>& lines,
-                 const std::string& name) {
-  for (const std::string& line : lines) {
-    if (line.rfind(name + " ", 0) == 0)
-      return line.substr(name.size() + 1);
-  }
-  return "(no line)";
 }
 
 class PageFramesPeerTest : public ::testing::Test {
@@ -78,33 +66,35 @@ class PageFramesPeerTest : public ::testing::Test {
 };
 
 TEST_F(PageFramesPeerTest, SameOriginChildScriptsItsParentDirectly) {
-  EXPECT_EQ(Find(console_, "same-parent"),
+  EXPECT_EQ(NamedLine(console_, "same-parent"),
             "kept at the top | Frames top | true true")
       << run_.Transcript();
-  EXPECT_EQ(Find(console_, "same-frameElement"), "IFRAME same-child true")
+  EXPECT_EQ(NamedLine(console_, "same-frameElement"), "IFRAME same-child true")
       << run_.Transcript();
-  EXPECT_EQ(Find(console_, "top-frames"), "2 true true Same child")
+  EXPECT_EQ(NamedLine(console_, "top-frames"), "2 true true Same child")
       << run_.Transcript();
-  EXPECT_EQ(Find(console_, "top-child-frameElement"), "true")
+  EXPECT_EQ(NamedLine(console_, "top-child-frameElement"), "true")
       << run_.Transcript();
-  EXPECT_EQ(Find(console_, "top-parent"), "true true null")
+  EXPECT_EQ(NamedLine(console_, "top-parent"), "true true null")
       << run_.Transcript();
 }
 
 TEST_F(PageFramesPeerTest, CrossOriginFramesSeeOnlyTheCrossOriginWindow) {
   // From the child: document, location.href, a global and top's document.
-  EXPECT_EQ(Find(console_, "cross-access"),
+  EXPECT_EQ(NamedLine(console_, "cross-access"),
             "SecurityError/DOMException SecurityError/DOMException "
             "SecurityError/DOMException SecurityError/DOMException")
       << run_.Transcript();
-  EXPECT_EQ(Find(console_, "cross-frameElement"), "null") << run_.Transcript();
-  EXPECT_EQ(Find(console_, "cross-tree"), "true true 2") << run_.Transcript();
+  EXPECT_EQ(NamedLine(console_, "cross-frameElement"), "null")
+      << run_.Transcript();
+  EXPECT_EQ(NamedLine(console_, "cross-tree"), "true true 2")
+      << run_.Transcript();
   // From the parent: the child's document, location.href, reading and
   // writing a global.
-  EXPECT_EQ(Find(console_, "top-cross-access"),
+  EXPECT_EQ(NamedLine(console_, "top-cross-access"),
             "SecurityError SecurityError SecurityError SecurityError")
       << run_.Transcript();
-  EXPECT_EQ(Find(console_, "top-cross-tree"), "true") << run_.Transcript();
+  EXPECT_EQ(NamedLine(console_, "top-cross-tree"), "true") << run_.Transcript();
 }
 
 TEST_F(PageFramesPeerTest, MessagesCarryOriginAndSourceAndHonourTargetOrigin) {
@@ -120,29 +110,30 @@ TEST_F(PageFramesPeerTest, MessagesCarryOriginAndSourceAndHonourTargetOrigin) {
   EXPECT_LT(position("top-async"), position("top-got-self"))
       << run_.Transcript();
 
-  EXPECT_EQ(Find(console_, "top-got-hello"), "hi from the cross child from " +
-                                                 cross_origin_ +
-                                                 " source-is-frames1 true")
+  EXPECT_EQ(NamedLine(console_, "top-got-hello"),
+            "hi from the cross child from " + cross_origin_ +
+                " source-is-frames1 true")
       << run_.Transcript();
   // The data is a clone (a Date and a Map of the receiver's own), the
   // origin the sender's, the source a window to reply through.
   EXPECT_EQ(
-      Find(console_, "cross-got-ping"),
+      NamedLine(console_, "cross-got-ping"),
       "true 0 true 1 [1,[2,3]] from " + top_origin_ + " source-is-parent true")
       << run_.Transcript();
-  EXPECT_EQ(Find(console_, "top-got-pong"), "[1,[2,3]] from " + cross_origin_)
+  EXPECT_EQ(NamedLine(console_, "top-got-pong"),
+            "[1,[2,3]] from " + cross_origin_)
       << run_.Transcript();
-  EXPECT_EQ(Find(console_, "top-got-self"), top_origin_ + " true")
+  EXPECT_EQ(NamedLine(console_, "top-got-self"), top_origin_ + " true")
       << run_.Transcript();
   // The message for another origin never arrived.
-  EXPECT_EQ(Find(console_, "cross-got-string"), "(no line)")
+  EXPECT_EQ(NamedLine(console_, "cross-got-string"), "(no line)")
       << run_.Transcript();
   // What cannot be sent throws at the sender.
-  EXPECT_EQ(Find(console_, "top-clone-function"), "DataCloneError")
+  EXPECT_EQ(NamedLine(console_, "top-clone-function"), "DataCloneError")
       << run_.Transcript();
-  EXPECT_EQ(Find(console_, "top-clone-node"), "DataCloneError")
+  EXPECT_EQ(NamedLine(console_, "top-clone-node"), "DataCloneError")
       << run_.Transcript();
-  EXPECT_EQ(Find(console_, "top-bad-origin"), "SyntaxError")
+  EXPECT_EQ(NamedLine(console_, "top-bad-origin"), "SyntaxError")
       << run_.Transcript();
 }
 

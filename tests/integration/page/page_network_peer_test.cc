@@ -2,36 +2,21 @@
 // 127.0.0.1 reach their own origin and the origins the configuration's
 // valid URL prefixes whitelist, and are refused (before any request leaves)
 // everywhere else.
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/peer_runner.h"
+#include "tests/support/temp_dir.h"
 #include "update/testing/local_http_server.h"
 
 namespace {
 
+using qor_test::NamedLine;
+
 using update_testing::LocalHttpServer;
 using update_testing::MakeResponse;
-
-std::string ReadSource(const std::string& path) {
-  std::ifstream in(qor_test::SourcePath(path));
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Find(const std::vector<std::string>& lines,
-                 const std::string& name) {
-  for (const std::string& line : lines) {
-    if (line.rfind(name + " ", 0) == 0)
-      return line.substr(name.size() + 1);
-  }
-  return "(no line)";
-}
 
 TEST(PageNetworkPeerTest,
      SameOriginAndWhitelistedRequestsAnswerOthersAreRefused) {
@@ -42,7 +27,8 @@ TEST(PageNetworkPeerTest,
   page_server.SetResponse(
       "/network.html",
       MakeResponse(200, "OK", {{"Content-Type", "text/html"}},
-                   ReadSource("tests/integration/page/pages/network.html")));
+                   qor_test::ReadFileText(qor_test::SourcePath(
+                       "tests/integration/page/pages/network.html"))));
   page_server.SetResponse(
       "/same", MakeResponse(200, "OK", {{"X-Answer", "42"}}, "answer"));
   page_server.SetResponse(
@@ -65,13 +51,14 @@ TEST(PageNetworkPeerTest,
 
   EXPECT_EQ(console.empty() ? "" : console.front(), "sent before any answer")
       << run.Transcript();
-  EXPECT_EQ(Find(console, "same-origin-xhr"), "200 answer 42 1234")
+  EXPECT_EQ(NamedLine(console, "same-origin-xhr"), "200 answer 42 1234")
       << run.Transcript();
-  EXPECT_EQ(Find(console, "whitelisted-fetch"), "200 allowed")
+  EXPECT_EQ(NamedLine(console, "whitelisted-fetch"), "200 allowed")
       << run.Transcript();
-  EXPECT_EQ(Find(console, "refused-fetch"), "TypeError") << run.Transcript();
-  EXPECT_EQ(Find(console, "refused-xhr"), "error 0") << run.Transcript();
-  EXPECT_EQ(Find(console, "file-fetch"), "TypeError") << run.Transcript();
+  EXPECT_EQ(NamedLine(console, "refused-fetch"), "TypeError")
+      << run.Transcript();
+  EXPECT_EQ(NamedLine(console, "refused-xhr"), "error 0") << run.Transcript();
+  EXPECT_EQ(NamedLine(console, "file-fetch"), "TypeError") << run.Transcript();
 
   // The refused origin never saw a request; the page's server saw the POST.
   EXPECT_TRUE(other_server.requests().empty());
