@@ -1,7 +1,8 @@
 // Plain structures of the API and their C++ wrappers: URL parts, input events,
-// geometry, screen information, and the settings of the runtime, a browser and
-// a window, and calendar time (CefTime). C structures with cef_string_t
-// members own their text; the wrappers free it and copy it deeply.
+// geometry, composition underlines, screen information, and the settings of the
+// runtime, a browser and a window, and calendar time (CefTime). C structures
+// with cef_string_t members own their text; the wrappers free it and copy it
+// deeply.
 #ifndef CEF_INCLUDE_INTERNAL_CEF_TYPES_WRAPPERS_H_
 #define CEF_INCLUDE_INTERNAL_CEF_TYPES_WRAPPERS_H_
 
@@ -190,6 +191,24 @@ inline bool operator==(const CefRange& a, const CefRange& b) {
 inline bool operator!=(const CefRange& a, const CefRange& b) {
   return !(a == b);
 }
+
+///////////////////////////////////////////////////////////////////////////////
+// How an input method marks a range of the text it is composing.
+
+typedef struct _cef_composition_underline_t {
+  // In UTF-16 code units of the composition text.
+  cef_range_t range;
+  cef_color_t color;
+  cef_color_t background_color;
+  int thick;
+} cef_composition_underline_t;
+
+class CefCompositionUnderline : public cef_composition_underline_t {
+ public:
+  CefCompositionUnderline() : cef_composition_underline_t{} {}
+  CefCompositionUnderline(const cef_composition_underline_t& u)  // NOLINT
+      : cef_composition_underline_t(u) {}
+};
 
 ///////////////////////////////////////////////////////////////////////////////
 // A custom cursor's image (CT_CUSTOM only).

@@ -34,7 +34,16 @@ RendererProcess::RendererProcess(std::unique_ptr<ipc::Channel> channel,
       loader_(&host_, &pages_, this),
       view_painter_(&pages_),
       input_(&pages_, &view_painter_, &focus_, this),
-      control_(&host_, &loader_, &focus_, &view_painter_, &input_, this) {
+      drag_(&pages_, &view_painter_, this),
+      ime_(&pages_, this),
+      control_(&host_,
+               &loader_,
+               &focus_,
+               &view_painter_,
+               &input_,
+               &drag_,
+               &ime_,
+               this) {
   CefRefPtr<CefCommandLine> command_line =
       CefCommandLine::GetGlobalCommandLine();
   if (command_line && command_line->HasSwitch("user-agent"))

@@ -20,7 +20,9 @@
 #include "page/page_storage.h"
 #include "renderer/control_handler.h"
 #include "renderer/frame_loader.h"
+#include "renderer/page_drag.h"
 #include "renderer/page_focus.h"
+#include "renderer/page_ime.h"
 #include "renderer/page_input.h"
 #include "renderer/page_natives.h"
 #include "renderer/page_timers.h"
@@ -34,7 +36,9 @@ class RendererProcess : public RendererHost::Delegate,
                         public PageNatives::Delegate,
                         public FrameLoader::Delegate,
                         public ControlHandler::Delegate,
-                        public PageInput::Delegate {
+                        public PageInput::Delegate,
+                        public PageDrag::Delegate,
+                        public PageIme::Delegate {
  public:
   RendererProcess(std::unique_ptr<ipc::Channel> channel, CefRefPtr<CefApp> app);
   ~RendererProcess() override;
@@ -71,7 +75,8 @@ class RendererProcess : public RendererHost::Delegate,
                   litehtml::position* box) override;
   void ReportTitle(RendererBrowser* browser, const std::string& title) override;
 
-  // FrameLoader::Delegate and ControlHandler::Delegate:
+  // FrameLoader::Delegate, ControlHandler::Delegate, PageDrag::Delegate
+  // and PageIme::Delegate:
   void FlushOutgoing() override;
   void SendControl(int browser_id,
                    const std::string& name,
@@ -104,6 +109,8 @@ class RendererProcess : public RendererHost::Delegate,
   FrameLoader loader_;
   ViewPainter view_painter_;
   PageInput input_;
+  PageDrag drag_;
+  PageIme ime_;
   ControlHandler control_;
   // TID_RENDERER; unregistered before the parts above go.
   RendererTasks tasks_;

@@ -161,6 +161,19 @@ class FakeBrowserHost : public CefBrowserHost {
   void DragSourceSystemDragEnded() override {
     Record("DragSourceSystemDragEnded");
   }
+  void ImeSetComposition(const CefString&,
+                         const std::vector<CefCompositionUnderline>&,
+                         const CefRange&,
+                         const CefRange&) override {
+    Record("ImeSetComposition");
+  }
+  void ImeCommitText(const CefString&, const CefRange&, int) override {
+    Record("ImeCommitText");
+  }
+  void ImeFinishComposingText(bool) override {
+    Record("ImeFinishComposingText");
+  }
+  void ImeCancelComposition() override { Record("ImeCancelComposition"); }
   CefTextInputContext GetNSTextInputContext() override { return input_context; }
   void HandleKeyEventBeforeTextInputClient(CefEventHandle) override {
     Record("HandleKeyEventBeforeTextInputClient");
