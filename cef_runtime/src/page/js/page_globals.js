@@ -650,8 +650,13 @@ export function installPageGlobals(natives, info) {
     pointer(kind, index, point, button, clickCount, flags) {
       const target = index >= 0 ? painted.element(index) : null;
       const modifiers = modifiersOf(flags || {});
-      // A press may become a drag of the element under it.
-      if (kind === 'down' || kind === 'up') drag.source(kind, target, point, button, modifiers);
+      // A press may become a drag of the element under it; while that drag
+      // runs, the button belongs to it.
+      if (kind === 'down' || kind === 'up') {
+        const dragging = drag.dragging();
+        drag.source(kind, target, point, button, modifiers);
+        if (dragging && kind === 'up') return input.cursorOf(target);
+      }
       if (kind === 'down') input.mouseDown(target, point, button, clickCount, modifiers);
       else if (kind === 'up') input.mouseUp(target, point, button, clickCount, modifiers);
       else input.mouseMove(kind === 'leave' ? null : target, point, modifiers);
