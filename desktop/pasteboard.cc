@@ -7,6 +7,7 @@
 namespace desktop {
 
 const char NSDragPboard[] = "Apple CFPasteboard drag";
+const char NSGeneralPboard[] = "Apple CFPasteboard general";
 const char NSStringPboardType[] = "NSStringPboardType";
 const char NSFilenamesPboardType[] = "NSFilenamesPboardType";
 const char NSURLPboardType[] = "Apple URL pasteboard type";

@@ -15,6 +15,7 @@ namespace desktop {
 
 // Pasteboard names and types.
 extern const char NSDragPboard[];
+extern const char NSGeneralPboard[];
 extern const char NSStringPboardType[];
 extern const char NSFilenamesPboardType[];
 extern const char NSURLPboardType[];

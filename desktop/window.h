@@ -13,6 +13,7 @@
 
 namespace desktop {
 
+class TextInputContext;
 class View;
 class Window;
 
@@ -58,6 +59,11 @@ class Window {
   virtual int windowNumber() const = 0;
   // Converts a screen point into the window's base coordinates.
   virtual Point convertScreenToBase(const Point& screen_point) const = 0;
+
+  // The input method key presses of the window's views pass through
+  // (the text input context of the window's text input client views);
+  // null where the window has none.
+  virtual TextInputContext* textInputContext() { return nullptr; }
 
   // Starts a drag from this window (dragImage:at:offset:event:pasteboard:
   // source:slideBack:).

@@ -1,6 +1,7 @@
 #include "peer/peer_window.h"
 
 #include <utility>
+#include <vector>
 
 #include "ui/root_window_delegate.h"
 
@@ -71,10 +72,17 @@ PeerWindow::PeerWindow(const desktop::Platform& platform,
       browser_->GetHost()->WasResized();
   });
   window_->makeKeyAndOrderFront();
+  if (locked_down && platform_.application) {
+    platform_.application->SetPresentationOptions(
+        desktop::kPresentationLockdown);
+    platform_.application->SetMainWindowLevel(desktop::kLockdownWindowLevel);
+  }
   if (page_view_)
     window_->makeFirstResponder(page_view_);
-  if (report_)
+  if (report_) {
     report_("shown");
+    report_(window_->drawsWithOpenGL() ? "drawing-opengl" : "drawing-bitmap");
+  }
 }
 
 PeerWindow::~PeerWindow() {
@@ -108,19 +116,35 @@ bool PeerWindow::GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) {
 
 void PeerWindow::OnPaint(CefRefPtr<CefBrowser>,
                          PaintElementType type,
-                         const RectList&,
+                         const RectList& dirty_rects,
                          const void* buffer,
                          int width,
                          int height) {
   if (type != PET_VIEW)
     return;
-  window_->setPageBitmap(buffer, width, height);
-  window_->display();
+  std::vector<desktop::appkit::PixelRect> dirty;
+  dirty.reserve(dirty_rects.size());
+  for (const CefRect& r : dirty_rects)
+    dirty.push_back({r.x, r.y, r.width, r.height});
+  window_->setPageBitmap(buffer, width, height, dirty);
+  window_->displayPageChanges();
   if (!painted_) {
     painted_ = true;
     if (report_)
       report_("painted");
   }
+}
+
+bool PeerWindow::StartDragging(CefRefPtr<CefBrowser>,
+                               CefRefPtr<CefDragData> drag_data,
+                               DragOperationsMask allowed_ops,
+                               int x,
+                               int y) {
+  if (!page_view_ || !drag_data)
+    return false;
+  return page_view_->startDragging(
+      drag_data, allowed_ops,
+      desktop::Point{static_cast<double>(x), static_cast<double>(y)});
 }
 
 void PeerWindow::SetFocus(bool focus) {

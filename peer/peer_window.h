@@ -27,8 +27,9 @@ class PeerWindow : public CefRenderHandler,
  public:
   // A |locked_down| window covers the whole screen without a border at the
   // locked-down level (its size is the screen's). |report| receives "shown",
-  // "painted", "overlay-shown", "overlay-hidden" and "closed"; |on_closed| runs
-  // once the window has closed.
+  // "drawing-opengl" or "drawing-bitmap" (how the page is drawn), "painted",
+  // "overlay-shown", "overlay-hidden" and "closed"; |on_closed| runs once the
+  // window has closed.
   PeerWindow(const desktop::Platform& platform,
              int width,
              int height,
@@ -49,6 +50,13 @@ class PeerWindow : public CefRenderHandler,
                const void* buffer,
                int width,
                int height) override;
+  // The page's drag leaves through the off-screen view's drag source: a
+  // native drag session with the data on the drag pasteboard.
+  bool StartDragging(CefRefPtr<CefBrowser> browser,
+                     CefRefPtr<CefDragData> drag_data,
+                     DragOperationsMask allowed_ops,
+                     int x,
+                     int y) override;
 
   // client::BrowserWindow:
   CefRefPtr<CefBrowser> GetBrowser() const override { return browser_; }

@@ -257,8 +257,13 @@ bool BrowserOpenGLView::resignFirstResponder() {
   CefRefPtr<CefBrowser> browser = getBrowser();
   if (!browser)
     return false;
-  if (CefRefPtr<CefBrowserHost> host = browser->GetHost())
+  if (CefRefPtr<CefBrowserHost> host = browser->GetHost()) {
+    // A composition does not follow the focus elsewhere.
+    if (!marked_text_.empty())
+      host->ImeCancelComposition();
     host->SendFocusEvent(false);
+  }
+  marked_text_.clear();
   return desktop::OpenGLView::resignFirstResponder();
 }
 
@@ -269,8 +274,11 @@ desktop::TextInputContext* BrowserOpenGLView::inputContext() {
   CefRefPtr<CefBrowserHost> host = browser->GetHost();
   if (!host)
     return nullptr;
-  // On this platform the host's text input context is the view's.
-  return static_cast<desktop::TextInputContext*>(host->GetNSTextInputContext());
+  // On this platform the host's text input context is the view's; without
+  // one, the window's input method serves.
+  if (CefTextInputContext context = host->GetNSTextInputContext())
+    return static_cast<desktop::TextInputContext*>(context);
+  return window() ? window()->textInputContext() : nullptr;
 }
 
 void BrowserOpenGLView::undo(desktop::View*) {

@@ -23,6 +23,7 @@
 #include "desktop/notification_center.h"
 #include "desktop/opengl_view.h"
 #include "desktop/pasteboard.h"
+#include "desktop/text_input_client.h"
 #include "include/cef_browser.h"
 #include "include/cef_drag_data.h"
 #include "ui/browser_window.h"
@@ -37,7 +38,8 @@ extern const char kNSURLTitlePboardType[];
 
 class BrowserOpenGLView : public desktop::OpenGLView,
                           public desktop::DraggingSource,
-                          public desktop::PasteboardOwner {
+                          public desktop::PasteboardOwner,
+                          public desktop::TextInputClient {
  public:
   // initWithFrame:andBrowserWindow:andRenderer:. Null when no pixel format
   // can be made. Neither collaborator is owned.
@@ -105,6 +107,25 @@ class BrowserOpenGLView : public desktop::OpenGLView,
   void keyDown(const desktop::Event& event) override;
   void keyUp(const desktop::Event& event) override;
   void flagsChanged(const desktop::Event& event) override;
+
+  // Input method (desktop::TextInputClient): composition goes to the
+  // browser host's Ime* calls. Text inserted while a key is handled and
+  // nothing is being composed is that key's own character, which the key
+  // event already carries; any other insertion is committed.
+  void insertText(const std::u16string& text,
+                  const desktop::TextRange& replacement_range) override;
+  void setMarkedText(const std::u16string& text,
+                     const desktop::TextRange& selected_range,
+                     const desktop::TextRange& replacement_range) override;
+  void unmarkText() override;
+  bool hasMarkedText() override;
+  desktop::TextRange markedRange() override;
+  desktop::TextRange selectedRange() override;
+  desktop::Rect firstRectForCharacterRange(
+      const desktop::TextRange& range,
+      desktop::TextRange* actual_range) override;
+  size_t characterIndexForPoint(const desktop::Point& screen_point) override;
+  void doCommandBySelector(const std::string& selector) override;
 
   // Scroll wheel.
   void scrollWheel(const desktop::Event& event) override;
@@ -186,6 +207,11 @@ class BrowserOpenGLView : public desktop::OpenGLView,
   std::string fileUTI_;
 
   desktop::EventMonitorId endWheelMonitor_ = 0;
+
+  // The composition in progress (empty when none) and its selection.
+  std::u16string marked_text_;
+  desktop::TextRange marked_selection_;
+  bool handling_key_down_ = false;
 
   desktop::NotificationCenter* backing_center_ = nullptr;
   desktop::ObserverToken backing_observer_ = 0;

@@ -269,8 +269,10 @@ void BrowserOpenGLView::keyDown(const desktop::Event& event) {
   // The native event handle of this platform is the event itself.
   CefEventHandle handle = const_cast<desktop::Event*>(&event);
   host->HandleKeyEventBeforeTextInputClient(handle);
+  handling_key_down_ = true;
   if (desktop::TextInputContext* context = inputContext())
     context->handleEvent(event);
+  handling_key_down_ = false;
   host->HandleKeyEventAfterTextInputClient(handle);
 }
 

@@ -1,18 +1,23 @@
 // The cost of showing one OnPaint buffer of a 1280x800 page in an AppKit
-// window: taking the BGRA buffer into the window's bitmap and drawing the
-// window (BM_OnPaintToWindow), beside a bare upload of the same buffer into
-// a bitmap of the same size (BM_BareBitmapUpload). Needs a display; every
-// benchmark reports an error and is skipped without one.
+// window: taking the BGRA buffer into the window (texture or bitmap) and
+// drawing it to the screen, beside a bare texture upload of the same buffer
+// in the same GL context (BM_BareTextureUpload). BM_OnPaintToWindow is the
+// OpenGL path (a whole new frame), BM_OnPaintDirtyRowToWindow a 20 px row
+// changed (a keystroke), BM_OnPaintToBitmapWindow the bitmap fallback. Needs
+// a display with GLX; every benchmark reports an error and is skipped
+// without one.
 
 #include <benchmark/benchmark.h>
 
+#include <GL/gl.h>
+
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "desktop/appkit/appkit_application.h"
 #include "desktop/appkit/appkit_window.h"
+#include "desktop/appkit/gl_page_texture.h"
 
 namespace {
 
@@ -29,7 +34,8 @@ std::vector<uint32_t> MakeBuffer(uint32_t seed) {
 
 struct Screen {
   std::unique_ptr<desktop::appkit::AppKitApplication> application;
-  std::unique_ptr<desktop::appkit::AppKitWindow> window;
+  std::unique_ptr<desktop::appkit::AppKitWindow> gl_window;
+  std::unique_ptr<desktop::appkit::AppKitWindow> bitmap_window;
 };
 
 Screen* TheScreen() {
@@ -38,49 +44,99 @@ Screen* TheScreen() {
     if (!desktop::appkit::AppKitApplication::DisplayAvailable())
       return s;
     s->application = std::make_unique<desktop::appkit::AppKitApplication>();
-    s->window = std::make_unique<desktop::appkit::AppKitWindow>(
+    s->gl_window = std::make_unique<desktop::appkit::AppKitWindow>(
         desktop::Size{kWidth, kHeight}, desktop::appkit::kWindowStyleTitled,
-        "paint benchmark");
-    s->window->makeKeyAndOrderFront();
+        "paint benchmark (OpenGL)");
+    if (!s->gl_window->drawsWithOpenGL())
+      s->gl_window.reset();
+    s->bitmap_window = std::make_unique<desktop::appkit::AppKitWindow>(
+        desktop::Size{kWidth, kHeight}, desktop::appkit::kWindowStyleTitled,
+        "paint benchmark (bitmap)", desktop::appkit::PageDrawing::kBitmap);
     return s;
   }();
   return screen;
 }
 
-void BM_OnPaintToWindow(benchmark::State& state) {
-  Screen* screen = TheScreen();
-  if (!screen->window) {
-    state.SkipWithError("no display (DISPLAY is not set)");
-    return;
-  }
+desktop::appkit::AppKitWindow* Front(
+    std::unique_ptr<desktop::appkit::AppKitWindow>& window) {
+  if (window)
+    window->makeKeyAndOrderFront();
+  return window.get();
+}
+
+void ShowFrames(benchmark::State& state,
+                desktop::appkit::AppKitWindow* window,
+                const std::vector<desktop::appkit::PixelRect>& dirty) {
   const std::vector<uint32_t> frames[2] = {MakeBuffer(0), MakeBuffer(0x5555)};
+  window->setPageBitmap(frames[0].data(), kWidth, kHeight);
+  window->displayPageChanges();
   size_t n = 0;
   for (auto _ : state) {
-    const std::vector<uint32_t>& frame = frames[n++ & 1];
-    screen->window->setPageBitmap(frame.data(), kWidth, kHeight);
-    screen->window->display();
+    const std::vector<uint32_t>& frame = frames[++n & 1];
+    window->setPageBitmap(frame.data(), kWidth, kHeight, dirty);
+    window->displayPageChanges();
+    // On screen, not only queued.
+    if (window->drawsWithOpenGL())
+      glFinish();
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+void BM_OnPaintToWindow(benchmark::State& state) {
+  desktop::appkit::AppKitWindow* window = Front(TheScreen()->gl_window);
+  if (!window) {
+    state.SkipWithError("no display with OpenGL");
+    return;
+  }
+  ShowFrames(state, window, {});
 }
 BENCHMARK(BM_OnPaintToWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BareBitmapUpload(benchmark::State& state) {
-  if (!TheScreen()->window) {
+void BM_OnPaintDirtyRowToWindow(benchmark::State& state) {
+  desktop::appkit::AppKitWindow* window = Front(TheScreen()->gl_window);
+  if (!window) {
+    state.SkipWithError("no display with OpenGL");
+    return;
+  }
+  ShowFrames(state, window, {{0, 100, kWidth, 20}});
+}
+BENCHMARK(BM_OnPaintDirtyRowToWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_OnPaintToBitmapWindow(benchmark::State& state) {
+  desktop::appkit::AppKitWindow* window = Front(TheScreen()->bitmap_window);
+  if (!window) {
     state.SkipWithError("no display (DISPLAY is not set)");
     return;
   }
+  ShowFrames(state, window, {});
+}
+BENCHMARK(BM_OnPaintToBitmapWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The floor: the same buffers uploaded into a texture of the window's GL
+// context and waited for, without drawing or showing anything.
+void BM_BareTextureUpload(benchmark::State& state) {
+  desktop::appkit::AppKitWindow* window = Front(TheScreen()->gl_window);
+  if (!window) {
+    state.SkipWithError("no display with OpenGL");
+    return;
+  }
+  window->displayPageChanges();  // makes the window's context current
   const std::vector<uint32_t> frames[2] = {MakeBuffer(0), MakeBuffer(0x5555)};
-  std::vector<uint32_t> bitmap(frames[0].size());
+  desktop::appkit::GLPageTexture texture;
+  texture.Upload(frames[0].data(), kWidth, kHeight, {});
   size_t n = 0;
   for (auto _ : state) {
-    const std::vector<uint32_t>& frame = frames[n++ & 1];
-    std::memcpy(bitmap.data(), frame.data(), frame.size() * 4);
-    benchmark::DoNotOptimize(bitmap.data());
-    benchmark::ClobberMemory();
+    texture.Upload(frames[++n & 1].data(), kWidth, kHeight, {});
+    glFinish();
   }
+  texture.Release();
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_BareBitmapUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareTextureUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -45,7 +45,8 @@ class CefBrowser : public virtual CefBaseRefCounted {
   virtual void GetFrameIdentifiers(std::vector<int64>& identifiers) = 0;
   virtual void GetFrameNames(std::vector<CefString>& names) = 0;
   // Sends `message` to the other side (PID_BROWSER from a renderer,
-  // PID_RENDERER from the browser). The message is consumed.
+  // PID_RENDERER from the browser); true when it was sent. The name and
+  // arguments are copied at the call, and `message` itself does not change.
   virtual bool SendProcessMessage(CefProcessId target_process,
                                   CefRefPtr<CefProcessMessage> message) = 0;
 };
@@ -103,7 +104,7 @@ class CefBrowserHost : public virtual CefBaseRefCounted {
   virtual void DragSourceEndedAt(int x, int y, DragOperationsMask op) = 0;
   virtual void DragSourceSystemDragEnded() = 0;
   // Input method composition in the focused text field. Ranges count
-  // UTF-16 code units; a range with a negative start is no range.
+  // UTF-16 code units; a range starting below 0 or at INT_MAX is no range.
   // Shows `text` as the composition, replacing the composition shown
   // before (or `replacement_range` of the field's text, or its selection);
   // `selection_range` is the selection inside the composition text.

@@ -18,7 +18,10 @@ class CefProcessMessage : public virtual CefBaseRefCounted {
   // Writable deep copy.
   virtual CefRefPtr<CefProcessMessage> Copy() = 0;
   virtual CefString GetName() = 0;
-  // The list is read-only when the message is.
+  // The same list every time, owned by the message (IsOwned() true, so that
+  // storing it in another container copies it); it and every reference read
+  // from it become invalid when the message is destroyed. Read-only when the
+  // message is.
   virtual CefRefPtr<CefListValue> GetArgumentList() = 0;
 };
 

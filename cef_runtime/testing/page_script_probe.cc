@@ -35,9 +35,11 @@ CefRefPtr<CefV8Value> InstallPageScriptForTest(CefRefPtr<CefFrame> frame,
   }
   CefRefPtr<CefV8Handler> handler = new IdleNatives();
   CefRefPtr<CefV8Value> natives = CefV8Value::CreateObject(nullptr, nullptr);
-  for (const char* name : {"console", "setTimer", "clearTimer", "focusChanged",
-                           "viewWidth", "navigate", "reload", "resolve",
-                           "origin", "storage", "request", "abortRequest"}) {
+  for (const char* name :
+       {"console", "setTimer", "clearTimer", "focusChanged", "viewWidth",
+        "navigate", "reload", "resolve", "origin", "storage", "request",
+        "abortRequest", "frameRelative", "windowOf", "frameElement",
+        "postMessage", "windowPostMessage", "navigateFrame"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, handler),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }

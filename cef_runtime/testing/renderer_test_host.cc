@@ -54,6 +54,10 @@ void RendererTestHost::DestroyBrowser(CefRefPtr<CefBrowser> browser) {
     impl_->host.DestroyBrowser(browser->GetIdentifier());
 }
 
+void RendererTestHost::set_page_contexts(bool page_contexts) {
+  impl_->host.set_page_contexts(page_contexts);
+}
+
 CefRefPtr<CefFrame> RendererTestHost::CreateFrame(CefRefPtr<CefBrowser> browser,
                                                   CefRefPtr<CefFrame> parent,
                                                   const std::string& url,

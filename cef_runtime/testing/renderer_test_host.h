@@ -49,6 +49,11 @@ class RendererTestHost {
   // Releases every context of the browser, then OnBrowserDestroyed.
   void DestroyBrowser(CefRefPtr<CefBrowser> browser);
 
+  // Whether the frames made from now on get page contexts (made from the
+  // page snapshot, with the DOM library ready, as a renderer's frames do)
+  // rather than bare ones (the default).
+  void set_page_contexts(bool page_contexts);
+
   // A frame of `browser` (the main frame when `parent` is null) with a new
   // context; OnContextCreated has run when this returns. Null on failure.
   CefRefPtr<CefFrame> CreateFrame(CefRefPtr<CefBrowser> browser,

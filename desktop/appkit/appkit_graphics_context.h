@@ -1,6 +1,6 @@
 // The drawing surface of a desktop view while an AppKit window draws: fills
-// go to the current native graphics context, in window coordinates, and a
-// view with a coloured backing layer gets its layer painted before it draws.
+// go to the current native (or GL) graphics context, in window coordinates, and
+// a view with a coloured backing layer gets its layer painted before it draws.
 
 #ifndef QOR_DESKTOP_APPKIT_APPKIT_GRAPHICS_CONTEXT_H_
 #define QOR_DESKTOP_APPKIT_APPKIT_GRAPHICS_CONTEXT_H_
@@ -12,6 +12,13 @@ namespace appkit {
 
 class AppKitGraphicsContext : public GraphicsContext {
  public:
+  // Where fills go: the current AppKit graphics context, or the current GL
+  // context set up for window coordinates (see GLPageTexture::Draw).
+  enum class Target { kAppKit, kOpenGL };
+
+  explicit AppKitGraphicsContext(Target target = Target::kAppKit)
+      : target_(target) {}
+
   // The context of the draw in progress, or null.
   static AppKitGraphicsContext* Current();
 
@@ -21,6 +28,9 @@ class AppKitGraphicsContext : public GraphicsContext {
 
  private:
   friend class ScopedCurrentContext;
+  void Fill(const Rect& rect, const Color& color) const;
+
+  Target target_;
   const View* view_ = nullptr;
 };
 

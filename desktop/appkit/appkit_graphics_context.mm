@@ -2,6 +2,12 @@
 
 #import <AppKit/AppKit.h>
 
+#ifdef __APPLE__
+#include <OpenGL/gl.h>
+#else
+#include <GL/gl.h>
+#endif
+
 #include "desktop/layer.h"
 #include "desktop/view.h"
 
@@ -13,8 +19,6 @@ namespace {
 AppKitGraphicsContext* g_current = nullptr;
 
 void FillWindowRect(const Rect& rect, const Color& color) {
-  if (rect.size.width <= 0 || rect.size.height <= 0 || color.alpha <= 0)
-    return;
   [[NSColor colorWithDeviceRed:color.red
                          green:color.green
                           blue:color.blue
@@ -24,7 +28,25 @@ void FillWindowRect(const Rect& rect, const Color& color) {
                            NSCompositeSourceOver);
 }
 
+void FillWindowRectOpenGL(const Rect& rect, const Color& color) {
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4d(color.red, color.green, color.blue, color.alpha);
+  glRectd(rect.origin.x, rect.origin.y, rect.origin.x + rect.size.width,
+          rect.origin.y + rect.size.height);
+  glDisable(GL_BLEND);
+}
+
 }  // namespace
+
+void AppKitGraphicsContext::Fill(const Rect& rect, const Color& color) const {
+  if (rect.size.width <= 0 || rect.size.height <= 0 || color.alpha <= 0)
+    return;
+  if (target_ == Target::kOpenGL)
+    FillWindowRectOpenGL(rect, color);
+  else
+    FillWindowRect(rect, color);
+}
 
 // static
 AppKitGraphicsContext* AppKitGraphicsContext::Current() {
@@ -43,14 +65,13 @@ void AppKitGraphicsContext::willDrawView(const View* view) {
   Color color = *layer->backgroundColor();
   if (layer->isOpaque())
     color.alpha = 1.0;
-  FillWindowRect(
-      MakeRect(origin.x, origin.y, frame.size.width, frame.size.height), color);
+  Fill(MakeRect(origin.x, origin.y, frame.size.width, frame.size.height),
+       color);
 }
 
 void AppKitGraphicsContext::fillRect(const Rect& rect, const Color& color) {
   Point origin = view_ ? view_->convertPointToWindow(rect.origin) : rect.origin;
-  FillWindowRect(
-      MakeRect(origin.x, origin.y, rect.size.width, rect.size.height), color);
+  Fill(MakeRect(origin.x, origin.y, rect.size.width, rect.size.height), color);
 }
 
 ScopedCurrentContext::ScopedCurrentContext(AppKitGraphicsContext* context)

@@ -1,7 +1,7 @@
 // The desktop facilities of a process with a real display: AppKit main-thread
-// dispatch, alert panels and windowing services, with the in-process
-// notification centre and the machine's own process table, log, threads and
-// files.
+// dispatch, alert panels, notification centre, host application (with the
+// download progress window) and windowing services, with the machine's own
+// process table, log, threads and files.
 
 #ifndef QOR_DESKTOP_APPKIT_APPKIT_PLATFORM_H_
 #define QOR_DESKTOP_APPKIT_APPKIT_PLATFORM_H_

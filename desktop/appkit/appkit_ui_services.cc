@@ -9,5 +9,12 @@ GraphicsContext* AppKitUiServices::currentContext() {
   return AppKitGraphicsContext::Current();
 }
 
+Pasteboard* AppKitUiServices::pasteboardWithName(const std::string& name) {
+  std::unique_ptr<AppKitPasteboard>& pasteboard = pasteboards_[name];
+  if (!pasteboard)
+    pasteboard = std::make_unique<AppKitPasteboard>(name);
+  return pasteboard.get();
+}
+
 }  // namespace appkit
 }  // namespace desktop

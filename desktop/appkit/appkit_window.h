@@ -15,11 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "desktop/appkit/pixel_rect.h"
+#include "desktop/appkit/rgba_page_buffer.h"
 #include "desktop/view.h"
 #include "desktop/view_event_router.h"
 #include "desktop/window.h"
 
 namespace desktop {
+
+class TextInputClient;
+class TextInputContext;
+
 namespace appkit {
 
 // Style bits of a window (AppKit's values).
@@ -32,13 +38,18 @@ constexpr uint32_t kWindowStyleResizable = 1 << 3;
 // The level of a locked-down window: above every ordinary window.
 constexpr int kLockedDownWindowLevel = 1000;
 
+// How the page is drawn: as an OpenGL texture where a GL pixel format can
+// be had (else as a bitmap), or always as a bitmap.
+enum class PageDrawing { kOpenGLWhereAvailable, kBitmap };
+
 class AppKitWindow : public Window {
  public:
   // |content_size| is the size of the content area; the window is centred
   // on the main screen.
   AppKitWindow(const Size& content_size,
                uint32_t style_mask,
-               const std::string& title);
+               const std::string& title,
+               PageDrawing drawing = PageDrawing::kOpenGLWhereAvailable);
   ~AppKitWindow() override;
 
   AppKitWindow(const AppKitWindow&) = delete;
@@ -57,12 +68,19 @@ class AppKitWindow : public Window {
   int windowNumber() const override;
   Point convertScreenToBase(const Point& screen_point) const override;
   void dragImage(const DragImageRequest& request) override;
+  // Key presses offered here go through the native input method.
+  TextInputContext* textInputContext() override;
   // The window closes once the current event has been handled.
   void autorelease() override;
 
   // Content view, sized to the content area and told its window.
   View* setContentView(std::unique_ptr<View> view);
   View* firstResponder() const { return router_.first_responder(); }
+  // The first responder when it takes input method text, else null.
+  TextInputClient* textInputClient() const;
+  // The native view that hosts the desktop views (an NSView), for tests and
+  // native code that must address it.
+  void* nativeContentView() const;
   bool makeFirstResponder(View* view);
 
   void setTitle(const std::string& title);
@@ -77,12 +95,22 @@ class AppKitWindow : public Window {
   Size contentSize() const;
 
   // The page as the renderer painted it: |width| x |height| pixels, 32-bit
-  // BGRA, rows top to bottom. Copied; drawn under the desktop views from the
-  // next display on. Ignored when the sizes are not positive or the buffer
-  // is null.
-  void setPageBitmap(const void* bgra, int width, int height);
+  // BGRA, rows top to bottom, of which only |dirty| changed (an empty list:
+  // all of it). Taken at once (into the texture or the bitmap; the buffer
+  // need not outlive the call); drawn under the desktop views from the next
+  // display on. Ignored when the sizes are not positive or the buffer is
+  // null.
+  void setPageBitmap(const void* bgra,
+                     int width,
+                     int height,
+                     const std::vector<PixelRect>& dirty = {});
   // Redraws the window now.
   void display();
+  // Redraws what setPageBitmap changed (with OpenGL: the whole page, from
+  // the texture).
+  void displayPageChanges();
+  // Whether the page is drawn with OpenGL (else as a bitmap).
+  bool drawsWithOpenGL() const;
 
   // Called after the content area changed size (new size) and after the
   // window has closed.
@@ -106,21 +134,35 @@ class AppKitWindow : public Window {
   void nativeWindowWillClose();
   void nativeWindowDidResize();
   void nativeWindowKeyChanged(bool key);
+  // A drag over the native view: |phase| 0 entered, 1 updated, 2 exited,
+  // 3 prepare, 4 perform; |native_info| is the native dragging info. The
+  // drag operation, or for 3 and 4 whether the target agreed.
+  long nativeDragging(int phase, void* native_info);
+  // Registers the native view for every drag type a desktop view takes.
+  void registerDraggedTypesOfViews();
+
   // Draws the page bitmap and the desktop views into the current native
-  // graphics context; |height| is the native view's height.
-  void nativeDraw(double height);
+  // graphics context; |height| is the native view's height, |dirty| the
+  // part to draw in its coordinates.
+  void nativeDraw(double height, const Rect& dirty);
+  // Draws the page texture and the desktop views into the current GL
+  // context of a |width| x |height| view: everything when |whole|, else
+  // only the page rectangles changed since the last draw where the drawable
+  // can show parts. True when the caller must swap the buffers to show it.
+  bool nativeDrawOpenGL(int width, int height, bool whole);
 
  private:
   struct Native;
+  class InputMethod;
 
   std::unique_ptr<Native> native_;
+  std::unique_ptr<InputMethod> input_method_;
   WindowDelegate* delegate_ = nullptr;
   std::unique_ptr<View> content_view_;
   ViewEventRouter router_;
   bool closed_ = false;
-  std::vector<uint8_t> rgba_;
-  int bitmap_width_ = 0;
-  int bitmap_height_ = 0;
+  View* drag_target_ = nullptr;  // the desktop view a drag is over
+  RgbaPageBuffer page_rgba_;     // bitmap drawing only
   std::function<void(const Size&)> resize_handler_;
   std::function<void()> closed_handler_;
   std::function<void(bool)> key_change_handler_;

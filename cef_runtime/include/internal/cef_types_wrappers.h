@@ -192,11 +192,8 @@ inline bool operator!=(const CefRange& a, const CefRange& b) {
   return !(a == b);
 }
 
-///////////////////////////////////////////////////////////////////////////////
-// How an input method marks a range of the text it is composing.
-
+// One underlined stretch of an input method's composition text.
 typedef struct _cef_composition_underline_t {
-  // In UTF-16 code units of the composition text.
   cef_range_t range;
   cef_color_t color;
   cef_color_t background_color;

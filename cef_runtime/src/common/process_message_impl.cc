@@ -12,18 +12,22 @@ namespace {
 class ProcessMessageImpl final : public CefProcessMessage,
                                  public PooledObject<ProcessMessageImpl> {
  public:
+  // |arguments| must own its data; the message keeps it to itself and hands
+  // out a reference owned by the message instead.
   ProcessMessageImpl(CefString name,
                      CefRefPtr<CefListValue> arguments,
                      bool read_only)
-      : name_(std::move(name)), arguments_(arguments), read_only_(read_only) {
-    view_ = read_only_ && !arguments_->IsReadOnly() ? MakeReadOnly(arguments_)
-                                                    : arguments_;
-  }
+      : name_(std::move(name)),
+        arguments_(std::move(arguments)),
+        view_(MakeReference(arguments_, read_only)),
+        read_only_(read_only) {}
 
-  bool IsValid() override { return arguments_ && arguments_->IsValid(); }
+  bool IsValid() override { return view_ && view_->IsValid(); }
   bool IsReadOnly() override { return read_only_; }
   CefRefPtr<CefProcessMessage> Copy() override {
-    return new ProcessMessageImpl(name_, arguments_->Copy(), false);
+    CefRefPtr<CefListValue> copy = arguments_->Copy();
+    return new ProcessMessageImpl(name_, copy ? copy : CefListValue::Create(),
+                                  false);
   }
   CefString GetName() override { return name_; }
   const CefString& name() const { return name_; }
@@ -31,8 +35,10 @@ class ProcessMessageImpl final : public CefProcessMessage,
 
  private:
   CefString name_;
-  // Owns the data; |view_| is what callers see (read-only when received).
+  // Owns the data: when the message ends, so do |view_| and every reference
+  // read from it.
   CefRefPtr<CefListValue> arguments_;
+  // What callers see: owned by the message, read-only when the message is.
   CefRefPtr<CefListValue> view_;
   bool read_only_;
 

@@ -1,6 +1,7 @@
 // Value containers. Data lives in a tree of nodes; every API object is a
-// handle on one node. A handle created by Create() owns its tree; handles
-// read from a container refer to a node inside it. A node removed or replaced
+// handle on one node. A handle created by Create() owns its tree until the
+// tree moves into a container, which detaches the handle; handles read from a
+// container refer to a node inside it. A node removed or replaced
 // in its container, or a tree whose owner is gone, is marked invalid, so that
 // handles on it report IsValid() false instead of touching stale data.
 #include "common/values_impl.h"
@@ -193,23 +194,30 @@ class NodeHandle {
 
   bool valid() const { return node_ && node_->valid; }
   bool writable() const { return valid() && !read_only_; }
-  bool owned() const { return valid() && node_->parent != nullptr; }
+  // A handle that does not own its tree refers to data that something else
+  // owns: a container above it, or the object that holds the tree (a process
+  // message's argument list).
+  bool owned() const {
+    return valid() && (node_->parent != nullptr || !owns_root_);
+  }
   bool read_only() const { return read_only_; }
   const NodePtr& node() const { return node_; }
   bool owns_root() const { return owns_root_; }
   // Hands the tree over to another handle: this one no longer invalidates it.
   void ReleaseRoot() { owns_root_ = false; }
 
-  // The node to store in |container| for this handle's data: the node itself
-  // when this handle owns a root that is not |container|'s ancestor (the
-  // handle then refers to the stored data), otherwise a deep copy. Null when
-  // the handle is invalid.
+  // The node to store in |container| for this handle's data. When this
+  // handle owns a root that is not |container|'s ancestor, the node itself
+  // moves into the container and this handle is detached from it (invalid
+  // from then on); data owned by something else, or a container stored into
+  // its own tree, is copied and this handle stays as it was. Null when the
+  // handle is invalid.
   NodePtr AdoptInto(Node* container) {
     if (!valid())
       return nullptr;
     if (owns_root_ && !IsAncestorOrSelf(node_.get(), container)) {
       owns_root_ = false;
-      return node_;
+      return std::move(node_);
     }
     return DeepCopy(*node_, false);
   }
@@ -238,31 +246,33 @@ class ValueImpl final : public CefValue, public PooledObject<ValueImpl> {
   ValueImpl() : simple_(NewNode(VTYPE_NULL)) {}
   explicit ValueImpl(NodePtr simple) : simple_(std::move(simple)) {}
 
-  // A value read from a container: complex data referenced, simple data
-  // shared (a shared node is never changed in place, so the value keeps what
-  // it read however the container changes).
+  // A value read from a container: complex data referenced (read-only when
+  // the container is), simple data shared (a shared node is never changed in
+  // place, so the value is a copy of what it read, however either side
+  // changes later).
   static CefRefPtr<CefValue> FromNode(const NodePtr& n, bool read_only) {
-    if (IsSimpleType(n->type)) {
-      ValueImpl* simple = new ValueImpl(n);
-      simple->read_only_ = read_only;
-      return CefRefPtr<CefValue>(simple);
-    }
+    if (IsSimpleType(n->type))
+      return new ValueImpl(n);
     CefRefPtr<ValueImpl> value = new ValueImpl(nullptr);
+    value->ReferTo(n, read_only);
+    return value.get();
+  }
+
+  // Makes this value refer to the complex data at |n|.
+  void ReferTo(const NodePtr& n, bool read_only) {
     switch (n->type) {
       case VTYPE_BINARY:
-        value->Hold(BinaryRef(n, read_only), nullptr, nullptr);
+        Hold(BinaryRef(n, read_only), nullptr, nullptr);
         break;
       case VTYPE_DICTIONARY:
-        value->Hold(nullptr, DictionaryRef(n, read_only), nullptr);
+        Hold(nullptr, DictionaryRef(n, read_only), nullptr);
         break;
       case VTYPE_LIST:
-        value->Hold(nullptr, nullptr, ListRef(n, read_only));
+        Hold(nullptr, nullptr, ListRef(n, read_only));
         break;
       default:
         break;
     }
-    value->read_only_ = read_only;
-    return value.get();
   }
 
   bool IsValid() override { return GetType() != VTYPE_INVALID; }
@@ -275,7 +285,17 @@ class ValueImpl final : public CefValue, public PooledObject<ValueImpl> {
       return list_->IsOwned();
     return false;
   }
-  bool IsReadOnly() override { return read_only_; }
+  // Binary data is always read-only; a dictionary or list is read-only when
+  // the held one is. Simple data is this value's own.
+  bool IsReadOnly() override {
+    if (binary_)
+      return true;
+    if (dictionary_)
+      return dictionary_->IsReadOnly();
+    if (list_)
+      return list_->IsReadOnly();
+    return false;
+  }
   bool IsSame(CefRefPtr<CefValue> that) override {
     if (!that)
       return false;
@@ -354,7 +374,8 @@ class ValueImpl final : public CefValue, public PooledObject<ValueImpl> {
 
   // The node of simple data this value holds; null when it holds a handle.
   const NodePtr& simple_node() const { return simple_; }
-
+  // Setting replaces what this value holds; it never changes data the value
+  // referred to, so it works on values of read-only data too.
   bool SetNull() override { return SetSimple(NewNode(VTYPE_NULL)); }
   bool SetBool(bool value) override { return SetSimple(NewBool(value)); }
   bool SetInt(int value) override { return SetSimple(NewInt(value)); }
@@ -363,19 +384,19 @@ class ValueImpl final : public CefValue, public PooledObject<ValueImpl> {
     return SetSimple(NewString(value));
   }
   bool SetBinary(CefRefPtr<CefBinaryValue> value) override {
-    if (read_only_ || !value)
+    if (!value)
       return false;
     Hold(value, nullptr, nullptr);
     return true;
   }
   bool SetDictionary(CefRefPtr<CefDictionaryValue> value) override {
-    if (read_only_ || !value)
+    if (!value)
       return false;
     Hold(nullptr, value, nullptr);
     return true;
   }
   bool SetList(CefRefPtr<CefListValue> value) override {
-    if (read_only_ || !value)
+    if (!value)
       return false;
     Hold(nullptr, nullptr, value);
     return true;
@@ -383,8 +404,6 @@ class ValueImpl final : public CefValue, public PooledObject<ValueImpl> {
 
  private:
   bool SetSimple(NodePtr node) {
-    if (read_only_)
-      return false;
     Hold(nullptr, nullptr, nullptr);
     simple_ = std::move(node);
     return true;
@@ -402,7 +421,6 @@ class ValueImpl final : public CefValue, public PooledObject<ValueImpl> {
   CefRefPtr<CefBinaryValue> binary_;
   CefRefPtr<CefDictionaryValue> dictionary_;
   CefRefPtr<CefListValue> list_;
-  bool read_only_ = false;
 
   IMPLEMENT_REFCOUNTING(ValueImpl);
 };
@@ -441,6 +459,42 @@ class BinaryValueImpl final : public CefBinaryValue, public NodeHandle {
 
   IMPLEMENT_REFCOUNTING(BinaryValueImpl);
 };
+
+// Stores the complex data of |value| with |store|, which takes the data's
+// handle and returns the stored node (null when refused). A value of ours
+// then refers to the stored data, so that changes made through it change the
+// container.
+template <typename StoreFn>
+bool StoreComplexValue(const CefRefPtr<CefValue>& value, StoreFn store) {
+  CefRefPtr<CefBinaryValue> binary;
+  CefRefPtr<CefDictionaryValue> dictionary;
+  CefRefPtr<CefListValue> list;
+  NodeHandle* handle = nullptr;
+  switch (value->GetType()) {
+    case VTYPE_BINARY:
+      binary = value->GetBinary();
+      handle = HandleOf(binary);
+      break;
+    case VTYPE_DICTIONARY:
+      dictionary = value->GetDictionary();
+      handle = HandleOf(dictionary);
+      break;
+    case VTYPE_LIST:
+      list = value->GetList();
+      handle = HandleOf(list);
+      break;
+    default:
+      break;
+  }
+  if (!handle)
+    return false;
+  const NodePtr* stored = store(handle);
+  if (!stored)
+    return false;
+  if (auto* impl = ExactCast<ValueImpl>(value.get()))
+    impl->ReferTo(*stored, false);
+  return true;
+}
 
 // The simple-data node of |value| when it is one of ours, to be shared
 // instead of copied.
@@ -579,11 +633,11 @@ class DictionaryValueImpl final : public CefDictionaryValue, public NodeHandle {
       case VTYPE_STRING:
         return SetString(key, value->GetString());
       case VTYPE_BINARY:
-        return SetBinary(key, value->GetBinary());
       case VTYPE_DICTIONARY:
-        return SetDictionary(key, value->GetDictionary());
       case VTYPE_LIST:
-        return SetList(key, value->GetList());
+        return StoreComplexValue(value, [&](NodeHandle* handle) {
+          return StoreHandle(key, handle) ? Find(key) : nullptr;
+        });
       default:
         return false;
     }
@@ -748,11 +802,11 @@ class ListValueImpl final : public CefListValue,
       case VTYPE_STRING:
         return SetString(index, value->GetString());
       case VTYPE_BINARY:
-        return SetBinary(index, value->GetBinary());
       case VTYPE_DICTIONARY:
-        return SetDictionary(index, value->GetDictionary());
       case VTYPE_LIST:
-        return SetList(index, value->GetList());
+        return StoreComplexValue(value, [&](NodeHandle* handle) {
+          return StoreHandle(index, handle) ? Find(index) : nullptr;
+        });
       default:
         return false;
     }
@@ -878,11 +932,16 @@ CefRefPtr<CefListValue> ListRef(const NodePtr& n, bool read_only) {
 
 }  // namespace
 
-CefRefPtr<CefListValue> MakeReadOnly(const CefRefPtr<CefListValue>& list) {
+CefRefPtr<CefListValue> MakeReference(const CefRefPtr<CefListValue>& list,
+                                      bool read_only) {
   NodeHandle* handle = HandleOf(list);
   if (!handle || !handle->valid())
     return nullptr;
-  return ListRef(handle->node(), true);
+  return ListRef(handle->node(), read_only);
+}
+
+CefRefPtr<CefListValue> MakeReadOnly(const CefRefPtr<CefListValue>& list) {
+  return MakeReference(list, true);
 }
 
 CefRefPtr<CefListValue> TakeAsReadOnly(const CefRefPtr<CefListValue>& list) {

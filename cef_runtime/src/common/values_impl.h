@@ -15,7 +15,13 @@ namespace cef_runtime {
 // The stored form of one value (defined in values_impl.cc).
 struct ValueNode;
 
-// A read-only reference to the data of |list| (null when |list| is null).
+// A reference to the data of |list| for the object that keeps |list| as the
+// owner of that data (a process message): it reports IsOwned() true, so a
+// container it is set into copies it, and it becomes invalid when |list|
+// ends. Null when |list| is null or invalid.
+CefRefPtr<CefListValue> MakeReference(const CefRefPtr<CefListValue>& list,
+                                      bool read_only);
+// MakeReference(list, true).
 CefRefPtr<CefListValue> MakeReadOnly(const CefRefPtr<CefListValue>& list);
 CefRefPtr<CefDictionaryValue> MakeReadOnly(
     CefRefPtr<CefDictionaryValue> dictionary);

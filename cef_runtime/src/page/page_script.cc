@@ -7,15 +7,36 @@
 
 namespace cef_runtime {
 
-const char kPageScriptUrl[] = "qor-runtime:page-bootstrap";
-
 namespace {
 
-// The compiled page script, shared by every context of the isolate.
+// The compiled page script, shared by every context of the isolate that
+// was not made from the page snapshot.
 v8::Global<v8::UnboundScript>& CompiledScript() {
   static v8::Global<v8::UnboundScript>* script =
       new v8::Global<v8::UnboundScript>();
   return *script;
+}
+
+// The bundle's exports in `context`: those the snapshot kept for it, or
+// those of a fresh run.
+v8::MaybeLocal<v8::Object> PageExports(v8::Isolate* isolate,
+                                       ContextState* state,
+                                       v8::Local<v8::Context> context,
+                                       std::string* error) {
+  if (!state->snapshot_data.IsEmpty()) {
+    v8::Local<v8::Value> kept = state->snapshot_data.Get(isolate);
+    state->snapshot_data.Reset();
+    if (kept->IsObject())
+      return kept.As<v8::Object>();
+  }
+  v8::Global<v8::UnboundScript>& compiled = CompiledScript();
+  if (compiled.IsEmpty()) {
+    v8::Local<v8::UnboundScript> script;
+    if (!CompilePageBundle(isolate, error).ToLocal(&script))
+      return {};
+    compiled.Reset(isolate, script);
+  }
+  return EvaluatePageBundle(isolate, context, compiled.Get(isolate), error);
 }
 
 std::string ExceptionText(v8::Isolate* isolate,
@@ -31,23 +52,6 @@ std::string ExceptionText(v8::Isolate* isolate,
                std::to_string(where->GetLineNumber(context).FromMaybe(0)) + ")";
   }
   return message;
-}
-
-v8::MaybeLocal<v8::UnboundScript> Compile(v8::Isolate* isolate) {
-  v8::Global<v8::UnboundScript>& compiled = CompiledScript();
-  if (!compiled.IsEmpty())
-    return compiled.Get(isolate);
-  v8::ScriptOrigin origin(isolate, ToV8String(isolate, kPageScriptUrl));
-  v8::ScriptCompiler::Source source(
-      v8::String::NewFromUtf8(isolate, kPageScriptSource).ToLocalChecked(),
-      origin);
-  v8::Local<v8::UnboundScript> script;
-  if (!v8::ScriptCompiler::CompileUnboundScript(isolate, &source)
-           .ToLocal(&script)) {
-    return {};
-  }
-  compiled.Reset(isolate, script);
-  return script;
 }
 
 }  // namespace
@@ -71,19 +75,11 @@ CefRefPtr<CefV8Value> InstallPageScript(ContextState* state,
   ContextState::RuntimeEntry runtime_entry;
   v8::TryCatch try_catch(isolate);
 
-  v8::Local<v8::UnboundScript> unbound;
-  v8::Local<v8::Value> factory;
-  v8::Local<v8::Value> exports;
+  v8::Local<v8::Object> exports;
+  if (!PageExports(isolate, state, context, error).ToLocal(&exports))
+    return nullptr;
   v8::Local<v8::Value> install;
-  if (!Compile(isolate).ToLocal(&unbound) ||
-      !unbound->BindToCurrentContext()->Run(context).ToLocal(&factory) ||
-      !factory->IsFunction() ||
-      !factory.As<v8::Function>()
-           ->Call(context, context->Global(), 0, nullptr)
-           .ToLocal(&exports) ||
-      !exports->IsObject() ||
-      !exports.As<v8::Object>()
-           ->Get(context, ToV8String(isolate, "installPageGlobals"))
+  if (!exports->Get(context, ToV8String(isolate, "installPageGlobals"))
            .ToLocal(&install) ||
       !install->IsFunction()) {
     *error = ExceptionText(isolate, context, try_catch);

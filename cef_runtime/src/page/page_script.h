@@ -1,23 +1,19 @@
 // The page script: the DOM library and the page globals built on it,
-// bundled at build time into one script (cef_runtime/src/page/js/). It is
-// compiled once per isolate and bound into every frame context, where it
-// gives the context its document, window members and the page object the
-// renderer drives the page through.
+// bundled at build time into one script (cef_runtime/src/page/js/, see
+// page_bundle.h). A frame's context made from the page snapshot has it
+// evaluated already; any other context evaluates it (compiled once per
+// isolate). Installing it gives the context its document, window members
+// and the page object the renderer drives the page through.
 #ifndef CEF_RUNTIME_SRC_PAGE_PAGE_SCRIPT_H_
 #define CEF_RUNTIME_SRC_PAGE_PAGE_SCRIPT_H_
 
 #include <string>
 
 #include "include/cef_v8.h"
+#include "page/page_bundle.h"
 #include "v8/context_state.h"
 
 namespace cef_runtime {
-
-// Script URL of the page script; console callers are looked up below it.
-extern const char kPageScriptUrl[];
-// The bundle (generated at build time): evaluates to a function returning
-// the bundle's exports.
-extern const char kPageScriptSource[];
 
 // What a frame's page script is given.
 struct PageScriptInput {

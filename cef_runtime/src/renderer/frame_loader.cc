@@ -66,6 +66,7 @@ void FrameLoader::NavigateSubFrame(RendererBrowser* browser,
                                    const std::string& url) {
   RendererFrame* parent = frame->parent_frame();
   const std::string name = frame->GetName().ToString();
+  const int frame_index = frame->frame_index();
   std::vector<RendererFrame*> subtree = {frame};
   for (size_t i = 0; i < subtree.size(); ++i) {
     for (const auto& candidate : browser->frames()) {
@@ -84,7 +85,9 @@ void FrameLoader::NavigateSubFrame(RendererBrowser* browser,
        up = up->parent_frame()) {
     ++depth;
   }
-  LoadFrame(browser, parent, url, name, depth);
+  LoadFrame(browser, parent, url, name, frame_index, depth);
+  if (parent && ContextAlive(parent))
+    FirePageEvent(parent, "framesChanged");
 }
 
 CefRefPtr<CefLoadHandler> FrameLoader::LoadHandler() {
@@ -103,7 +106,7 @@ void FrameLoader::LoadBrowser(RendererBrowser* browser, std::string url) {
   if (load_handler)
     load_handler->OnLoadingStateChange(browser, true, false, false);
   ReportLoadingState(browser, true);
-  LoadFrame(browser, nullptr, url, std::string(), 0);
+  LoadFrame(browser, nullptr, url, std::string(), -1, 0);
   browser->set_loading(false);
   if (load_handler)
     load_handler->OnLoadingStateChange(browser, false, false, false);
@@ -157,6 +160,7 @@ void FrameLoader::LoadFrame(RendererBrowser* browser,
                             RendererFrame* parent,
                             const std::string& url,
                             const std::string& name,
+                            int frame_index,
                             int depth) {
   if (depth > kMaxFrameDepth) {
     LOG(WARNING) << "frame nesting too deep; not loading " << url;
@@ -166,6 +170,7 @@ void FrameLoader::LoadFrame(RendererBrowser* browser,
   const std::string frame_url =
       fetched.final_url.empty() ? url : fetched.final_url;
   RendererFrame* frame = host_->AddFrame(browser, parent, name, frame_url);
+  frame->set_frame_index(frame_index);
   CefRefPtr<RendererFrame> keep = frame;
   CefRefPtr<CefLoadHandler> load_handler = LoadHandler();
   const cef_transition_type_t transition =
@@ -249,14 +254,19 @@ bool FrameLoader::LoadSubFrames(RendererBrowser* browser,
                                 const std::vector<PageItem>& items,
                                 const std::string& frame_url,
                                 int depth) {
+  int frame_index = 0;
   for (const PageItem& item : items) {
     if (!ContextAlive(frame))
       return false;
     if (item.kind != PageItem::Kind::kFrame)
       continue;
     const std::string source = ResolveUrl(frame_url, item.text);
-    if (!source.empty())
-      LoadFrame(browser, frame, source, item.name, depth + 1);
+    if (!source.empty()) {
+      LoadFrame(browser, frame, source, item.name, frame_index, depth + 1);
+      if (ContextAlive(frame))
+        FirePageEvent(frame, "framesChanged");
+    }
+    ++frame_index;
   }
   return true;
 }

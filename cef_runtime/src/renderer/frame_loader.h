@@ -67,11 +67,13 @@ class FrameLoader {
     std::string url;
   };
 
-  // Loads `url` into a new frame under `parent` and its sub-frames.
+  // Loads `url` into a new frame under `parent` (for its frame element
+  // number `frame_index`) and its sub-frames.
   void LoadFrame(RendererBrowser* browser,
                  RendererFrame* parent,
                  const std::string& url,
                  const std::string& name,
+                 int frame_index,
                  int depth);
   // Fetches the document of a frame, refusing what its parent may not load.
   FetchResult FetchDocument(RendererFrame* parent, const std::string& url);
@@ -87,7 +89,8 @@ class FrameLoader {
                      const std::string& frame_url,
                      int depth);
   // Calls the page's "contentLoaded" (readyState interactive,
-  // DOMContentLoaded) or "loaded" (readyState complete, load).
+  // DOMContentLoaded), "loaded" (readyState complete, load) or
+  // "framesChanged" (its child frames came or went).
   void FirePageEvent(RendererFrame* frame, const char* which);
   void ReportLoadingState(RendererBrowser* browser, bool is_loading);
   void ReportLoadStart(RendererBrowser* browser,

@@ -11,26 +11,6 @@
 
 namespace cef_runtime {
 
-namespace {
-
-void SetFrameAncestors(RendererFrame* frame, CefRefPtr<CefV8Value> window) {
-  const auto fixed = static_cast<CefV8Value::PropertyAttribute>(
-      V8_PROPERTY_ATTRIBUTE_READONLY | V8_PROPERTY_ATTRIBUTE_DONTDELETE);
-  RendererFrame* parent = frame->parent_frame();
-  RendererFrame* top = frame;
-  while (top->parent_frame())
-    top = top->parent_frame();
-  CefRefPtr<CefV8Context> parent_context =
-      parent ? parent->GetV8Context() : nullptr;
-  CefRefPtr<CefV8Context> top_context = top->GetV8Context();
-  window->SetValue(
-      "parent", parent_context ? parent_context->GetGlobal() : window, fixed);
-  window->SetValue("top", top_context ? top_context->GetGlobal() : window,
-                   fixed);
-}
-
-}  // namespace
-
 void SetOriginSecurityToken(RendererFrame* frame) {
   ContextState* state = frame->context_state();
   if (!state)
@@ -53,7 +33,6 @@ void BootstrapPage(RendererFrame* frame,
                    CefRefPtr<CefV8Value> natives,
                    const std::string& user_agent,
                    FramePage* page) {
-  CefRefPtr<CefV8Context> context = frame->GetV8Context();
   PageScriptInput input;
   input.url = frame->url();
   input.user_agent = user_agent;
@@ -63,7 +42,6 @@ void BootstrapPage(RendererFrame* frame,
       InstallPageScript(frame->context_state(), natives, input, &error);
   if (!page->page)
     LOG(ERROR) << "page globals failed: " << error;
-  SetFrameAncestors(frame, context->GetGlobal());
 }
 
 }  // namespace cef_runtime

@@ -1,6 +1,7 @@
 // Sets up a frame's new context for its page: the security token of the
-// frame's origin (same-origin frames may script each other), the page
-// globals made by the page script, and window.top / window.parent.
+// frame's origin (same-origin frames may script each other) and the page
+// globals made by the page script (window.parent, top and frames among
+// them).
 #ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_CONTEXT_H_
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_CONTEXT_H_
 
@@ -17,7 +18,7 @@ void SetOriginSecurityToken(RendererFrame* frame);
 
 // Runs the page script with `natives` in the frame's entered context for
 // the page's HTML (which it then drops) and keeps the page object in
-// `page`; then sets window.top and window.parent.
+// `page`.
 void BootstrapPage(RendererFrame* frame,
                    CefRefPtr<CefV8Value> natives,
                    const std::string& user_agent,

@@ -1,10 +1,14 @@
 #include "renderer/page_natives.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "common/origin_whitelist_table.h"
+#include "renderer/frame_messages.h"
 #include "renderer/page_fetcher.h"
 #include "renderer/renderer_browser.h"
+#include "v8/v8_runtime.h"
 
 namespace cef_runtime {
 
@@ -24,10 +28,26 @@ cef_log_severity_t ConsoleSeverity(const std::string& level) {
 
 CefRefPtr<CefV8Value> PageNatives::CreateObject() {
   CefRefPtr<CefV8Value> natives = CefV8Value::CreateObject(nullptr, nullptr);
-  for (const char* name :
-       {"console", "setTimer", "clearTimer", "focusChanged", "viewWidth",
-        "navigate", "reload", "resolve", "origin", "storage", "request",
-        "abortRequest", "setTitle", "elementBox"}) {
+  for (const char* name : {"console",
+                           "setTimer",
+                           "clearTimer",
+                           "focusChanged",
+                           "viewWidth",
+                           "navigate",
+                           "reload",
+                           "resolve",
+                           "origin",
+                           "storage",
+                           "request",
+                           "abortRequest",
+                           "setTitle",
+                           "elementBox",
+                           "frameRelative",
+                           "windowOf",
+                           "frameElement",
+                           "postMessage",
+                           "windowPostMessage",
+                           "navigateFrame"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
@@ -38,7 +58,7 @@ bool PageNatives::Execute(const CefString& name,
                           CefRefPtr<CefV8Value> /*object*/,
                           const CefV8ValueList& arguments,
                           CefRefPtr<CefV8Value>& retval,
-                          CefString& /*exception*/) {
+                          CefString& exception) {
   if (!frame_->IsValid())
     return true;
   const std::string function = name.ToString();
@@ -106,12 +126,173 @@ bool PageNatives::Execute(const CefString& name,
     } else {
       retval = CefV8Value::CreateNull();
     }
+  } else if (function == "frameRelative") {
+    retval = FrameRelative(arguments);
+  } else if (function == "windowOf") {
+    retval = WindowOf(arguments);
+  } else if (function == "frameElement") {
+    retval = delegate_->FrameElement(frame_.get());
+  } else if (function == "postMessage") {
+    // A cross-origin window's: (target frame id, message, target origin).
+    if (arguments.size() == 3) {
+      PostMessage(FrameById(arguments[0]->GetDoubleValue()), arguments[1],
+                  arguments[2], &exception);
+    }
+  } else if (function == "windowPostMessage") {
+    // The window's own postMessage(message, targetOrigin or options).
+    PostMessage(
+        frame_.get(),
+        arguments.empty() ? CefV8Value::CreateUndefined() : arguments[0],
+        arguments.size() > 1 ? arguments[1] : nullptr, &exception);
+  } else if (function == "navigateFrame") {
+    NavigateFrame(arguments);
   } else if (function == "setTitle") {
     if (!arguments.empty())
       delegate_->TitleChanged(frame_.get(),
                               arguments[0]->GetStringValue().ToString());
   }
   return true;
+}
+
+RendererFrame* PageNatives::FrameById(double id) const {
+  if (id == 0)
+    return frame_.get();
+  RendererBrowser* browser = frame_->browser();
+  return browser && id > 0 ? browser->FindFrame(static_cast<int64>(id))
+                           : nullptr;
+}
+
+CefRefPtr<CefV8Value> PageNatives::FrameRelative(
+    const CefV8ValueList& arguments) {
+  if (arguments.size() != 3)
+    return nullptr;
+  RendererFrame* from = FrameById(arguments[0]->GetDoubleValue());
+  const std::string relation = arguments[1]->GetStringValue().ToString();
+  RendererFrame* found = nullptr;
+  if (from && relation == "parent") {
+    found = from->parent_frame();
+  } else if (from && relation == "top") {
+    found = from;
+    while (found->parent_frame())
+      found = found->parent_frame();
+  } else if (from && (relation == "child" || relation == "count")) {
+    // Child frames in the order of their elements in the document.
+    std::vector<RendererFrame*> children;
+    for (const auto& candidate : from->browser()->frames()) {
+      if (candidate->parent_frame() == from)
+        children.push_back(candidate.get());
+    }
+    std::stable_sort(children.begin(), children.end(),
+                     [](RendererFrame* a, RendererFrame* b) {
+                       return a->frame_index() < b->frame_index();
+                     });
+    if (relation == "count")
+      return CefV8Value::CreateInt(static_cast<int>(children.size()));
+    const int index = arguments[2]->GetIntValue();
+    if (index >= 0 && static_cast<size_t>(index) < children.size())
+      found = children[index];
+  } else if (from && relation == "element") {
+    // The child frame made for the frame element number `index`.
+    const int index = arguments[2]->GetIntValue();
+    for (const auto& candidate : from->browser()->frames()) {
+      if (candidate->parent_frame() == from &&
+          candidate->frame_index() == index) {
+        found = candidate.get();
+      }
+    }
+  }
+  return CefV8Value::CreateDouble(
+      found ? static_cast<double>(found->GetIdentifier()) : 0);
+}
+
+CefRefPtr<CefV8Value> PageNatives::WindowOf(const CefV8ValueList& arguments) {
+  RendererFrame* target =
+      arguments.empty() ? nullptr : FrameById(arguments[0]->GetDoubleValue());
+  CefRefPtr<CefV8Context> context = target ? target->GetV8Context() : nullptr;
+  if (!context || !context->IsValid())
+    return nullptr;
+  // Same origin, same security token: V8 lets the two contexts in.
+  if (UrlOrigin(target->url()) != UrlOrigin(frame_->url()))
+    return CefV8Value::CreateNull();
+  return context->GetGlobal();
+}
+
+void PageNatives::PostMessage(RendererFrame* target,
+                              CefRefPtr<CefV8Value> message,
+                              CefRefPtr<CefV8Value> target_origin,
+                              CefString* exception) {
+  // The sender is the frame whose script called: the incumbent context,
+  // which for a window's own postMessage called from another frame of its
+  // origin is not the window's.
+  RendererFrame* sender = frame_.get();
+  v8::Isolate* isolate = V8Runtime::Get()->isolate();
+  {
+    v8::HandleScope scope(isolate);
+    ContextState* incumbent =
+        ContextState::From(isolate->GetIncumbentContext());
+    CefRefPtr<CefFrame> calling = incumbent ? incumbent->frame() : nullptr;
+    RendererBrowser* browser = frame_->browser();
+    RendererFrame* found = calling && browser
+                               ? browser->FindFrame(calling->GetIdentifier())
+                               : nullptr;
+    if (found)
+      sender = found;
+  }
+  if (!target)
+    return;  // The window is gone: nothing to deliver.
+  // postMessage(message, targetOrigin) or postMessage(message, {targetOrigin}).
+  std::string origin = "/";
+  if (target_origin && target_origin->IsObject()) {
+    CefRefPtr<CefV8Value> member = target_origin->GetValue("targetOrigin");
+    if (member && member->IsString())
+      origin = member->GetStringValue().ToString();
+  } else if (target_origin && target_origin->IsString()) {
+    origin = target_origin->GetStringValue().ToString();
+  }
+  if (origin == "/") {
+    origin = MessageOrigin(sender->url());
+  } else if (origin != "*") {
+    const std::string parsed = UrlOrigin(origin);
+    if (parsed.empty()) {
+      *exception =
+          "SyntaxError: postMessage: invalid target origin '" + origin + "'";
+      return;
+    }
+    origin = MessageOrigin(parsed + "/");
+  }
+  std::string error;
+  if (!delegate_->PostFrameMessage(sender, target->GetIdentifier(), message,
+                                   origin, &error)) {
+    *exception = "DataCloneError: " + error;
+  }
+}
+
+void PageNatives::NavigateFrame(const CefV8ValueList& arguments) {
+  if (arguments.size() != 2)
+    return;
+  RendererFrame* target = FrameById(arguments[0]->GetDoubleValue());
+  if (!target)
+    return;
+  // A frame may navigate its ancestors and its descendants.
+  bool related = false;
+  for (RendererFrame* up = frame_->parent_frame(); up && !related;
+       up = up->parent_frame()) {
+    related = up == target;
+  }
+  for (RendererFrame* up = target; up && !related; up = up->parent_frame())
+    related = up == frame_.get();
+  const std::string url =
+      ResolveUrl(frame_->url(), arguments[1]->GetStringValue().ToString());
+  const std::string from = UrlScheme(frame_->url());
+  // As for its own navigation, a page from the network never sends a frame
+  // to a local file.
+  if (!related || url.empty() ||
+      ((from == "http" || from == "https") && UrlScheme(url) == "file")) {
+    delegate_->Console(frame_.get(), LOGSEVERITY_ERROR,
+                       "Not allowed to navigate that frame to " + url);
+    return;
+  }
+  delegate_->LoadUrl(target, url);
 }
 
 // static

@@ -1,7 +1,7 @@
 // The native helpers that the page globals of one frame call (console,
 // timers, focus, the view's width, element boxes, navigation, URLs,
-// storage, the title);
-// see page/js/page_globals.js for how the page uses them.
+// storage, the title, the frame tree and messages to other frames); see
+// page/js/page_globals.js for how the page uses them.
 #ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 
@@ -42,6 +42,14 @@ class PageNatives : public CefV8Handler {
     virtual bool ElementBox(RendererFrame* frame,
                             CefRefPtr<CefV8Value> element,
                             litehtml::position* box) = 0;
+    // The <iframe> element of `child` in its parent's document, or null.
+    virtual CefRefPtr<CefV8Value> FrameElement(RendererFrame* child) = 0;
+    // Queues `data` for frame `target_id` (see FrameMessages::Post).
+    virtual bool PostFrameMessage(RendererFrame* sender,
+                                  int64 target_id,
+                                  CefRefPtr<CefV8Value> data,
+                                  const std::string& target_origin,
+                                  std::string* error) = 0;
   };
 
   PageNatives(Delegate* delegate,
@@ -73,6 +81,26 @@ class PageNatives : public CefV8Handler {
                CefString& exception) override;
 
  private:
+  // natives.frameRelative(id, relation, index): the frame `relation`
+  // ("parent", "top", "child" number `index`) of frame `id` (0: this one),
+  // as an id (0: none), or "count" of its child frames.
+  CefRefPtr<CefV8Value> FrameRelative(const CefV8ValueList& arguments);
+  // natives.windowOf(id): the window of frame `id` when this frame may
+  // script it (same origin), null for a frame of another origin, undefined
+  // when there is no such frame.
+  CefRefPtr<CefV8Value> WindowOf(const CefV8ValueList& arguments);
+  // natives.navigateFrame(id, url): navigates another frame of the tree
+  // (this frame's ancestors and descendants only).
+  void NavigateFrame(const CefV8ValueList& arguments);
+  // Posts `message` to `target` (null: a window that is gone) for
+  // `target_origin` ("*", "/", an origin or URL, or {targetOrigin}); sets
+  // `exception` for an invalid origin or data that cannot be cloned.
+  void PostMessage(RendererFrame* target,
+                   CefRefPtr<CefV8Value> message,
+                   CefRefPtr<CefV8Value> target_origin,
+                   CefString* exception);
+  // The frame `id` of this frame's browser (0: this frame), or null.
+  RendererFrame* FrameById(double id) const;
   // natives.storage(op, session, key, value).
   CefRefPtr<CefV8Value> Storage(const CefV8ValueList& arguments);
   // natives.request(method, url, headers, body, callback) -> id; the

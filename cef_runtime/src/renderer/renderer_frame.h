@@ -29,6 +29,10 @@ class RendererFrame : public CefFrame {
   void set_url(const std::string& url) { url_ = url; }
   const std::string& url() const { return url_; }
   RendererFrame* parent_frame() const { return parent_; }
+  // Place of the frame's element among the frame elements of its parent's
+  // document (document order); -1 for the main frame.
+  int frame_index() const { return frame_index_; }
+  void set_frame_index(int index) { frame_index_ = index; }
   RendererBrowser* browser() const { return browser_; }
 
   // CefFrame:
@@ -64,6 +68,7 @@ class RendererFrame : public CefFrame {
   std::string name_;
   std::string url_;
   ContextState* context_ = nullptr;
+  int frame_index_ = -1;
 
   IMPLEMENT_REFCOUNTING(RendererFrame);
 };

@@ -96,7 +96,7 @@ bool RendererHost::CreateContext(RendererFrame* frame) {
   if (frame->context_state() && frame->context_state()->valid())
     ReleaseContext(frame);
   ContextState* state =
-      V8Runtime::Get()->CreateContext(frame->browser(), frame);
+      V8Runtime::Get()->CreateContext(frame->browser(), frame, page_contexts_);
   if (!state) {
     LOG(ERROR) << "V8 could not create a context for frame "
                << frame->GetIdentifier();

@@ -74,6 +74,10 @@ class RendererHost {
   // removes the frames.
   void RemoveFrames(RendererBrowser* browser);
 
+  // Whether frame contexts are made for pages (from the page snapshot, with
+  // the DOM library ready) rather than bare. Off by default.
+  void set_page_contexts(bool page_contexts) { page_contexts_ = page_contexts; }
+
   // Makes the frame's context and calls OnContextCreated; false if V8
   // refused.
   bool CreateContext(RendererFrame* frame);
@@ -110,6 +114,7 @@ class RendererHost {
   CefRefPtr<CefRenderProcessHandler> handler_;
   Delegate* delegate_;
   bool started_ = false;
+  bool page_contexts_ = false;
   std::map<int, CefRefPtr<RendererBrowser>> browsers_;
 };
 

@@ -14,6 +14,7 @@
 #include "process/subprocess_role.h"
 #include "renderer/dom_document_impl.h"
 #include "renderer/page_context.h"
+#include "renderer/page_fetcher.h"
 #include "renderer/renderer_main.h"
 #include "v8/v8_runtime.h"
 
@@ -32,6 +33,7 @@ RendererProcess::RendererProcess(std::unique_ptr<ipc::Channel> channel,
       timers_(&host_),
       focus_(&host_, &pages_),
       loader_(&host_, &pages_, this),
+      messages_(&host_, &pages_),
       view_painter_(&pages_),
       input_(&pages_, &view_painter_, &focus_, this),
       drag_(&pages_, &view_painter_, this),
@@ -44,6 +46,7 @@ RendererProcess::RendererProcess(std::unique_ptr<ipc::Channel> channel,
                &drag_,
                &ime_,
                this) {
+  host_.set_page_contexts(true);
   CefRefPtr<CefCommandLine> command_line =
       CefCommandLine::GetGlobalCommandLine();
   if (command_line && command_line->HasSwitch("user-agent"))
@@ -107,6 +110,7 @@ int RendererProcess::Run() {
         requests_.active())
       view_check_wanted_ = true;
     tasks_.RunDue();
+    messages_.DeliverPending();
     timers_.RunDue();
     requests_.Perform();
     ReportRejections();
@@ -127,6 +131,8 @@ int RendererProcess::NextWakeDelay() {
   const int timer = timers_.NextDelay();
   const int task = tasks_.NextDelay();
   int delay = timer < 0 ? task : (task < 0 ? timer : std::min(timer, task));
+  if (messages_.pending())
+    delay = 0;
   // Page requests in flight move on at least this often.
   constexpr int kRequestPollMs = 5;
   if (requests_.active() && (delay < 0 || delay > kRequestPollMs))
@@ -171,6 +177,10 @@ bool RendererProcess::ElementBox(RendererFrame* frame,
 void RendererProcess::HandleEnvelope(const ipc::Envelope& envelope) {
   if (envelope.kind == ipc::EnvelopeKind::kControl) {
     control_.Handle(envelope);
+    // What input changes is shown at once; the browser still paints no
+    // more often than its frame rate.
+    if (envelope.name == ipc::kInput)
+      next_view_check_ = std::chrono::steady_clock::time_point();
     return;
   }
   if (!host_.started())
@@ -260,6 +270,28 @@ void RendererProcess::TitleChanged(RendererFrame* frame,
   // The browser's title is its main frame's.
   if (frame->IsMain())
     ReportTitle(frame->browser(), title);
+}
+
+CefRefPtr<CefV8Value> RendererProcess::FrameElement(RendererFrame* child) {
+  RendererFrame* parent = child->parent_frame();
+  // Only a frame of the parent's origin may see the element.
+  if (!parent || UrlOrigin(parent->url()) != UrlOrigin(child->url()))
+    return CefV8Value::CreateNull();
+  auto page = pages_.find(parent->GetIdentifier());
+  if (page == pages_.end())
+    return CefV8Value::CreateNull();
+  CefRefPtr<CefV8Value> element =
+      CallPage(page->second, parent->GetV8Context(), "frameElementAt",
+               {CefV8Value::CreateInt(child->frame_index())});
+  return element ? element : CefV8Value::CreateNull();
+}
+
+bool RendererProcess::PostFrameMessage(RendererFrame* sender,
+                                       int64 target_id,
+                                       CefRefPtr<CefV8Value> data,
+                                       const std::string& target_origin,
+                                       std::string* error) {
+  return messages_.Post(sender, target_id, data, target_origin, error);
 }
 
 void RendererProcess::ReportTitle(RendererBrowser* browser,

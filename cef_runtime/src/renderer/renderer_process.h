@@ -20,6 +20,7 @@
 #include "page/page_storage.h"
 #include "renderer/control_handler.h"
 #include "renderer/frame_loader.h"
+#include "renderer/frame_messages.h"
 #include "renderer/page_drag.h"
 #include "renderer/page_focus.h"
 #include "renderer/page_ime.h"
@@ -73,6 +74,12 @@ class RendererProcess : public RendererHost::Delegate,
   bool ElementBox(RendererFrame* frame,
                   CefRefPtr<CefV8Value> element,
                   litehtml::position* box) override;
+  CefRefPtr<CefV8Value> FrameElement(RendererFrame* child) override;
+  bool PostFrameMessage(RendererFrame* sender,
+                        int64 target_id,
+                        CefRefPtr<CefV8Value> data,
+                        const std::string& target_origin,
+                        std::string* error) override;
   void ReportTitle(RendererBrowser* browser, const std::string& title) override;
 
   // FrameLoader::Delegate, ControlHandler::Delegate, PageDrag::Delegate
@@ -107,6 +114,7 @@ class RendererProcess : public RendererHost::Delegate,
   PageTimers timers_;
   PageFocus focus_;
   FrameLoader loader_;
+  FrameMessages messages_;
   ViewPainter view_painter_;
   PageInput input_;
   PageDrag drag_;

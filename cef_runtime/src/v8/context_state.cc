@@ -134,6 +134,7 @@ void ContextState::Release(v8::Isolate* isolate) {
   if (!valid_)
     return;
   valid_ = false;
+  shared_object_data_.Clear();
   for (ObjectData* data = objects_; data; data = data->next)
     data->DropReferences();
   if (!handle_.IsEmpty()) {
@@ -151,6 +152,7 @@ void ContextState::Release(v8::Isolate* isolate) {
     handle_.Reset();
   }
   global_.Reset();
+  snapshot_data.Reset();
   if (NativeCallScope::active())
     NativeCallScope::Defer(global_wrapper.get());
   global_wrapper = nullptr;

@@ -16,6 +16,7 @@
 #include "include/cef_browser.h"
 #include "include/cef_frame.h"
 #include "include/cef_v8.h"
+#include "v8/shared_object_data.h"
 
 namespace cef_runtime {
 
@@ -32,7 +33,8 @@ struct FunctionTarget {
 };
 
 // Native data of an object or function made through CefV8Value. Owned by its
-// context's list; freed when V8 collects the object. Blocks are recycled
+// context's list; freed when V8 collects the object, or for a shared block
+// (see SharedObjectData) the last object using it. Blocks are recycled
 // through a free list.
 struct ObjectData {
   static constexpr uint32_t kMagic = 0x0b1ec7da;
@@ -61,7 +63,12 @@ struct ObjectData {
   // that the block of every other object stays small.
   std::unique_ptr<FunctionTarget> function;
   int externally_allocated = 0;
-  // Weak handle of the object; its callback frees the block.
+  // Shared by the objects made with one accessor and interceptor; never
+  // holds user data or external memory (an object that needs them gets a
+  // block of its own).
+  bool shared = false;
+  // Weak handle of the object (of the anchor for a shared block); its
+  // callback frees the block.
   v8::Global<v8::Value> weak;
   ObjectData* prev = nullptr;
   ObjectData* next = nullptr;
@@ -145,6 +152,10 @@ class ContextState {
     RuntimeEntry& operator=(const RuntimeEntry&) = delete;
   };
 
+  // What the snapshot the context was made from kept for it (the page
+  // bundle's exports), until its user takes it; empty otherwise.
+  v8::Global<v8::Value> snapshot_data;
+
   // A wrapper of the global object, reused as `this` of native calls made
   // on the global object (the common case).
   CefRefPtr<CefV8Value> global_wrapper;
@@ -154,6 +165,10 @@ class ContextState {
   void Track(ObjectData* data);
   void Untrack(ObjectData* data);
 
+  // The blocks shared by objects made with the same accessor and
+  // interceptor.
+  SharedObjectData& shared_object_data() { return shared_object_data_; }
+
  private:
   int64 id_;
   bool valid_ = true;
@@ -162,6 +177,7 @@ class ContextState {
   v8::Global<v8::Context> handle_;
   v8::Global<v8::Object> global_;
   ObjectData* objects_ = nullptr;
+  SharedObjectData shared_object_data_;
 
   static std::vector<ContextState*> entered_;
 };

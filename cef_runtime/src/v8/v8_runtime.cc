@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "include/base/cef_logging.h"
+#include "page/page_snapshot.h"
+#include "v8/context_template.h"
 #include "v8/v8_callbacks.h"
 #include "v8/v8_exception_impl.h"
 #include "v8/v8_extension.h"
@@ -34,10 +36,7 @@ V8Runtime* V8Runtime::GetIfStarted() {
 }
 
 V8Runtime::V8Runtime() {
-  // A renderer runs one page at a time: keep the heap and the helper threads
-  // small.
-  static const char kFlags[] = "--single-threaded-gc --max-lazy";
-  v8::V8::SetFlagsFromString(kFlags, sizeof(kFlags) - 1);
+  SetRuntimeV8Flags();
   v8::V8::InitializeICU();
   platform_ = v8::platform::NewDefaultPlatform(1);
   v8::V8::InitializePlatform(platform_.get());
@@ -46,6 +45,12 @@ V8Runtime::V8Runtime() {
   allocator_.reset(v8::ArrayBuffer::Allocator::NewDefaultAllocator());
   v8::Isolate::CreateParams params;
   params.array_buffer_allocator = allocator_.get();
+  // The isolate starts from the page snapshot (made with the same flags and
+  // global template), whose context is every page's starting point.
+  snapshot_.data = reinterpret_cast<const char*>(kPageSnapshotBlob);
+  snapshot_.raw_size = kPageSnapshotBlobSize;
+  params.snapshot_blob = &snapshot_;
+  params.external_references = ContextTemplateReferences();
   isolate_ = v8::Isolate::New(params);
   // The isolate stays entered on the main thread for the process's life.
   isolate_->Enter();
@@ -62,50 +67,50 @@ V8Runtime::V8Runtime() {
   v8::Local<v8::ObjectTemplate> plain = v8::ObjectTemplate::New(isolate_);
   plain->SetInternalFieldCount(1);
   plain_template_.Reset(isolate_, plain);
+  v8::Local<v8::ObjectTemplate> with_accessor =
+      v8::ObjectTemplate::New(isolate_);
+  with_accessor->SetInternalFieldCount(2);
+  accessor_template_.Reset(isolate_, with_accessor);
   v8::Local<v8::ObjectTemplate> intercepted = v8::ObjectTemplate::New(isolate_);
-  intercepted->SetInternalFieldCount(1);
+  intercepted->SetInternalFieldCount(2);
   InstallInterceptorHandlers(intercepted);
   intercepted_template_.Reset(isolate_, intercepted);
 
-  // Every context's global object answers to `window` and `self`, also while
-  // extensions install.
-  v8::Local<v8::ObjectTemplate> global = v8::ObjectTemplate::New(isolate_);
-  for (const char* name : {"window", "self"}) {
-    global->SetAccessor(
-        v8::String::NewFromUtf8(isolate_, name).ToLocalChecked(),
-        [](v8::Local<v8::String>,
-           const v8::PropertyCallbackInfo<v8::Value>& info) {
-          info.GetReturnValue().Set(info.This());
-        },
-        nullptr, v8::Local<v8::Value>(), v8::DEFAULT, v8::ReadOnly);
-  }
-  global_template_.Reset(isolate_, global);
+  global_template_.Reset(isolate_, NewGlobalTemplate(isolate_));
 }
 
 v8::Local<v8::Context> V8Runtime::NewContext(
-    const std::vector<const char*>& names) {
+    const std::vector<const char*>& names,
+    bool for_page) {
   std::vector<const char*> list = names;
   v8::ExtensionConfiguration config(static_cast<int>(list.size()), list.data());
+  if (for_page) {
+    return v8::Context::FromSnapshot(isolate_, kPageSnapshotContextIndex,
+                                     v8::DeserializeInternalFieldsCallback(),
+                                     &config)
+        .FromMaybe(v8::Local<v8::Context>());
+  }
   return v8::Context::New(isolate_, &config, global_template_.Get(isolate_));
 }
 
 ContextState* V8Runtime::CreateContext(CefRefPtr<CefBrowser> browser,
-                                       CefRefPtr<CefFrame> frame) {
+                                       CefRefPtr<CefFrame> frame,
+                                       bool for_page) {
   v8::HandleScope scope(isolate_);
   std::vector<const char*> names = ActiveExtensionNames();
-  v8::Local<v8::Context> context = NewContext(names);
+  v8::Local<v8::Context> context = NewContext(names, for_page);
   if (context.IsEmpty() && !names.empty()) {
     // An extension whose source does not install makes V8 refuse the whole
     // context: find the broken ones, disable them and try again.
     for (const char* name : names) {
       v8::HandleScope probe_scope(isolate_);
-      if (NewContext({name}).IsEmpty()) {
+      if (NewContext({name}, false).IsEmpty()) {
         LOG(ERROR) << "V8 extension \"" << name
                    << "\" failed to install and is disabled";
         DisableExtension(name);
       }
     }
-    context = NewContext(ActiveExtensionNames());
+    context = NewContext(ActiveExtensionNames(), for_page);
   }
   if (context.IsEmpty())
     return nullptr;
@@ -113,6 +118,13 @@ ContextState* V8Runtime::CreateContext(CefRefPtr<CefBrowser> browser,
       std::make_unique<ContextState>(next_context_id_++, browser, frame));
   ContextState* state = contexts_.back().get();
   state->Attach(isolate_, context);
+  if (for_page) {
+    v8::Local<v8::Value> exports;
+    if (context->GetDataFromSnapshotOnce<v8::Value>(kPageSnapshotExportsIndex)
+            .ToLocal(&exports)) {
+      state->snapshot_data.Reset(isolate_, exports);
+    }
+  }
   return state;
 }
 

@@ -39,10 +39,13 @@ class V8Runtime {
   v8::Isolate* isolate() const { return isolate_; }
 
   // Makes a context for `frame` of `browser` with every extension registered
-  // so far. Returns null when V8 cannot make one. The state stays owned by
-  // the runtime.
+  // so far: a bare one, or for a page one made from the page snapshot (the
+  // page bundle evaluated, its exports in the state's snapshot_data).
+  // Returns null when V8 cannot make one. The state stays owned by the
+  // runtime.
   ContextState* CreateContext(CefRefPtr<CefBrowser> browser,
-                              CefRefPtr<CefFrame> frame);
+                              CefRefPtr<CefFrame> frame,
+                              bool for_page = false);
   // Releases the context of `state`; its values turn invalid.
   void ReleaseContext(ContextState* state);
 
@@ -66,10 +69,16 @@ class V8Runtime {
   v8::Local<v8::Private> object_key() const {
     return object_key_.Get(isolate_);
   }
-  // Object templates with one internal field for ObjectData; the second one
-  // also routes every property access through the object's interceptor.
+  // Object templates. Plain objects have one internal field, for their
+  // ObjectData; objects made with an accessor have a second one, for the
+  // anchor of their shared block (SharedObjectData::kAnchorField);
+  // intercepted objects have both and route every property access through
+  // the object's interceptor.
   v8::Local<v8::ObjectTemplate> plain_template() const {
     return plain_template_.Get(isolate_);
+  }
+  v8::Local<v8::ObjectTemplate> accessor_template() const {
+    return accessor_template_.Get(isolate_);
   }
   v8::Local<v8::ObjectTemplate> intercepted_template() const {
     return intercepted_template_.Get(isolate_);
@@ -82,10 +91,12 @@ class V8Runtime {
   V8Runtime();
   ~V8Runtime() = default;
 
-  v8::Local<v8::Context> NewContext(const std::vector<const char*>& names);
+  v8::Local<v8::Context> NewContext(const std::vector<const char*>& names,
+                                    bool for_page);
 
   std::unique_ptr<v8::Platform> platform_;
   std::unique_ptr<v8::ArrayBuffer::Allocator> allocator_;
+  v8::StartupData snapshot_{nullptr, 0};
   v8::Isolate* isolate_ = nullptr;
   // The main thread's outermost handle scope, open for the process's life
   // and holding one handle, so that a handle block always exists. Without
@@ -95,6 +106,7 @@ class V8Runtime {
   std::optional<v8::HandleScope> base_scope_;
   v8::Global<v8::Private> object_key_;
   v8::Global<v8::ObjectTemplate> plain_template_;
+  v8::Global<v8::ObjectTemplate> accessor_template_;
   v8::Global<v8::ObjectTemplate> intercepted_template_;
   v8::Global<v8::ObjectTemplate> global_template_;
   std::vector<std::unique_ptr<ContextState>> contexts_;

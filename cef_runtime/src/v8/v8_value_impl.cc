@@ -272,10 +272,16 @@ v8::Local<v8::Value> V8ValueImpl::ToV8(v8::Isolate* isolate,
 ObjectData* V8ValueImpl::EnsureObjectData(v8::Isolate* isolate,
                                           ContextState* state,
                                           v8::Local<v8::Object> object) {
-  ObjectData* data = GetObjectData(state->Local(isolate), object);
-  if (data != ObjectData::NoData())
-    return data;
-  data = new ObjectData();
+  ObjectData* shared = GetObjectData(state->Local(isolate), object);
+  if (shared != ObjectData::NoData() && (!shared || !shared->shared))
+    return shared;
+  auto* data = new ObjectData();
+  if (shared != ObjectData::NoData()) {
+    // The object keeps the shared block's anchor (and with it the block its
+    // accessor properties were made with); its own block takes over.
+    data->accessor = shared->accessor;
+    data->interceptor = shared->interceptor;
+  }
   object->SetAlignedPointerInInternalField(0, data);
   TrackObject(isolate, state, data, object);
   return data;
@@ -585,9 +591,14 @@ bool V8ValueImpl::SetValue(const CefString& key,
   ObjectData* data = GetObjectData(context, object);
   if (!data || !data->accessor)
     return false;
+  // A shared block's anchor is an External of the block: the property keeps
+  // the block alive by itself.
+  v8::Local<v8::Value> callback_data =
+      data->shared ? object->GetInternalField(SharedObjectData::kAnchorField)
+                   : v8::External::New(isolate, data).As<v8::Value>();
   v8::Maybe<bool> set = object->SetAccessor(
       context, ToV8String(isolate, key), &AccessorGetterCallback,
-      &AccessorSetterCallback, v8::External::New(isolate, data),
+      &AccessorSetterCallback, callback_data,
       static_cast<v8::AccessControl>(settings),
       static_cast<v8::PropertyAttribute>(attribute));
   return !HandleCaught(isolate, try_catch) && set.FromMaybe(false);
@@ -827,21 +838,24 @@ CefRefPtr<CefV8Value> CefV8Value::CreateObject(
   if (!state)
     return nullptr;
   v8::Local<v8::ObjectTemplate> object_template =
-      interceptor ? runtime->intercepted_template() : runtime->plain_template();
+      interceptor ? runtime->intercepted_template()
+      : accessor  ? runtime->accessor_template()
+                  : runtime->plain_template();
   v8::Local<v8::Object> object;
   if (!object_template->NewInstance(state->Borrowed()).ToLocal(&object))
     return nullptr;
   V8ValueImpl* result = new V8ValueImpl(V8ValueImpl::Kind::kObject);
   result->SetObject(isolate, state, object, V8ValueImpl::ObjectKind::kPlain);
   // Without accessor or interceptor the internal field stays as V8 made it
-  // (see ObjectData::NoData).
+  // (see ObjectData::NoData); with them the object shares its context's
+  // block for the pair (see SharedObjectData).
   if (accessor || interceptor) {
-    auto* data = new cef_runtime::ObjectData();
-    data->accessor = std::move(accessor);
-    data->interceptor = std::move(interceptor);
+    v8::Local<v8::Value> anchor;
+    cef_runtime::ObjectData* data = state->shared_object_data().Acquire(
+        isolate, state, accessor, interceptor, &anchor);
     object->SetAlignedPointerInInternalField(0, data);
-    state->Track(data);
-    result->HandOverOnRelease(data);
+    object->SetInternalField(cef_runtime::SharedObjectData::kAnchorField,
+                             anchor);
   }
   return result;
 }

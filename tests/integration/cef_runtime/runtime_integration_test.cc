@@ -521,14 +521,24 @@ TEST_F(RuntimeTest, MessageRoundTripKeepsSlotTypes) {
   args->SetList(7, list);
   CefRefPtr<CefListValue> expected = args->Copy();
   ASSERT_TRUE(browser->SendProcessMessage(PID_RENDERER, m));
+  // Sending copies the message: it stays as it was, and writable.
+  EXPECT_FALSE(m->IsReadOnly());
+  EXPECT_TRUE(args->IsValid());
+  EXPECT_TRUE(args->IsEqual(expected));
   ASSERT_TRUE(RunUntil(
       [&]() { return client->CountMessages(test_protocol::kEchoReply) == 1; }));
   CefRefPtr<CefListValue> got;
   for (const auto& r : client->messages) {
-    if (r->GetName().ToString() == test_protocol::kEchoReply)
+    if (r->GetName().ToString() == test_protocol::kEchoReply) {
+      EXPECT_TRUE(r->IsReadOnly());
       got = r->GetArgumentList();
+    }
   }
   ASSERT_TRUE(got);
+  // A received message owns its arguments, read-only.
+  EXPECT_TRUE(got->IsOwned());
+  EXPECT_TRUE(got->IsReadOnly());
+  EXPECT_FALSE(got->SetInt(0, 1));
   ASSERT_EQ(expected->GetSize(), got->GetSize());
   for (size_t i = 0; i < expected->GetSize(); ++i)
     EXPECT_EQ(expected->GetType(i), got->GetType(i)) << i;

@@ -40,6 +40,8 @@ TEST(PageDomPeerTest, EveryDomCheckOfThePagePasses) {
                                  "location-history",
                                  "storage",
                                  "focus",
+                                 "inserted-scripts",
+                                 "inserted-script-src",
                                  "load-order",
                                  "async-order"};
   for (const char* check : kChecks)

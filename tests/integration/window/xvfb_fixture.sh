@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# CTest fixture of the window tests: "start STATE" starts Xvfb on a free
-# display and writes "DISPLAY PID" to STATE; "stop STATE" ends that server
+# CTest fixture of the window tests: "start STATE [XVFB ARGS...]" starts Xvfb
+# (with those extra arguments) on a free display and writes "DISPLAY PID" to
+# STATE; "stop STATE" ends that server
 # (SIGTERM, then SIGKILL). GNUstep's per-user daemons (gdnc, gpbs) may outlive
 # it; no test counts on their presence or absence. Without
 # Xvfb, start writes "none" and the tests skip.
 set -u
 action="${1:-}"
 state="${2:-}"
+shift 2 2>/dev/null || true
 if [ -z "$action" ] || [ -z "$state" ]; then
   echo "usage: xvfb_fixture.sh start|stop STATE" >&2
   exit 2
@@ -23,7 +25,7 @@ case "$action" in
       if [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; then
         continue
       fi
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp "$@" >/dev/null 2>&1 &
       pid=$!
       for _ in $(seq 1 50); do
         if [ -e "/tmp/.X11-unix/X${n}" ]; then

@@ -80,7 +80,7 @@ TEST(ProcessMessageTest, ReceivedMessageKeepsItsArguments) {
     CefRefPtr<CefListValue> args = msg->GetArgumentList();
     EXPECT_TRUE(msg->IsValid());
     EXPECT_TRUE(args->IsReadOnly());
-    EXPECT_FALSE(args->IsOwned());
+    EXPECT_TRUE(args->IsOwned());
     ASSERT_EQ(c.size, args->GetSize());
     if (c.size) {
       EXPECT_EQ("nested", args->GetString(0).ToString());
@@ -105,9 +105,42 @@ TEST(ProcessMessageTest, ReceivedMessageKeepsItsArguments) {
   ASSERT_TRUE(dict);
   EXPECT_TRUE(dict->IsReadOnly());
   EXPECT_FALSE(dict->SetInt("x", 1));
+  // The message owns its arguments: they end with it.
   msg = nullptr;
-  args = nullptr;
+  EXPECT_FALSE(args->IsValid());
   EXPECT_FALSE(dict->IsValid());
+}
+
+// The argument list belongs to the message: storing it elsewhere copies it,
+// and the message's own list stays as it was.
+TEST(ProcessMessageTest, ArgumentListIsOwnedByTheMessage) {
+  CefRefPtr<CefProcessMessage> msg = CefProcessMessage::Create("event");
+  CefRefPtr<CefListValue> args = msg->GetArgumentList();
+  EXPECT_TRUE(args->IsOwned());
+  EXPECT_FALSE(args->IsReadOnly());
+  EXPECT_TRUE(args->IsSame(msg->GetArgumentList()));
+  args->SetString(0, "first");
+
+  CefRefPtr<CefListValue> elsewhere = CefListValue::Create();
+  ASSERT_TRUE(elsewhere->SetList(0, args));
+  EXPECT_TRUE(args->IsValid());
+  EXPECT_TRUE(msg->IsValid());
+  args->SetString(0, "changed");
+  EXPECT_EQ("first", elsewhere->GetList(0)->GetString(0).ToString());
+  EXPECT_EQ("changed", msg->GetArgumentList()->GetString(0).ToString());
+
+  // Held in a value and stored with SetValue, it is copied as well.
+  CefRefPtr<CefValue> value = CefValue::Create();
+  value->SetList(args);
+  ASSERT_TRUE(elsewhere->SetValue(1, value));
+  EXPECT_TRUE(args->IsValid());
+  EXPECT_EQ("changed", msg->GetArgumentList()->GetString(0).ToString());
+
+  // A copy of the message has a list of its own, owned by the copy.
+  CefRefPtr<CefProcessMessage> copy = msg->Copy();
+  EXPECT_TRUE(copy->GetArgumentList()->IsOwned());
+  EXPECT_FALSE(copy->GetArgumentList()->IsSame(args));
+  EXPECT_TRUE(copy->GetArgumentList()->IsEqual(args));
 }
 
 }  // namespace

@@ -173,21 +173,22 @@ TEST(ListValueTest, ChildReferencesSeeAndMakeChanges) {
   EXPECT_FALSE(inner->IsOwned());
   ASSERT_TRUE(outer->SetList(0, inner));
 
-  // The unowned list moved in and now refers to the stored data.
-  EXPECT_TRUE(inner->IsValid());
-  EXPECT_TRUE(inner->IsOwned());
-  inner->SetInt(1, 2);
-  EXPECT_EQ(2u, outer->GetList(0)->GetSize());
+  // The unowned list moved in; the object passed in is detached.
+  EXPECT_FALSE(inner->IsValid());
+  EXPECT_EQ(1, outer->GetList(0)->GetInt(0));
 
   CefRefPtr<CefListValue> ref = outer->GetList(0);
-  EXPECT_TRUE(ref->IsSame(inner));
-  ref->SetString(2, "x");
-  EXPECT_EQ("x", inner->GetString(2).ToString());
+  CefRefPtr<CefListValue> again = outer->GetList(0);
+  EXPECT_TRUE(ref->IsOwned());
+  EXPECT_TRUE(ref->IsSame(again));
+  ref->SetString(1, "x");
+  EXPECT_EQ("x", again->GetString(1).ToString());
+  EXPECT_EQ(2u, outer->GetList(0)->GetSize());
 
   // Replacing the slot invalidates every reference to the old data.
   outer->SetInt(0, 9);
   EXPECT_FALSE(ref->IsValid());
-  EXPECT_FALSE(inner->IsValid());
+  EXPECT_FALSE(again->IsValid());
   EXPECT_EQ(0u, ref->GetSize());
   EXPECT_FALSE(ref->SetInt(0, 1));
 }
@@ -467,7 +468,10 @@ TEST(ValuesTest, ReadOnlyViewRefusesChangesAndPropagates) {
   EXPECT_FALSE(view->Remove(0));
   EXPECT_TRUE(view->GetList(0)->IsReadOnly());
   EXPECT_FALSE(view->GetList(0)->SetInt(0, 1));
-  EXPECT_TRUE(view->GetValue(1)->IsReadOnly());
+  EXPECT_TRUE(view->GetValue(0)->IsReadOnly());
+  EXPECT_FALSE(view->GetValue(0)->GetList()->SetInt(0, 1));
+  // Simple data comes as a copy of its own.
+  EXPECT_FALSE(view->GetValue(1)->IsReadOnly());
   EXPECT_EQ(4, list->GetInt(1));
   // A copy of read-only data is writable.
   EXPECT_TRUE(view->Copy()->SetInt(1, 5));

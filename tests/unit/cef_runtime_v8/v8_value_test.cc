@@ -2,6 +2,7 @@
 // and their errors, validity after the context is released.
 #include <cmath>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 #include <v8.h>
@@ -580,6 +581,203 @@ TEST_F(V8ValueTest, NativeDataLivesAsLongAsItsObject) {
   EXPECT_TRUE(plain->IsUserCreated());
   EXPECT_EQ(tag.get(), plain->GetUserData().get());
   EXPECT_EQ(64, plain->GetExternallyAllocatedMemory());
+}
+
+// Answers every property with the "id" property of the object it is read
+// on, so a test can tell which object an access reached; reports its
+// destruction.
+class IdAccessor : public CefV8Accessor {
+ public:
+  explicit IdAccessor(bool* destroyed) : destroyed_(destroyed) {}
+  ~IdAccessor() override { *destroyed_ = true; }
+  bool Get(const CefString& /*name*/,
+           const CefRefPtr<CefV8Value> object,
+           CefRefPtr<CefV8Value>& retval,
+           CefString& /*exception*/) override {
+    retval = object->GetValue("id");
+    return true;
+  }
+  bool Set(const CefString& /*name*/,
+           const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> /*value*/,
+           CefString& /*exception*/) override {
+    return true;
+  }
+
+ private:
+  bool* destroyed_;
+  IMPLEMENT_REFCOUNTING(IdAccessor);
+};
+
+// An object made with `accessor`, its "id" set to `id` and an accessor
+// property `property`.
+CefRefPtr<CefV8Value> CreateObjectWithId(CefRefPtr<CefV8Accessor> accessor,
+                                         int id,
+                                         const char* property) {
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor, nullptr);
+  EXPECT_TRUE(object &&
+              object->SetValue("id", CefV8Value::CreateInt(id),
+                               V8_PROPERTY_ATTRIBUTE_NONE) &&
+              object->SetValue(property, V8_ACCESS_CONTROL_DEFAULT,
+                               V8_PROPERTY_ATTRIBUTE_NONE));
+  return object;
+}
+
+TEST_F(V8ValueTest, AnAccessorSharedByObjectsLivesUntilTheLastIsCollected) {
+  CefRefPtr<CefV8Value> global = context_->GetGlobal();
+  bool destroyed = false;
+  {
+    // Nothing native holds the accessor or the objects after this scope.
+    CefRefPtr<CefV8Accessor> accessor = new IdAccessor(&destroyed);
+    for (int id : {1, 2}) {
+      ASSERT_TRUE(global->SetValue("o" + std::to_string(id),
+                                   CreateObjectWithId(accessor, id, "own"),
+                                   V8_PROPERTY_ATTRIBUTE_NONE));
+    }
+  }
+  cef_runtime::testing::CollectAllGarbage();
+  EXPECT_FALSE(destroyed);
+  EXPECT_EQ("1,2",
+            Eval("[o1.own, o2.own].join()")->GetStringValue().ToString());
+
+  ASSERT_TRUE(global->DeleteValue("o1"));
+  cef_runtime::testing::CollectAllGarbage();
+  EXPECT_FALSE(destroyed);
+  EXPECT_EQ(2, Eval("o2.own")->GetIntValue());
+
+  ASSERT_TRUE(global->DeleteValue("o2"));
+  cef_runtime::testing::CollectAllGarbage();
+  EXPECT_TRUE(destroyed);
+}
+
+TEST_F(V8ValueTest, UserDataStaysPerObjectWhenTheAccessorIsShared) {
+  CefRefPtr<CefV8Value> global = context_->GetGlobal();
+  bool destroyed = false;
+  CefRefPtr<CefV8Accessor> accessor = new IdAccessor(&destroyed);
+  CefRefPtr<CefV8Value> first = CreateObjectWithId(accessor, 1, "before");
+  CefRefPtr<CefV8Value> second = CreateObjectWithId(accessor, 2, "before");
+  CefRefPtr<Tag> first_tag = new Tag();
+  CefRefPtr<Tag> second_tag = new Tag();
+
+  ASSERT_TRUE(first->SetUserData(first_tag.get()));
+  EXPECT_EQ(first_tag.get(), first->GetUserData().get());
+  EXPECT_FALSE(second->GetUserData());
+  EXPECT_EQ(16, second->AdjustExternallyAllocatedMemory(16));
+  EXPECT_EQ(0, first->GetExternallyAllocatedMemory());
+  ASSERT_TRUE(second->SetUserData(second_tag.get()));
+  EXPECT_EQ(first_tag.get(), first->GetUserData().get());
+  EXPECT_EQ(second_tag.get(), second->GetUserData().get());
+  EXPECT_EQ(16, second->GetExternallyAllocatedMemory());
+  // An object made after them starts with nothing of its own.
+  CefRefPtr<CefV8Value> third = CreateObjectWithId(accessor, 3, "before");
+  EXPECT_TRUE(third->IsUserCreated());
+  EXPECT_FALSE(third->GetUserData());
+  EXPECT_EQ(0, third->GetExternallyAllocatedMemory());
+
+  // Accessor properties made before and after an object got data of its
+  // own both reach the accessor, with the right object.
+  ASSERT_TRUE(first->SetValue("after", V8_ACCESS_CONTROL_DEFAULT,
+                              V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_EQ(1, first->GetValue("before")->GetIntValue());
+  EXPECT_EQ(1, first->GetValue("after")->GetIntValue());
+  EXPECT_EQ(2, second->GetValue("before")->GetIntValue());
+  EXPECT_EQ(3, third->GetValue("before")->GetIntValue());
+
+  // An object with data of its own keeps the accessor alive by itself.
+  ASSERT_TRUE(global->SetValue("first", first, V8_PROPERTY_ATTRIBUTE_NONE));
+  accessor = nullptr;
+  first = second = third = nullptr;
+  cef_runtime::testing::CollectAllGarbage();
+  EXPECT_FALSE(destroyed);
+  EXPECT_EQ(
+      "1,1",
+      Eval("[first.before, first.after].join()")->GetStringValue().ToString());
+  CefRefPtr<CefV8Value> kept = global->GetValue("first");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(first_tag.get(), kept->GetUserData().get());
+  kept = nullptr;
+  ASSERT_TRUE(global->DeleteValue("first"));
+  cef_runtime::testing::CollectAllGarbage();
+  EXPECT_TRUE(destroyed);
+  EXPECT_TRUE(first_tag->HasOneRef());
+  EXPECT_TRUE(second_tag->HasOneRef());
+}
+
+// Answers every property with its label.
+class LabelAccessor : public CefV8Accessor {
+ public:
+  explicit LabelAccessor(const char* label) : label_(label) {}
+  bool Get(const CefString& /*name*/,
+           const CefRefPtr<CefV8Value> /*object*/,
+           CefRefPtr<CefV8Value>& retval,
+           CefString& /*exception*/) override {
+    retval = CefV8Value::CreateString(label_);
+    return true;
+  }
+  bool Set(const CefString& /*name*/,
+           const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> /*value*/,
+           CefString& /*exception*/) override {
+    return true;
+  }
+
+ private:
+  const char* label_;
+  IMPLEMENT_REFCOUNTING(LabelAccessor);
+};
+
+TEST_F(V8ValueTest, ObjectsShareOnlyWithTheSameAccessorAndInterceptor) {
+  CefRefPtr<CefV8Accessor> accessors[] = {new LabelAccessor("one"),
+                                          new LabelAccessor("two")};
+  CefRefPtr<CefV8Interceptor> interceptor = new MapInterceptor();
+  // In making order: each pair first seen, then seen again after others.
+  const struct {
+    const char* name;
+    int accessor;
+    bool intercepted;
+  } kObjects[] = {
+      {"one", 0, false},           {"two", 1, false},
+      {"oneIntercepted", 0, true}, {"oneAgain", 0, false},
+      {"twoIntercepted", 1, true}, {"oneInterceptedAgain", 0, true},
+  };
+  for (const auto& entry : kObjects) {
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(
+        accessors[entry.accessor], entry.intercepted ? interceptor : nullptr);
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(object->SetValue("label", V8_ACCESS_CONTROL_DEFAULT,
+                                 V8_PROPERTY_ATTRIBUTE_NONE));
+    ASSERT_TRUE(context_->GetGlobal()->SetValue(entry.name, object,
+                                                V8_PROPERTY_ATTRIBUTE_NONE));
+  }
+  for (const auto& entry : kObjects) {
+    const std::string name = entry.name;
+    EXPECT_EQ(entry.accessor == 0 ? "one" : "two",
+              Eval(name + ".label")->GetStringValue().ToString())
+        << name;
+    CefRefPtr<CefV8Value> magic = Eval(name + ".magic");
+    if (entry.intercepted)
+      EXPECT_EQ(99, magic->GetIntValue()) << name;
+    else
+      EXPECT_TRUE(magic->IsUndefined()) << name;
+  }
+}
+
+TEST_F(V8ValueTest, ReleasingTheContextDropsASharedAccessor) {
+  bool destroyed = false;
+  CefRefPtr<CefV8Value> first, second;
+  {
+    CefRefPtr<CefV8Accessor> accessor = new IdAccessor(&destroyed);
+    first = CreateObjectWithId(accessor, 1, "own");
+    second = CreateObjectWithId(accessor, 2, "own");
+  }
+  ASSERT_TRUE(context_->Exit());
+  host_->ReleaseContext(frame_);
+  context_ = nullptr;
+  // The wrappers still hold their objects; the accessor goes with the
+  // context.
+  EXPECT_TRUE(destroyed);
+  EXPECT_FALSE(first->IsValid());
+  EXPECT_FALSE(second->GetValue("own"));
 }
 
 TEST_F(V8ValueTest, ValuesTurnInvalidWhenTheirContextIsReleased) {

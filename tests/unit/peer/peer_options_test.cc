@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <boost/filesystem.hpp>
 
+#include "include/internal/cef_types.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -118,13 +119,58 @@ TEST(PeerOptionsTest, ClicksAndWheelsKeepTheirOrderAndViewSizeParses) {
   }
 }
 
+TEST(PeerOptionsTest, KeysAndMovesJoinTheInputOrder) {
+  const auto parsed = Parse({"--url", "page.html", "--click", "5,6", "--type",
+                             "aB!", "--key", "shift+Tab", "--move", "7,8",
+                             "--key", "ctrl+a", "--key", "Enter"});
+  ASSERT_TRUE(parsed.run) << parsed.message;
+  const std::vector<peer::InputAction>& inputs = parsed.options.inputs;
+  using Kind = peer::InputAction::Kind;
+  ASSERT_EQ(inputs.size(), 6u);
+  EXPECT_EQ(inputs[0].kind, Kind::kClick);
+  EXPECT_EQ(inputs[3].kind, Kind::kMove);
+  EXPECT_EQ(inputs[3].x, 7);
+  // Each typed character is one stroke with its key code and character;
+  // a capital and a shifted symbol hold shift.
+  struct Stroke {
+    size_t input, index;
+    int key_code;
+    uint32_t character, modifiers;
+  } strokes[] = {
+      {1, 0, 'A', 'a', 0},
+      {1, 1, 'B', 'B', EVENTFLAG_SHIFT_DOWN},
+      {1, 2, '1', '!', EVENTFLAG_SHIFT_DOWN},
+      {2, 0, 0x09, 0x09, EVENTFLAG_SHIFT_DOWN},
+      {4, 0, 'A', 1, EVENTFLAG_CONTROL_DOWN},
+      {5, 0, 0x0d, 0x0d, 0},
+  };
+  for (const Stroke& expected : strokes) {
+    ASSERT_EQ(inputs[expected.input].kind, Kind::kKeys);
+    ASSERT_LT(expected.index, inputs[expected.input].strokes.size());
+    const peer::KeyStroke& stroke =
+        inputs[expected.input].strokes[expected.index];
+    EXPECT_EQ(stroke.windows_key_code, expected.key_code) << expected.input;
+    EXPECT_EQ(stroke.character, expected.character) << expected.input;
+    EXPECT_EQ(stroke.modifiers, expected.modifiers) << expected.input;
+  }
+  EXPECT_EQ(inputs[1].strokes.size(), 3u);
+
+  for (const char* bad : {"hyper+a", "NoSuchKey", "shift+", "F13"}) {
+    const auto refused = Parse({"--url", "page.html", "--key", bad});
+    EXPECT_FALSE(refused.run) << bad;
+    EXPECT_EQ(refused.exit_status, peer::kUsageErrorStatus) << bad;
+  }
+  EXPECT_FALSE(Parse({"--url", "page.html", "--move", "1"}).run);
+}
+
 TEST(PeerOptionsTest, HelpAndBadOptions) {
   const auto help = Parse({"--help"});
   EXPECT_FALSE(help.run);
   EXPECT_EQ(help.exit_status, 0);
-  for (const char* option : {"--url", "--config", "--helper", "--timeout",
-                             "--relay-log", "--exit-after-load", "--log-file",
-                             "--jsonl", "--query-echo", "--click", "--send"}) {
+  for (const char* option :
+       {"--url", "--config", "--helper", "--timeout", "--relay-log",
+        "--exit-after-load", "--log-file", "--jsonl", "--query-echo", "--click",
+        "--send", "--type", "--key", "--move"}) {
     EXPECT_NE(help.message.find(option), std::string::npos) << option;
   }
 

@@ -32,6 +32,9 @@ struct HostCall {
   int x = 0;
   int y = 0;
   CefRefPtr<CefDragData> drag_data;
+  std::string text;  // composition or committed text (UTF-8)
+  CefRange replacement_range;
+  CefRange selection_range;
 };
 
 inline HostCall Call(const std::string& name) {
@@ -161,17 +164,30 @@ class FakeBrowserHost : public CefBrowserHost {
   void DragSourceSystemDragEnded() override {
     Record("DragSourceSystemDragEnded");
   }
-  void ImeSetComposition(const CefString&,
-                         const std::vector<CefCompositionUnderline>&,
-                         const CefRange&,
-                         const CefRange&) override {
-    Record("ImeSetComposition");
+  void ImeSetComposition(const CefString& text,
+                         const std::vector<CefCompositionUnderline>& underlines,
+                         const CefRange& replacement_range,
+                         const CefRange& selection_range) override {
+    HostCall c = Call("ImeSetComposition");
+    c.text = text.ToString();
+    c.x = static_cast<int>(underlines.size());
+    c.replacement_range = replacement_range;
+    c.selection_range = selection_range;
+    calls.push_back(c);
   }
-  void ImeCommitText(const CefString&, const CefRange&, int) override {
-    Record("ImeCommitText");
+  void ImeCommitText(const CefString& text,
+                     const CefRange& replacement_range,
+                     int relative_cursor_pos) override {
+    HostCall c = Call("ImeCommitText");
+    c.text = text.ToString();
+    c.replacement_range = replacement_range;
+    c.x = relative_cursor_pos;
+    calls.push_back(c);
   }
-  void ImeFinishComposingText(bool) override {
-    Record("ImeFinishComposingText");
+  void ImeFinishComposingText(bool keep_selection) override {
+    HostCall c = Call("ImeFinishComposingText");
+    c.flag = keep_selection;
+    calls.push_back(c);
   }
   void ImeCancelComposition() override { Record("ImeCancelComposition"); }
   CefTextInputContext GetNSTextInputContext() override { return input_context; }

@@ -4,7 +4,8 @@
 // with compositionstart, compositionupdate, input (insertCompositionText)
 // and compositionend; committed text without a composition is inserted
 // like typed text (insertText). Ranges count UTF-16 code units of the
-// field's value; a range with a negative start is no range.
+// field's value; a range starting below 0 or at the largest int is no
+// range.
 import {isEditableTextControl} from './form_state.js';
 
 // env: {w, forms, Event, UIEvent, active() -> focused element or null}
@@ -37,7 +38,8 @@ export function createIme(env) {
 
   function lengthOf(element) { return forms.valueOf(element).length; }
   function isRange(range) {
-    return range && Number.isInteger(range.from) && range.from >= 0;
+    return range && Number.isInteger(range.from) && range.from >= 0 &&
+           range.from < 0x7fffffff;
   }
   // `range` inside the element's value, as [start, end].
   function clamped(element, range) {

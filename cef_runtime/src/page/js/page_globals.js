@@ -6,11 +6,14 @@
 // (load events, clicks, focus, and reading nodes for the DOM API).
 import * as dom from 'linkedom';
 import {atob, btoa} from './base64.js';
+import {DOMException} from './dom_exception.js';
+import {runInsertedScripts} from './dynamic_scripts.js';
 import {addEventListener, dispatchEvent, removeEventListener} from './events.js';
 import {installFormState, isTextControl} from './form_state.js';
 import {DataTransfer, createDrag} from './drag.js';
 import {createIme} from './ime.js';
 import {createInput} from './input.js';
+import {installFrameTree} from './frame_tree.js';
 import {createNetwork} from './network.js';
 import {createPaintMarkup} from './paint_markup.js';
 import {TextDecoder, TextEncoder} from './text_codec.js';
@@ -20,7 +23,8 @@ import {TextDecoder, TextEncoder} from './text_codec.js';
 //   viewWidth() -> px, navigate(url), reload(), resolve(base, url) -> url or
 //   '', origin(url) -> origin, storage(op, session, key, value),
 //   request(method, url, headers, body, callback) -> id, abortRequest(id),
-//   setTitle(title), elementBox(element) -> [x, y, width, height] or null.
+//   setTitle(title), elementBox(element) -> [x, y, width, height] or null,
+//   and the frame tree's (see frame_tree.js).
 // info: url, userAgent, html.
 export function installPageGlobals(natives, info) {
   'use strict';
@@ -139,11 +143,10 @@ export function installPageGlobals(natives, info) {
   }
   for (const [name, value] of Object.entries({
          UIEvent, FocusEvent, MouseEvent, KeyboardEvent, PopStateEvent,
-         TextEncoder, TextDecoder, atob, btoa})) {
+         TextEncoder, TextDecoder, DOMException, atob, btoa})) {
     define(w, name, value);
   }
   define(w, 'document', document);
-  define(w, 'frames', w);
 
   // --- Console --------------------------------------------------------------
   function text(value) {
@@ -284,10 +287,9 @@ export function installPageGlobals(natives, info) {
     if (url !== undefined && url !== null) {
       target = natives.resolve(href, String(url));
       if (!target || natives.origin(target) !== natives.origin(href)) {
-        const error = new Error('history: ' + String(url) +
-                                ' is not of this document\'s origin');
-        error.name = 'SecurityError';
-        throw error;
+        throw new DOMException('history: ' + String(url) +
+                               ' is not of this document\'s origin',
+                               'SecurityError');
       }
     }
     const copy = state === undefined ? null : JSON.parse(JSON.stringify(state));
@@ -319,6 +321,10 @@ export function installPageGlobals(natives, info) {
   accessor(history, 'state', () => entries[current].state);
   define(w, 'history', history);
 
+  // --- Frames -----------------------------------------------------------------
+  const frameTree = installFrameTree(w, natives, () => href, define, accessor,
+                                     Event);
+
   // --- Navigator and view ------------------------------------------------------
   define(w, 'navigator', {
     userAgent: info.userAgent,
@@ -335,6 +341,7 @@ export function installPageGlobals(natives, info) {
   // --- Network -------------------------------------------------------------------
   const network = createNetwork(natives, dom.EventTarget, Event, reportError);
   for (const [name, value] of Object.entries(network)) define(w, name, value);
+  runInsertedScripts(w, document, natives, dom, Event, reportError);
 
   // --- Storage -------------------------------------------------------------------
   class Storage {
@@ -628,6 +635,9 @@ export function installPageGlobals(natives, info) {
 
   return {
     nodes,
+    framesChanged: frameTree.framesChanged,
+    frameElementAt: frameTree.frameElementAt,
+    deliverMessage: frameTree.deliverMessage,
     contentLoaded() {
       setReadyState('interactive');
       document.dispatchEvent(new Event('DOMContentLoaded', {bubbles: true}));

@@ -1,0 +1,36 @@
+// The page bundle (the DOM library and the page globals, bundled at build
+// time from cef_runtime/src/page/js/) and how it is evaluated in a context:
+// once per context, either at run time or, normally, once at build time
+// into the page snapshot every frame's context is made from.
+#ifndef CEF_RUNTIME_SRC_PAGE_PAGE_BUNDLE_H_
+#define CEF_RUNTIME_SRC_PAGE_PAGE_BUNDLE_H_
+
+#include <v8.h>
+
+#include <string>
+
+namespace cef_runtime {
+
+// Script URL of the page bundle; console callers are looked up below it.
+extern const char kPageScriptUrl[];
+// The bundle (generated at build time): evaluates to a function returning
+// the bundle's exports.
+extern const char kPageScriptSource[];
+
+// Runs `script` (the compiled kPageScriptSource) in `context` (entered) and
+// returns the bundle's exports, or empty with `error` set. Module-level
+// ICU formatters of the DOM library are made on first use, so that a
+// context holding the exports can go into a startup snapshot.
+v8::MaybeLocal<v8::Object> EvaluatePageBundle(
+    v8::Isolate* isolate,
+    v8::Local<v8::Context> context,
+    v8::Local<v8::UnboundScript> script,
+    std::string* error);
+
+// Compiles kPageScriptSource; empty with `error` set on failure.
+v8::MaybeLocal<v8::UnboundScript> CompilePageBundle(v8::Isolate* isolate,
+                                                    std::string* error);
+
+}  // namespace cef_runtime
+
+#endif  // CEF_RUNTIME_SRC_PAGE_PAGE_BUNDLE_H_
