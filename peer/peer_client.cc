@@ -8,6 +8,7 @@
 #include "include/cef_task.h"
 #include "logging/log_macros.h"
 #include "logging/loggers.h"
+#include "peer/ime_input.h"
 #include "peer/peer_events.h"
 
 namespace peer {
@@ -48,7 +49,8 @@ PeerClient::PeerClient(const PeerOptions& options,
     : options_(options),
       configuration_(configuration),
       printer_(printer),
-      log_relay_(log_relay) {}
+      log_relay_(log_relay),
+      drag_driver_(printer) {}
 
 PeerClient::~PeerClient() = default;
 
@@ -203,6 +205,27 @@ void PeerClient::OnCursorChange(CefRefPtr<CefBrowser> browser,
   printer_->Print(CursorEvent(BrowserId(browser), type));
 }
 
+bool PeerClient::StartDragging(CefRefPtr<CefBrowser> browser,
+                               CefRefPtr<CefDragData> drag_data,
+                               DragOperationsMask allowed_ops,
+                               int x,
+                               int y) {
+  return drag_driver_.StartDragging(browser, drag_data, allowed_ops, x, y);
+}
+
+void PeerClient::UpdateDragCursor(CefRefPtr<CefBrowser> browser,
+                                  DragOperation operation) {
+  drag_driver_.UpdateDragCursor(browser, operation);
+}
+
+void PeerClient::OnImeCompositionRangeChanged(
+    CefRefPtr<CefBrowser> browser,
+    const CefRange& selected_range,
+    const RectList& character_bounds) {
+  printer_->Print(ImeRangeEvent(BrowserId(browser), selected_range.from,
+                                selected_range.to, character_bounds.size()));
+}
+
 void PeerClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
   if (router_)
     router_->OnBeforeClose(browser);
@@ -338,6 +361,18 @@ void PeerClient::AfterFirstLoad(CefRefPtr<CefBrowser> browser) {
       break;
     if (input.kind == InputAction::Kind::kKeys) {
       SendKeyStrokes(host, input.strokes);
+      continue;
+    }
+    if (input.kind == InputAction::Kind::kDrop) {
+      drag_driver_.Drop(host, input);
+      continue;
+    }
+    if (input.kind == InputAction::Kind::kDrag) {
+      drag_driver_.Drag(host, input);
+      continue;
+    }
+    if (input.kind == InputAction::Kind::kIme) {
+      SendImeComposition(host, input.text, input.ime_end);
       continue;
     }
     CefMouseEvent event;

@@ -17,6 +17,7 @@
 #include "include/cef_client.h"
 #include "include/cef_runtime_browser.h"
 #include "include/wrapper/cef_message_router.h"
+#include "peer/drag_driver.h"
 #include "peer/event_printer.h"
 #include "peer/peer_log_relay.h"
 #include "peer/peer_options.h"
@@ -85,6 +86,16 @@ class PeerClient : public CefClient,
                       CefCursorHandle cursor,
                       cef_cursor_type_t type,
                       const CefCursorInfo& custom_cursor_info) override;
+  bool StartDragging(CefRefPtr<CefBrowser> browser,
+                     CefRefPtr<CefDragData> drag_data,
+                     DragOperationsMask allowed_ops,
+                     int x,
+                     int y) override;
+  void UpdateDragCursor(CefRefPtr<CefBrowser> browser,
+                        DragOperation operation) override;
+  void OnImeCompositionRangeChanged(CefRefPtr<CefBrowser> browser,
+                                    const CefRange& selected_range,
+                                    const RectList& character_bounds) override;
   // The view as last painted.
   const Screenshot& last_paint() const { return last_paint_; }
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
@@ -171,6 +182,7 @@ class PeerClient : public CefClient,
   bool quit_posted_ = false;
   int exit_status_ = 0;
   Screenshot last_paint_;
+  DragDriver drag_driver_;
 
   IMPLEMENT_REFCOUNTING(PeerClient);
   DISALLOW_COPY_AND_ASSIGN(PeerClient);

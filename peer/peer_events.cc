@@ -267,6 +267,34 @@ Json::Value CursorEvent(int browser, int cursor_type) {
   return event;
 }
 
+Json::Value DragStartEvent(int browser,
+                           const std::string& text,
+                           const std::string& url,
+                           int operations) {
+  Json::Value event = Event("drag-start");
+  event["browser"] = browser;
+  event["text"] = text;
+  event["url"] = url;
+  event["operations"] = operations;
+  return event;
+}
+
+Json::Value DragCursorEvent(int browser, int operation) {
+  Json::Value event = Event("drag-cursor");
+  event["browser"] = browser;
+  event["operation"] = operation;
+  return event;
+}
+
+Json::Value ImeRangeEvent(int browser, int from, int to, size_t rectangles) {
+  Json::Value event = Event("ime-range");
+  event["browser"] = browser;
+  event["from"] = from;
+  event["to"] = to;
+  event["rectangles"] = static_cast<Json::UInt64>(rectangles);
+  return event;
+}
+
 Json::Value QuerySuccessEvent(int browser,
                               int64 query_id,
                               const std::string& request,
@@ -408,6 +436,19 @@ std::string ToReadableLine(const Json::Value& event) {
     return BrowserPrefix(event) + ": " + event["url"].asString();
   if (kind == "cursor")
     return BrowserPrefix(event) + ": " + event["type"].asString();
+  if (kind == "drag-start") {
+    return BrowserPrefix(event) + ": " + Quoted(event["text"]) + " " +
+           Quoted(event["url"]) + " operations " +
+           event["operations"].asString();
+  }
+  if (kind == "drag-cursor")
+    return BrowserPrefix(event) + ": operation " +
+           event["operation"].asString();
+  if (kind == "ime-range") {
+    return BrowserPrefix(event) + ": " + event["from"].asString() + "-" +
+           event["to"].asString() + ", " + event["rectangles"].asString() +
+           " rectangles";
+  }
   if (kind == "query") {
     std::string line = BrowserPrefix(event) + " #" + event["id"].asString() +
                        " " + Quoted(event["request"]) + ": ";

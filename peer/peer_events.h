@@ -49,6 +49,17 @@ Json::Value LoadEvent(int browser, const std::string& url);
 // The cursor over the view changed: "pointer", "hand", "ibeam" or the
 // cef_cursor_type_t number of any other.
 Json::Value CursorEvent(int browser, int cursor_type);
+// The page started a drag of `text` and `url` with the drag operations
+// `operations` allowed (CefRenderHandler::StartDragging).
+Json::Value DragStartEvent(int browser,
+                           const std::string& text,
+                           const std::string& url,
+                           int operations);
+// The operation the page accepts for the drag over it (0: none).
+Json::Value DragCursorEvent(int browser, int operation);
+// Where an input method's composition is: its range in the focused field
+// and the number of character rectangles given.
+Json::Value ImeRangeEvent(int browser, int from, int to, size_t rectangles);
 // A cefQuery and its answer: success with |response|, or failure with
 // |error_code| and |error_message|.
 Json::Value QuerySuccessEvent(int browser,

@@ -49,13 +49,16 @@ constexpr char kFooter[] =
     "\"query\", \"exit\" and last \"peer-exit\"); otherwise a readable log of "
     "the same events. Secret configuration values are shown as "
     "\"[redacted]\".\n"
-    "Input: --click, --wheel, --move, --type and --key apply in the order "
-    "given, "
+    "Input: --click, --wheel, --move, --type, --key, --drop, --drag, --ime, "
+    "--ime-finish and --ime-cancel apply in the order given, "
     "each after the page has handled the one before. A click goes to the "
     "element the page's layout shows at that point (as painted, scrolled "
     "by --wheel) and focuses it when it takes the focus; a click where "
     "nothing focusable is takes the focus away. Keys go to the focused "
-    "element.\n"
+    "element; input method text goes to the focused field. A drag the "
+    "page starts with --drag is dropped once the page has started it; "
+    "drag starts, the drag cursor and input method ranges are reported "
+    "as \"drag-start\", \"drag-cursor\" and \"ime-range\".\n"
     "Exit status: the quit code of the page's \"quit\" (0 unless an INT), 0 "
     "after --exit-after-load, 124 when --timeout ends the run, 2 for bad "
     "options, an unreadable configuration, a missing page or helper, 1 when "
@@ -138,6 +141,39 @@ bool ParseWheel(const std::string& spec,
     return true;
   }
   *error = "--wheel needs X,Y,DX,DY (four integers), got \"" + spec + "\"";
+  return false;
+}
+
+bool ParseDrop(const std::string& spec, InputAction* drop, std::string* error) {
+  int x = 0;
+  int y = 0;
+  int used = 0;
+  if (std::sscanf(spec.c_str(), "%d,%d,%n", &x, &y, &used) == 2 && used > 0 &&
+      static_cast<size_t>(used) < spec.size()) {
+    drop->kind = InputAction::Kind::kDrop;
+    drop->x = x;
+    drop->y = y;
+    drop->text = spec.substr(used);
+    return true;
+  }
+  *error = "--drop needs X,Y,FILE (two integers and a file name), got \"" +
+           spec + "\"";
+  return false;
+}
+
+bool ParseDrag(const std::string& spec, InputAction* drag, std::string* error) {
+  int values[4];
+  char extra = 0;
+  if (std::sscanf(spec.c_str(), "%d,%d,%d,%d%c", &values[0], &values[1],
+                  &values[2], &values[3], &extra) == 4) {
+    drag->kind = InputAction::Kind::kDrag;
+    drag->x = values[0];
+    drag->y = values[1];
+    drag->to_x = values[2];
+    drag->to_y = values[3];
+    return true;
+  }
+  *error = "--drag needs X1,Y1,X2,Y2 (four integers), got \"" + spec + "\"";
   return false;
 }
 
@@ -247,6 +283,43 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
                      "F1-F12 or a letter or digit, with modifiers written "
                      "like shift+Tab or ctrl+a (repeatable)")
           ->type_name("KEY")
+          ->allow_extra_args(false);
+  std::vector<std::string> drops;
+  CLI::Option* drop_option =
+      app.add_option("--drop", drops,
+                     "X,Y,FILE: drag the file FILE into the view and drop it "
+                     "at X,Y (the page learns its name only; the file is "
+                     "never opened) (repeatable)")
+          ->type_name("X,Y,FILE")
+          ->allow_extra_args(false);
+  std::vector<std::string> drags;
+  CLI::Option* drag_option =
+      app.add_option("--drag", drags,
+                     "X1,Y1,X2,Y2: press the left button at X1,Y1, move to "
+                     "X2,Y2 and release it; a drag the page starts there is "
+                     "dropped at X2,Y2 (repeatable)")
+          ->type_name("X1,Y1,X2,Y2")
+          ->allow_extra_args(false);
+  std::vector<std::string> ime_commits;
+  CLI::Option* ime_option =
+      app.add_option("--ime", ime_commits,
+                     "TEXT: an input method composes TEXT in the focused "
+                     "field, then commits it (repeatable)")
+          ->type_name("TEXT")
+          ->allow_extra_args(false);
+  std::vector<std::string> ime_finishes;
+  CLI::Option* ime_finish_option =
+      app.add_option("--ime-finish", ime_finishes,
+                     "TEXT: an input method composes TEXT, then keeps it as "
+                     "shown (repeatable)")
+          ->type_name("TEXT")
+          ->allow_extra_args(false);
+  std::vector<std::string> ime_cancels;
+  CLI::Option* ime_cancel_option =
+      app.add_option("--ime-cancel", ime_cancels,
+                     "TEXT: an input method composes TEXT, then cancels it "
+                     "(repeatable)")
+          ->type_name("TEXT")
           ->allow_extra_args(false);
   app.add_option("--send", sends,
                  "NAME or NAME:TEXT: after the page has loaded, send the "
@@ -362,6 +435,39 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
     action.strokes.push_back(stroke);
     key_actions.push_back(action);
   }
+  std::vector<InputAction> drop_actions;
+  std::vector<InputAction> drag_actions;
+  for (const std::string& spec : drops) {
+    InputAction drop;
+    std::string error;
+    if (!ParseDrop(spec, &drop, &error)) {
+      result.exit_status = kUsageErrorStatus;
+      result.message = "qor-peer: " + error + "\n";
+      return result;
+    }
+    drop_actions.push_back(drop);
+  }
+  for (const std::string& spec : drags) {
+    InputAction drag;
+    std::string error;
+    if (!ParseDrag(spec, &drag, &error)) {
+      result.exit_status = kUsageErrorStatus;
+      result.message = "qor-peer: " + error + "\n";
+      return result;
+    }
+    drag_actions.push_back(drag);
+  }
+  struct ImeOption {
+    const CLI::Option* option;
+    const std::vector<std::string>* texts;
+    InputAction::ImeEnd end;
+    size_t next;
+  } ime_options[] = {
+      {ime_option, &ime_commits, InputAction::ImeEnd::kCommit, 0},
+      {ime_finish_option, &ime_finishes, InputAction::ImeEnd::kFinish, 0},
+      {ime_cancel_option, &ime_cancels, InputAction::ImeEnd::kCancel, 0}};
+  size_t next_drop = 0;
+  size_t next_drag = 0;
   // Clicks, wheels and keys in the order the command line gives them.
   size_t next_click = 0;
   size_t next_wheel = 0;
@@ -380,12 +486,26 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
       options.inputs.push_back(key_actions[next_key++]);
     } else if (option == wheel_option && next_wheel < wheel_actions.size()) {
       options.inputs.push_back(wheel_actions[next_wheel++]);
+    } else if (option == drop_option && next_drop < drop_actions.size()) {
+      options.inputs.push_back(drop_actions[next_drop++]);
+    } else if (option == drag_option && next_drag < drag_actions.size()) {
+      options.inputs.push_back(drag_actions[next_drag++]);
     } else if (option == click_option && next_click < options.clicks.size()) {
       InputAction click;
       click.x = options.clicks[next_click].x;
       click.y = options.clicks[next_click].y;
       ++next_click;
       options.inputs.push_back(click);
+    } else {
+      for (ImeOption& ime : ime_options) {
+        if (option == ime.option && ime.next < ime.texts->size()) {
+          InputAction action;
+          action.kind = InputAction::Kind::kIme;
+          action.text = (*ime.texts)[ime.next++];
+          action.ime_end = ime.end;
+          options.inputs.push_back(action);
+        }
+      }
     }
   }
   for (const std::string& spec : sends) {

@@ -42,17 +42,30 @@ struct ClickPoint {
 
 // One input the peer sends after the page has loaded, in command-line
 // order: a left click at x, y, a wheel turn of dx, dy at x, y (CEF's
-// deltas: a negative dy scrolls down), a pointer move to x, y, or key
-// strokes (--type, --key).
+// deltas: a negative dy scrolls down), a pointer move to x, y, key
+// strokes (--type, --key), a drop of the file `text` at x, y, a mouse drag
+// from x, y to to_x, to_y, or an input method composing `text` and then
+// committing, finishing or cancelling it.
 struct InputAction {
-  enum class Kind { kClick, kWheel, kMove, kKeys };
+  enum class Kind { kClick, kWheel, kMove, kKeys, kDrop, kDrag, kIme };
+  enum class ImeEnd { kCommit, kFinish, kCancel };
   Kind kind = Kind::kClick;
   int x = 0;
   int y = 0;
   int dx = 0;
   int dy = 0;
+  int to_x = 0;
+  int to_y = 0;
+  std::string text;
+  ImeEnd ime_end = ImeEnd::kCommit;
   std::vector<KeyStroke> strokes;
 };
+
+// Parses "X,Y,FILE" (two integers and a file name, which may hold commas).
+bool ParseDrop(const std::string& spec, InputAction* drop, std::string* error);
+
+// Parses "X1,Y1,X2,Y2" (four integers).
+bool ParseDrag(const std::string& spec, InputAction* drag, std::string* error);
 
 // Parses "X,Y,DX,DY" (four integers).
 bool ParseWheel(const std::string& spec,

@@ -1,6 +1,6 @@
 // CefBrowser: one browser (a tree of frames) and the messages it exchanges
 // between processes; CefBrowserHost: the browser-process controls of a
-// browser (closing, focus, size, input, drag and drop).
+// browser (closing, focus, size, input, input methods, drag and drop).
 #ifndef CEF_INCLUDE_CEF_BROWSER_H_
 #define CEF_INCLUDE_CEF_BROWSER_H_
 
@@ -103,20 +103,28 @@ class CefBrowserHost : public virtual CefBaseRefCounted {
   virtual void DragTargetDrop(const CefMouseEvent& event) = 0;
   virtual void DragSourceEndedAt(int x, int y, DragOperationsMask op) = 0;
   virtual void DragSourceSystemDragEnded() = 0;
-  // Text-input-client hooks of the macOS view.
-  // Input method composition: the text being composed (with its underlines,
-  // the range it replaces and the selection within it), committing text,
-  // ending the composition with its current text, and dropping it.
+  // Input method composition in the focused text field. Ranges count
+  // UTF-16 code units; a range starting below 0 or at INT_MAX is no range.
+  // Shows `text` as the composition, replacing the composition shown
+  // before (or `replacement_range` of the field's text, or its selection);
+  // `selection_range` is the selection inside the composition text.
   virtual void ImeSetComposition(
       const CefString& text,
       const std::vector<CefCompositionUnderline>& underlines,
       const CefRange& replacement_range,
       const CefRange& selection_range) = 0;
+  // Inserts `text` in place of the composition (or of `replacement_range`,
+  // or of the selection); the caret ends `relative_cursor_pos` code units
+  // from the end of the inserted text.
   virtual void ImeCommitText(const CefString& text,
                              const CefRange& replacement_range,
                              int relative_cursor_pos) = 0;
+  // Keeps the composition text as it is shown and ends the composition;
+  // the caret moves to its end unless `keep_selection`.
   virtual void ImeFinishComposingText(bool keep_selection) = 0;
+  // Removes the composition text and ends the composition.
   virtual void ImeCancelComposition() = 0;
+  // Text-input-client hooks of the macOS view.
   virtual CefTextInputContext GetNSTextInputContext() = 0;
   virtual void HandleKeyEventBeforeTextInputClient(CefEventHandle keyEvent) = 0;
   virtual void HandleKeyEventAfterTextInputClient(CefEventHandle keyEvent) = 0;

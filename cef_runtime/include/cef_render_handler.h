@@ -1,5 +1,6 @@
 // Callbacks of a windowless (off-screen) browser: where it is drawn, what it
-// painted, the cursor over it, and drag-and-drop started by its page.
+// painted, the cursor over it, drag-and-drop started by its page and the
+// place of an input method's composition.
 #ifndef CEF_INCLUDE_CEF_RENDER_HANDLER_H_
 #define CEF_INCLUDE_CEF_RENDER_HANDLER_H_
 
@@ -44,8 +45,17 @@ class CefRenderHandler : public virtual CefBaseRefCounted {
                              int /*y*/) {
     return false;
   }
+  // The operation the page accepts for the drag over it
+  // (DRAG_OPERATION_NONE when it does not accept the drop).
   virtual void UpdateDragCursor(CefRefPtr<CefBrowser> /*browser*/,
                                 DragOperation /*operation*/) {}
+  // The composition of an input method moved: `selected_range` is its
+  // range in the field's text and `character_bounds` the view rectangle
+  // of each of its characters.
+  virtual void OnImeCompositionRangeChanged(
+      CefRefPtr<CefBrowser> /*browser*/,
+      const CefRange& /*selected_range*/,
+      const RectList& /*character_bounds*/) {}
 };
 
 #endif  // CEF_INCLUDE_CEF_RENDER_HANDLER_H_

@@ -1,7 +1,8 @@
 // Plain structures of the API and their C++ wrappers: URL parts, input events,
-// geometry, screen information, and the settings of the runtime, a browser and
-// a window, and calendar time (CefTime). C structures with cef_string_t
-// members own their text; the wrappers free it and copy it deeply.
+// geometry, composition underlines, screen information, and the settings of the
+// runtime, a browser and a window, and calendar time (CefTime). C structures
+// with cef_string_t members own their text; the wrappers free it and copy it
+// deeply.
 #ifndef CEF_INCLUDE_INTERNAL_CEF_TYPES_WRAPPERS_H_
 #define CEF_INCLUDE_INTERNAL_CEF_TYPES_WRAPPERS_H_
 

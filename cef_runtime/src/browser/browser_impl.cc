@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "browser/browser_process.h"
+#include "common/drag_data_impl.h"
 #include "common/process_message_impl.h"
 #include "include/base/cef_logging.h"
 #include "include/cef_drag_data.h"
@@ -22,6 +23,12 @@ constexpr int64 kMaxPaintPixels = 8192LL * 8192LL;
 
 CefRefPtr<CefDictionaryValue> NewParams() {
   return CefDictionaryValue::Create();
+}
+
+// The last part of a file path: what a page may know of a dropped file.
+std::string FileNameOfPath(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 CefRefPtr<CefListValue> StringArgs(const std::string& a) {
@@ -300,8 +307,12 @@ void BrowserImpl::RecordInput(const char* kind,
   host_calls_.push_back(CefRuntimeHostCall{kind, params->Copy(false)});
   while (host_calls_.size() > kMaxRecordedHostCalls)
     host_calls_.pop_front();
-  if (!forward)
-    return;
+  if (forward)
+    ForwardInput(kind, params);
+}
+
+void BrowserImpl::ForwardInput(const char* kind,
+                               CefRefPtr<CefDictionaryValue> params) {
   CefRefPtr<CefListValue> args = CefListValue::Create();
   args->SetString(ipc::kInputKind, kind);
   args->SetDictionary(ipc::kInputParams, params);
@@ -527,15 +538,19 @@ void BrowserImpl::DragTargetDragEnter(CefRefPtr<CefDragData> drag_data,
     p->SetBool("is_link", drag_data->IsLink());
     p->SetBool("is_fragment", drag_data->IsFragment());
     p->SetBool("is_file", drag_data->IsFile());
-    p->SetString("link_url", drag_data->GetLinkURL());
-    p->SetString("fragment_text", drag_data->GetFragmentText());
-    std::vector<CefString> names;
-    CefRefPtr<CefListValue> files = CefListValue::Create();
-    if (drag_data->GetFileNames(names)) {
-      for (size_t i = 0; i < names.size(); ++i)
-        files->SetString(i, names[i]);
+    p->SetString(ipc::kInputKeyDragUrl, drag_data->GetLinkURL());
+    p->SetString(ipc::kInputKeyDragUrlTitle, drag_data->GetLinkTitle());
+    p->SetString(ipc::kInputKeyDragText, drag_data->GetFragmentText());
+    p->SetString(ipc::kInputKeyDragHtml, drag_data->GetFragmentHtml());
+    // Pages learn the names of dropped files, never where they are: the
+    // folders stay in the browser process.
+    std::vector<CefString> paths;
+    CefRefPtr<CefListValue> names = CefListValue::Create();
+    if (drag_data->GetFileNames(paths)) {
+      for (const CefString& path : paths)
+        names->SetString(names->GetSize(), FileNameOfPath(path.ToString()));
     }
-    p->SetList("file_names", files);
+    p->SetList(ipc::kInputKeyDragFileNames, names);
   }
   RecordInput(ipc::kInputKindDragEnter, p);
 }
@@ -570,49 +585,113 @@ void BrowserImpl::DragSourceSystemDragEnded() {
 namespace {
 
 void SetRange(CefRefPtr<CefDictionaryValue> params,
-              const char* key,
+              const char* from_key,
+              const char* to_key,
               const CefRange& range) {
-  CefRefPtr<CefListValue> list = CefListValue::Create();
-  list->SetInt(0, range.from);
-  list->SetInt(1, range.to);
-  params->SetList(key, list);
+  params->SetInt(from_key, range.from);
+  params->SetInt(to_key, range.to);
 }
 
 }  // namespace
 
-// Input method calls are recorded for the application; the renderer is not
-// told of them.
 void BrowserImpl::ImeSetComposition(
     const CefString& text,
     const std::vector<CefCompositionUnderline>& underlines,
     const CefRange& replacement_range,
     const CefRange& selection_range) {
   CefRefPtr<CefDictionaryValue> p = NewParams();
-  p->SetString("text", text);
-  p->SetInt("underlines", static_cast<int>(underlines.size()));
-  SetRange(p, "replacement_range", replacement_range);
-  SetRange(p, "selection_range", selection_range);
-  RecordInput("ime_set_composition", p, false);
+  p->SetString(ipc::kInputKeyImeText, text);
+  CefRefPtr<CefListValue> marks = CefListValue::Create();
+  for (const CefCompositionUnderline& underline : underlines) {
+    CefRefPtr<CefDictionaryValue> mark = CefDictionaryValue::Create();
+    mark->SetInt("from", underline.range.from);
+    mark->SetInt("to", underline.range.to);
+    mark->SetInt("color", static_cast<int>(underline.color));
+    mark->SetInt("background_color",
+                 static_cast<int>(underline.background_color));
+    mark->SetBool("thick", underline.thick != 0);
+    marks->SetDictionary(marks->GetSize(), mark);
+  }
+  p->SetList(ipc::kInputKeyImeUnderlines, marks);
+  SetRange(p, ipc::kInputKeyImeReplacementFrom, ipc::kInputKeyImeReplacementTo,
+           replacement_range);
+  SetRange(p, ipc::kInputKeyImeSelectionFrom, ipc::kInputKeyImeSelectionTo,
+           selection_range);
+  RecordInput(ipc::kInputKindImeSetComposition, p);
 }
 
 void BrowserImpl::ImeCommitText(const CefString& text,
                                 const CefRange& replacement_range,
                                 int relative_cursor_pos) {
   CefRefPtr<CefDictionaryValue> p = NewParams();
-  p->SetString("text", text);
-  SetRange(p, "replacement_range", replacement_range);
-  p->SetInt("relative_cursor_pos", relative_cursor_pos);
-  RecordInput("ime_commit_text", p, false);
+  p->SetString(ipc::kInputKeyImeText, text);
+  SetRange(p, ipc::kInputKeyImeReplacementFrom, ipc::kInputKeyImeReplacementTo,
+           replacement_range);
+  p->SetInt(ipc::kInputKeyImeRelativeCursor, relative_cursor_pos);
+  RecordInput(ipc::kInputKindImeCommitText, p);
 }
 
 void BrowserImpl::ImeFinishComposingText(bool keep_selection) {
   CefRefPtr<CefDictionaryValue> p = NewParams();
-  p->SetBool("keep_selection", keep_selection);
-  RecordInput("ime_finish_composing_text", p, false);
+  p->SetBool(ipc::kInputKeyImeKeepSelection, keep_selection);
+  RecordInput(ipc::kInputKindImeFinishComposing, p);
 }
 
 void BrowserImpl::ImeCancelComposition() {
-  RecordInput("ime_cancel_composition", NewParams(), false);
+  RecordInput(ipc::kInputKindImeCancelComposition, NewParams());
+}
+
+void BrowserImpl::HandleDragStatus(int operation) {
+  CefRefPtr<CefRenderHandler> handler =
+      client_ ? client_->GetRenderHandler() : nullptr;
+  if (handler && !closed_) {
+    handler->UpdateDragCursor(
+        this, static_cast<DragOperationsMask>(static_cast<uint32>(operation)));
+  }
+}
+
+void BrowserImpl::HandleStartDragging(CefRefPtr<CefDictionaryValue> data,
+                                      int allowed_ops,
+                                      int x,
+                                      int y) {
+  if (closed_)
+    return;
+  CefRefPtr<CefRenderHandler> handler =
+      client_ ? client_->GetRenderHandler() : nullptr;
+  bool started = false;
+  if (handler && data) {
+    CefRefPtr<CefDragData> drag_data = CefDragData::Create();
+    drag_data->SetFragmentText(data->GetString(ipc::kInputKeyDragText));
+    drag_data->SetFragmentHtml(data->GetString(ipc::kInputKeyDragHtml));
+    drag_data->SetLinkURL(data->GetString(ipc::kInputKeyDragUrl));
+    drag_data->SetLinkTitle(data->GetString(ipc::kInputKeyDragUrlTitle));
+    started = handler->StartDragging(
+        this, MakeReadOnlyDragData(drag_data),
+        static_cast<DragOperationsMask>(static_cast<uint32>(allowed_ops)), x,
+        y);
+  }
+  // A drag the client does not take ends at once: the page hears dragend.
+  if (!started && !closed_)
+    ForwardInput(ipc::kInputKindDragSourceSystemEnded, NewParams());
+}
+
+void BrowserImpl::HandleImeRangeChanged(int from,
+                                        int to,
+                                        CefRefPtr<CefListValue> bounds) {
+  CefRefPtr<CefRenderHandler> handler =
+      client_ ? client_->GetRenderHandler() : nullptr;
+  if (!handler || closed_)
+    return;
+  CefRenderHandler::RectList rects;
+  for (size_t i = 0; bounds && i < bounds->GetSize(); ++i) {
+    CefRefPtr<CefListValue> rect =
+        bounds->GetType(i) == VTYPE_LIST ? bounds->GetList(i) : nullptr;
+    if (rect && rect->GetSize() == 4) {
+      rects.push_back(CefRect(rect->GetInt(0), rect->GetInt(1), rect->GetInt(2),
+                              rect->GetInt(3)));
+    }
+  }
+  handler->OnImeCompositionRangeChanged(this, CefRange(from, to), rects);
 }
 
 void BrowserImpl::HandleKeyEventBeforeTextInputClient(

@@ -69,6 +69,16 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void HandleViewChanged();
   // The cursor over the view changed: OnCursorChange.
   void HandleCursorChanged(int cursor_type);
+  // The page's answer to a drag over it: UpdateDragCursor.
+  void HandleDragStatus(int operation);
+  // The page started dragging `data` (kStartDragging's dictionary):
+  // StartDragging, and the end of the drag when the client declines it.
+  void HandleStartDragging(CefRefPtr<CefDictionaryValue> data,
+                           int allowed_ops,
+                           int x,
+                           int y);
+  // The input method's composition moved: OnImeCompositionRangeChanged.
+  void HandleImeRangeChanged(int from, int to, CefRefPtr<CefListValue> bounds);
 
   // Sends a control envelope about this browser to its renderer.
   bool SendControl(const char* name, CefRefPtr<CefListValue> args);
@@ -156,6 +166,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void RecordInput(const char* kind,
                    CefRefPtr<CefDictionaryValue> params,
                    bool forward = true);
+  // Sends input to the renderer as "rt.input" without recording it.
+  void ForwardInput(const char* kind, CefRefPtr<CefDictionaryValue> params);
   static CefRefPtr<CefDictionaryValue> MouseParams(const CefMouseEvent& e);
   // Asks the renderer to paint the view at the size GetViewRect gives, when
   // the client has a render handler. Requests made while one is under way

@@ -418,6 +418,21 @@ void BrowserProcess::Dispatch(int process_id, const ipc::Envelope& e) {
     browser->HandleViewChanged();
   } else if (e.name == ipc::kCursorChanged) {
     browser->HandleCursorChanged(a->GetInt(ipc::kCursorChangedType));
+  } else if (e.name == ipc::kDragStatus) {
+    browser->HandleDragStatus(a->GetInt(ipc::kDragStatusOperation));
+  } else if (e.name == ipc::kStartDragging) {
+    browser->HandleStartDragging(
+        a->GetType(ipc::kStartDraggingData) == VTYPE_DICTIONARY
+            ? a->GetDictionary(ipc::kStartDraggingData)
+            : nullptr,
+        a->GetInt(ipc::kStartDraggingOperations),
+        a->GetInt(ipc::kStartDraggingX), a->GetInt(ipc::kStartDraggingY));
+  } else if (e.name == ipc::kImeRangeChanged) {
+    browser->HandleImeRangeChanged(
+        a->GetInt(ipc::kImeRangeFrom), a->GetInt(ipc::kImeRangeTo),
+        a->GetType(ipc::kImeRangeBounds) == VTYPE_LIST
+            ? a->GetList(ipc::kImeRangeBounds)
+            : nullptr);
   } else if (e.name == ipc::kConsole) {
     int level = a->GetInt(ipc::kConsoleLevel);
     if (level < LOGSEVERITY_DEFAULT || level > LOGSEVERITY_DISABLE)

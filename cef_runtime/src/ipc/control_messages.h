@@ -55,6 +55,10 @@ constexpr char kInputKindDrop[] = "drop";
 constexpr char kInputKindDragSourceEnded[] = "drag_source_ended";
 constexpr char kInputKindDragSourceSystemEnded[] = "drag_source_system_ended";
 constexpr char kInputKindIme[] = "ime";
+constexpr char kInputKindImeSetComposition[] = "ime_set_composition";
+constexpr char kInputKindImeCommitText[] = "ime_commit_text";
+constexpr char kInputKindImeFinishComposing[] = "ime_finish_composing";
+constexpr char kInputKindImeCancelComposition[] = "ime_cancel_composition";
 constexpr char kInputKindHidden[] = "hidden";
 
 // Parameter keys of "rt.input" dictionaries.
@@ -79,6 +83,24 @@ constexpr char kInputKeyFocusOnEditableField[] = "focus_on_editable_field";
 constexpr char kInputKeyOperation[] = "operation";  // INT drag operations mask
 constexpr char kInputKeyWidth[] = "width";          // INT
 constexpr char kInputKeyHeight[] = "height";        // INT
+// What a drag into the view carries (kInputKindDragEnter).
+constexpr char kInputKeyDragText[] = "fragment_text";   // STRING
+constexpr char kInputKeyDragHtml[] = "fragment_html";   // STRING
+constexpr char kInputKeyDragUrl[] = "link_url";         // STRING
+constexpr char kInputKeyDragUrlTitle[] = "link_title";  // STRING
+// LIST of STRING: the dragged files' names, without their folders.
+constexpr char kInputKeyDragFileNames[] = "file_names";
+// Input method composition (kInputKindIme*). Ranges are UTF-16 code units;
+// a negative start means no range.
+constexpr char kInputKeyImeText[] = "text";  // STRING
+// LIST of DICTIONARY {from, to, color, background_color, thick}.
+constexpr char kInputKeyImeUnderlines[] = "underlines";
+constexpr char kInputKeyImeReplacementFrom[] = "replacement_from";    // INT
+constexpr char kInputKeyImeReplacementTo[] = "replacement_to";        // INT
+constexpr char kInputKeyImeSelectionFrom[] = "selection_from";        // INT
+constexpr char kInputKeyImeSelectionTo[] = "selection_to";            // INT
+constexpr char kInputKeyImeRelativeCursor[] = "relative_cursor_pos";  // INT
+constexpr char kInputKeyImeKeepSelection[] = "keep_selection";        // BOOL
 
 // (browser_id) [0] INT width, [1] INT height, [2] INT scroll y: paint the
 // main frame at the view size; the renderer answers with kViewPainted.
@@ -148,6 +170,31 @@ constexpr char kViewChanged[] = "rt.view_changed";
 // (browser_id) [0] INT cef_cursor_type_t: the cursor over the view changed.
 constexpr char kCursorChanged[] = "rt.cursor_changed";
 constexpr int kCursorChangedType = 0;
+
+// (browser_id) [0] INT drag operation: what the page accepts for the drag
+// over it (0 when it does not accept a drop). One per kInputKindDragEnter
+// and kInputKindDragOver, in their order.
+constexpr char kDragStatus[] = "rt.drag_status";
+constexpr int kDragStatusOperation = 0;
+
+// (browser_id) [0] DICTIONARY of what the page's dragstart put in its
+// dataTransfer (keys kInputKeyDragText, kInputKeyDragHtml,
+// kInputKeyDragUrl, kInputKeyDragUrlTitle), [1] INT the allowed drag
+// operations, [2] INT x, [3] INT y: the view point where the drag started.
+// A drag the browser does not start ends as kInputKindDragSourceSystemEnded.
+constexpr char kStartDragging[] = "rt.start_dragging";
+constexpr int kStartDraggingData = 0;
+constexpr int kStartDraggingOperations = 1;
+constexpr int kStartDraggingX = 2;
+constexpr int kStartDraggingY = 3;
+
+// (browser_id) [0] INT from, [1] INT to: the composition's range in the
+// focused field's text, [2] LIST of LIST [x, y, width, height]: the view
+// rectangle of each of its characters.
+constexpr char kImeRangeChanged[] = "rt.ime_range_changed";
+constexpr int kImeRangeFrom = 0;
+constexpr int kImeRangeTo = 1;
+constexpr int kImeRangeBounds = 2;
 
 // (browser_id) [0] INT cef_log_severity_t, [1] STRING message,
 // [2] STRING source, [3] INT line.

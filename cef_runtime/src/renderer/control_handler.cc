@@ -144,7 +144,9 @@ void ControlHandler::HandleInput(RendererBrowser* browser,
   if (kind == ipc::kInputKindMouseClick) {
     input_->MouseClick(browser, params);
   } else if (kind == ipc::kInputKindMouseMove) {
-    input_->MouseMove(browser, params);
+    // A move that starts a drag goes to the drag, not to the element.
+    if (!drag_->MouseMove(browser, params))
+      input_->MouseMove(browser, params);
   } else if (kind == ipc::kInputKindKey) {
     input_->Key(browser, params);
   } else if (kind == ipc::kInputKindFocus) {
@@ -156,9 +158,26 @@ void ControlHandler::HandleInput(RendererBrowser* browser,
       focus_->set_view_width(width);
     view_painter_->Resized(browser, width,
                            InputInt(params, ipc::kInputKeyHeight));
+  } else if (kind == ipc::kInputKindDragEnter) {
+    drag_->DragEnter(browser, params);
+  } else if (kind == ipc::kInputKindDragOver) {
+    drag_->DragOver(browser, params);
+  } else if (kind == ipc::kInputKindDragLeave) {
+    drag_->DragLeave(browser);
+  } else if (kind == ipc::kInputKindDrop) {
+    drag_->Drop(browser, params);
+  } else if (kind == ipc::kInputKindDragSourceEnded) {
+    drag_->SourceEnded(browser, params);
+  } else if (kind == ipc::kInputKindDragSourceSystemEnded) {
+    drag_->SourceEnded(browser, nullptr);
+  } else if (kind == ipc::kInputKindImeSetComposition ||
+             kind == ipc::kInputKindImeCommitText ||
+             kind == ipc::kInputKindImeFinishComposing ||
+             kind == ipc::kInputKindImeCancelComposition) {
+    ime_->Handle(browser, kind, params);
   }
-  // Other input (wheel, drags, IME, paint) changes nothing in this
-  // renderer's model: the browser keeps the scroll offset.
+  // Other input (wheel, paint) changes nothing in this renderer's model:
+  // the browser keeps the scroll offset.
 }
 
 }  // namespace cef_runtime

@@ -1,6 +1,7 @@
 // Carries out the browser process's control messages in a renderer: start,
 // exit, the whitelist query, browsers made and closed, loads and reloads,
-// script to run, input events and paints of the view.
+// script to run, input events (mouse, keys, drags, input methods) and
+// paints of the view.
 #ifndef CEF_RUNTIME_SRC_RENDERER_CONTROL_HANDLER_H_
 #define CEF_RUNTIME_SRC_RENDERER_CONTROL_HANDLER_H_
 
@@ -9,7 +10,9 @@
 #include "include/cef_values.h"
 #include "ipc/envelope.h"
 #include "renderer/frame_loader.h"
+#include "renderer/page_drag.h"
 #include "renderer/page_focus.h"
+#include "renderer/page_ime.h"
 #include "renderer/page_input.h"
 #include "renderer/renderer_host.h"
 #include "renderer/view_painter.h"
@@ -35,12 +38,16 @@ class ControlHandler {
                  PageFocus* focus,
                  ViewPainter* view_painter,
                  PageInput* input,
+                 PageDrag* drag,
+                 PageIme* ime,
                  Delegate* delegate)
       : host_(host),
         loader_(loader),
         focus_(focus),
         view_painter_(view_painter),
         input_(input),
+        drag_(drag),
+        ime_(ime),
         delegate_(delegate) {}
   ControlHandler(const ControlHandler&) = delete;
   ControlHandler& operator=(const ControlHandler&) = delete;
@@ -61,6 +68,8 @@ class ControlHandler {
   PageFocus* focus_;
   ViewPainter* view_painter_;
   PageInput* input_;
+  PageDrag* drag_;
+  PageIme* ime_;
   Delegate* delegate_;
 };
 

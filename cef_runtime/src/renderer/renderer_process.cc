@@ -36,7 +36,16 @@ RendererProcess::RendererProcess(std::unique_ptr<ipc::Channel> channel,
       messages_(&host_, &pages_),
       view_painter_(&pages_),
       input_(&pages_, &view_painter_, &focus_, this),
-      control_(&host_, &loader_, &focus_, &view_painter_, &input_, this) {
+      drag_(&pages_, &view_painter_, this),
+      ime_(&pages_, this),
+      control_(&host_,
+               &loader_,
+               &focus_,
+               &view_painter_,
+               &input_,
+               &drag_,
+               &ime_,
+               this) {
   host_.set_page_contexts(true);
   CefRefPtr<CefCommandLine> command_line =
       CefCommandLine::GetGlobalCommandLine();

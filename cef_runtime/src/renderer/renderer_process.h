@@ -21,7 +21,9 @@
 #include "renderer/control_handler.h"
 #include "renderer/frame_loader.h"
 #include "renderer/frame_messages.h"
+#include "renderer/page_drag.h"
 #include "renderer/page_focus.h"
+#include "renderer/page_ime.h"
 #include "renderer/page_input.h"
 #include "renderer/page_natives.h"
 #include "renderer/page_timers.h"
@@ -35,7 +37,9 @@ class RendererProcess : public RendererHost::Delegate,
                         public PageNatives::Delegate,
                         public FrameLoader::Delegate,
                         public ControlHandler::Delegate,
-                        public PageInput::Delegate {
+                        public PageInput::Delegate,
+                        public PageDrag::Delegate,
+                        public PageIme::Delegate {
  public:
   RendererProcess(std::unique_ptr<ipc::Channel> channel, CefRefPtr<CefApp> app);
   ~RendererProcess() override;
@@ -78,7 +82,8 @@ class RendererProcess : public RendererHost::Delegate,
                         std::string* error) override;
   void ReportTitle(RendererBrowser* browser, const std::string& title) override;
 
-  // FrameLoader::Delegate and ControlHandler::Delegate:
+  // FrameLoader::Delegate, ControlHandler::Delegate, PageDrag::Delegate
+  // and PageIme::Delegate:
   void FlushOutgoing() override;
   void SendControl(int browser_id,
                    const std::string& name,
@@ -112,6 +117,8 @@ class RendererProcess : public RendererHost::Delegate,
   FrameMessages messages_;
   ViewPainter view_painter_;
   PageInput input_;
+  PageDrag drag_;
+  PageIme ime_;
   ControlHandler control_;
   // TID_RENDERER; unregistered before the parts above go.
   RendererTasks tasks_;

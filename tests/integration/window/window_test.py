@@ -341,8 +341,14 @@ def case_drag(ctx):
               for c in host_calls(events, "mouse_click")]
     check((300, ROW_WORD, False) in clicks,
           "the press lands on the draggable word: %s" % clicks)
-    check((300, ROW_DROPZONE, True) in clicks,
-          "the release lands on the drop zone: %s" % clicks)
+    # The page starts a drag of the draggable word, so the window's drag
+    # session takes the release: it drops on the drop zone and the page's
+    # drag is reported as ended.
+    drops = [(d["x"], d["y"]) for d in host_calls(events, "drop")]
+    check(any(abs(y - ROW_DROPZONE) <= 10 for _, y in drops),
+          "the release drops on the drop zone: %s %s" % (drops, clicks))
+    check(host_calls(events, "drag_source_ended"),
+          "the end of the page's drag reaches the host")
     moves = [(m["x"], m["y"]) for m in host_calls(events, "mouse_move")]
     check(any(ROW_WORD < y < ROW_DROPZONE for _, y in moves),
           "the drag's moves between them reach the host: %s" % moves[-6:])

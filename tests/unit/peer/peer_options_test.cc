@@ -276,3 +276,45 @@ TEST(PeerOptionsTest, HelperMustBeExecutable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PeerOptionsTest, DropsDragsAndInputMethodsKeepTheirOrder) {
+  const auto parsed = Parse({"--url", "page.html", "--ime-cancel", "ka",
+                             "--drop", "1,2,/a/b,c.txt", "--drag", "3,4,5,6",
+                             "--ime", "nihon", "--ime-finish", "x"});
+  ASSERT_TRUE(parsed.run) << parsed.message;
+  const std::vector<peer::InputAction>& inputs = parsed.options.inputs;
+  ASSERT_EQ(inputs.size(), 5u);
+  using Kind = peer::InputAction::Kind;
+  using End = peer::InputAction::ImeEnd;
+  EXPECT_EQ(inputs[0].kind, Kind::kIme);
+  EXPECT_EQ(inputs[0].ime_end, End::kCancel);
+  EXPECT_EQ(inputs[0].text, "ka");
+  EXPECT_EQ(inputs[1].kind, Kind::kDrop);
+  EXPECT_EQ(inputs[1].x, 1);
+  EXPECT_EQ(inputs[1].y, 2);
+  // Everything after the second comma is the file name.
+  EXPECT_EQ(inputs[1].text, "/a/b,c.txt");
+  EXPECT_EQ(inputs[2].kind, Kind::kDrag);
+  EXPECT_EQ(inputs[2].to_x, 5);
+  EXPECT_EQ(inputs[2].to_y, 6);
+  EXPECT_EQ(inputs[3].ime_end, End::kCommit);
+  EXPECT_EQ(inputs[3].text, "nihon");
+  EXPECT_EQ(inputs[4].ime_end, End::kFinish);
+
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"--drop", "1,2"},
+                                             {"--drop", "1,2,"},
+                                             {"--drop", "a,2,f"},
+                                             {"--drag", "1,2,3"},
+                                             {"--drag", "1,2,3,4,5"}}) {
+    std::vector<std::string> args = {"--url", "page.html"};
+    args.insert(args.end(), bad.begin(), bad.end());
+    const auto refused = Parse(args);
+    EXPECT_FALSE(refused.run) << bad[1];
+    EXPECT_EQ(refused.exit_status, peer::kUsageErrorStatus) << bad[1];
+  }
+}
+
+}  // namespace

@@ -388,5 +388,8 @@ export function createInput(env) {
     }
   }
 
-  return {click, mouseDown, mouseUp, mouseMove, cursorOf, key};
+  // The press turned into a drag: its release clicks nothing.
+  function forgetPress() { pressed = null; }
+
+  return {click, mouseDown, mouseUp, mouseMove, cursorOf, key, forgetPress};
 }

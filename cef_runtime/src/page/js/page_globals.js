@@ -10,6 +10,8 @@ import {DOMException} from './dom_exception.js';
 import {runInsertedScripts} from './dynamic_scripts.js';
 import {addEventListener, dispatchEvent, removeEventListener} from './events.js';
 import {installFormState, isTextControl} from './form_state.js';
+import {DataTransfer, createDrag} from './drag.js';
+import {createIme} from './ime.js';
 import {createInput} from './input.js';
 import {installFrameTree} from './frame_tree.js';
 import {createNetwork} from './network.js';
@@ -507,6 +509,19 @@ export function installPageGlobals(natives, info) {
   HTMLElement.prototype.click = function() {
     input.click(this, {});
   };
+  const drag = createDrag({
+    w, document, forms, MouseEvent, Event,
+    moveFocus: (element) => moveFocus(element, true)
+  });
+  const ime = createIme({
+    w, forms, Event, UIEvent,
+    active: () => (active && active.isConnected ? active : null)
+  });
+  for (const [name, value] of Object.entries({
+         DragEvent: drag.DragEvent, DataTransfer,
+         CompositionEvent: ime.CompositionEvent})) {
+    define(w, name, value);
+  }
   const painted = createPaintMarkup(document, {
     focused: () => (active && active.isConnected ? active : null),
     isTextControl,
@@ -645,6 +660,13 @@ export function installPageGlobals(natives, info) {
     pointer(kind, index, point, button, clickCount, flags) {
       const target = index >= 0 ? painted.element(index) : null;
       const modifiers = modifiersOf(flags || {});
+      // A press may become a drag of the element under it; while that drag
+      // runs, the button belongs to it.
+      if (kind === 'down' || kind === 'up') {
+        const dragging = drag.dragging();
+        drag.source(kind, target, point, button, modifiers);
+        if (dragging && kind === 'up') return input.cursorOf(target);
+      }
       if (kind === 'down') input.mouseDown(target, point, button, clickCount, modifiers);
       else if (kind === 'up') input.mouseUp(target, point, button, clickCount, modifiers);
       else input.mouseMove(kind === 'leave' ? null : target, point, modifiers);
@@ -653,6 +675,37 @@ export function installPageGlobals(natives, info) {
     // A key event: kind 'down', 'char' or 'up'; keyCode a Windows key code.
     key(kind, keyCode, character, flags) {
       input.key(kind, keyCode, character, modifiersOf(flags || {}));
+    },
+    // A drag over the view at the element of index `index` (-1: none).
+    // kind: 'enter', 'over', 'leave' or 'drop'; data (enter): {text, html,
+    // url, files: [names]}; operations: the drag operations the source
+    // allows. Returns the operation the page accepts (0: none).
+    dragTarget(kind, index, point, flags, data, operations) {
+      const target = index >= 0 ? painted.element(index) : null;
+      return drag.target(kind, target, point, modifiersOf(flags || {}),
+                         data || {}, operations | 0);
+    },
+    // The pointer moved to `point` with the left button down. Returns the
+    // drag this starts ({text, html, url, urlTitle, operations}) or null;
+    // the press that started a drag clicks nothing when it is released.
+    dragMove(point, flags) {
+      const started = drag.source('move', null, point, 0, modifiersOf(flags || {}));
+      if (started) input.forgetPress();
+      return started;
+    },
+    // The drag the page started ended with `operation` (0: none).
+    dragSourceEnded(point, operation) { drag.sourceEnded(point, operation | 0); },
+    // Input method composition in the focused field. kind: 'set' (text,
+    // replacement and selection ranges {from, to}), 'commit' (text,
+    // replacement range, caret relative to the text's end), 'finish'
+    // (keepSelection) or 'cancel'. Returns where the composition is
+    // ({from, to, bounds: [[x, y, width, height], ...]}) or null.
+    ime(kind, text, replacement, selection, relativeCaret, keepSelection) {
+      if (kind === 'set') ime.setComposition(String(text), replacement, selection);
+      else if (kind === 'commit') ime.commitText(String(text), replacement, relativeCaret);
+      else if (kind === 'finish') ime.finishComposing(!!keepSelection);
+      else if (kind === 'cancel') ime.cancelComposition();
+      return ime.range();
     },
     // The focus went to another frame or out of the view: the element loses
     // it without telling the renderer back.

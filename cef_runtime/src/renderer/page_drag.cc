@@ -1,0 +1,154 @@
+#include "renderer/page_drag.h"
+
+#include "include/internal/cef_types.h"
+#include "ipc/control_messages.h"
+#include "renderer/main_page_call.h"
+
+namespace cef_runtime {
+namespace {
+
+int IntParam(CefRefPtr<CefDictionaryValue> params, const char* key) {
+  return params && params->HasKey(key) && params->GetType(key) == VTYPE_INT
+             ? params->GetInt(key)
+             : 0;
+}
+
+std::string StringParam(CefRefPtr<CefDictionaryValue> params, const char* key) {
+  return params && params->HasKey(key) && params->GetType(key) == VTYPE_STRING
+             ? params->GetString(key).ToString()
+             : std::string();
+}
+
+// What a drag into the view carries, as the page's drag code takes it:
+// {text, html, url, files: [names]}.
+CefRefPtr<CefV8Value> MakeDragData(CefRefPtr<CefDictionaryValue> params) {
+  CefRefPtr<CefV8Value> data = CefV8Value::CreateObject(nullptr, nullptr);
+  const struct {
+    const char* name;
+    const char* key;
+  } kTexts[] = {{"text", ipc::kInputKeyDragText},
+                {"html", ipc::kInputKeyDragHtml},
+                {"url", ipc::kInputKeyDragUrl}};
+  for (const auto& text : kTexts) {
+    data->SetValue(text.name,
+                   CefV8Value::CreateString(StringParam(params, text.key)),
+                   V8_PROPERTY_ATTRIBUTE_NONE);
+  }
+  CefRefPtr<CefListValue> names =
+      params && params->GetType(ipc::kInputKeyDragFileNames) == VTYPE_LIST
+          ? params->GetList(ipc::kInputKeyDragFileNames)
+          : nullptr;
+  CefRefPtr<CefV8Value> files = CefV8Value::CreateArray(0);
+  for (size_t i = 0; names && i < names->GetSize(); ++i) {
+    if (names->GetType(i) == VTYPE_STRING) {
+      files->SetValue(files->GetArrayLength(),
+                      CefV8Value::CreateString(names->GetString(i)));
+    }
+  }
+  data->SetValue("files", files, V8_PROPERTY_ATTRIBUTE_NONE);
+  return data;
+}
+
+}  // namespace
+
+int PageDrag::CallTarget(RendererBrowser* browser,
+                         const char* kind,
+                         CefRefPtr<CefDictionaryValue> params) {
+  const int x = IntParam(params, ipc::kInputKeyX);
+  const int y = IntParam(params, ipc::kInputKeyY);
+  const bool entering = std::string(kind) == "enter";
+  // A leave has no point: it concerns the element the drag was over.
+  const int index = params && params->HasKey(ipc::kInputKeyX)
+                        ? painter_->ElementAt(browser, x, y)
+                        : -1;
+  int operation = DRAG_OPERATION_NONE;
+  CallMainFramePage(
+      *pages_, browser, "dragTarget",
+      [&]() -> CefV8ValueList {
+        return {
+            CefV8Value::CreateString(kind),
+            CefV8Value::CreateInt(index),
+            MakePagePoint(x, y),
+            MakePageModifiers(IntParam(params, ipc::kInputKeyModifiers)),
+            entering ? MakeDragData(params) : CefV8Value::CreateNull(),
+            CefV8Value::CreateInt(IntParam(params, ipc::kInputKeyOperation))};
+      },
+      [&](CefRefPtr<CefV8Value> result) { operation = PageNumber(result); });
+  return operation;
+}
+
+void PageDrag::ReportStatus(RendererBrowser* browser, int operation) {
+  CefRefPtr<CefListValue> args = CefListValue::Create();
+  args->SetInt(ipc::kDragStatusOperation, operation);
+  delegate_->SendControl(browser->GetIdentifier(), ipc::kDragStatus, args);
+}
+
+void PageDrag::DragEnter(RendererBrowser* browser,
+                         CefRefPtr<CefDictionaryValue> params) {
+  ReportStatus(browser, CallTarget(browser, "enter", params));
+}
+
+void PageDrag::DragOver(RendererBrowser* browser,
+                        CefRefPtr<CefDictionaryValue> params) {
+  ReportStatus(browser, CallTarget(browser, "over", params));
+}
+
+void PageDrag::DragLeave(RendererBrowser* browser) {
+  CallTarget(browser, "leave", nullptr);
+}
+
+void PageDrag::Drop(RendererBrowser* browser,
+                    CefRefPtr<CefDictionaryValue> params) {
+  CallTarget(browser, "drop", params);
+}
+
+bool PageDrag::MouseMove(RendererBrowser* browser,
+                         CefRefPtr<CefDictionaryValue> params) {
+  const int modifiers = IntParam(params, ipc::kInputKeyModifiers);
+  // Only a move with the left button down can start a drag.
+  if (!(modifiers & EVENTFLAG_LEFT_MOUSE_BUTTON) ||
+      (params && params->HasKey(ipc::kInputKeyMouseLeave) &&
+       params->GetBool(ipc::kInputKeyMouseLeave)))
+    return false;
+  const int x = IntParam(params, ipc::kInputKeyX);
+  const int y = IntParam(params, ipc::kInputKeyY);
+  CefRefPtr<CefListValue> start;
+  CallMainFramePage(
+      *pages_, browser, "dragMove",
+      [&]() -> CefV8ValueList {
+        return {MakePagePoint(x, y), MakePageModifiers(modifiers)};
+      },
+      [&](CefRefPtr<CefV8Value> drag) {
+        if (!drag || !drag->IsObject())
+          return;
+        CefRefPtr<CefDictionaryValue> data = CefDictionaryValue::Create();
+        data->SetString(ipc::kInputKeyDragText, PageString(drag, "text"));
+        data->SetString(ipc::kInputKeyDragHtml, PageString(drag, "html"));
+        data->SetString(ipc::kInputKeyDragUrl, PageString(drag, "url"));
+        data->SetString(ipc::kInputKeyDragUrlTitle,
+                        PageString(drag, "urlTitle"));
+        start = CefListValue::Create();
+        start->SetDictionary(ipc::kStartDraggingData, data);
+        start->SetInt(ipc::kStartDraggingOperations,
+                      PageInt(drag, "operations"));
+        start->SetInt(ipc::kStartDraggingX, x);
+        start->SetInt(ipc::kStartDraggingY, y);
+      });
+  if (!start)
+    return false;
+  delegate_->SendControl(browser->GetIdentifier(), ipc::kStartDragging, start);
+  return true;
+}
+
+void PageDrag::SourceEnded(RendererBrowser* browser,
+                           CefRefPtr<CefDictionaryValue> params) {
+  const int x = IntParam(params, ipc::kInputKeyX);
+  const int y = IntParam(params, ipc::kInputKeyY);
+  CallMainFramePage(
+      *pages_, browser, "dragSourceEnded", [&]() -> CefV8ValueList {
+        return {MakePagePoint(x, y), CefV8Value::CreateInt(IntParam(
+                                         params, ipc::kInputKeyOperation))};
+      });
+}
+
+}  // namespace cef_runtime

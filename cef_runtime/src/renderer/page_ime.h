@@ -1,0 +1,47 @@
+// Input method composition in a renderer's browsers, as the browser
+// process forwards it: the composition is shown in, committed to or
+// removed from the main frame's focused text field by the page's input
+// method code (composition and input events), and where the composition
+// then is goes back to the browser.
+#ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_IME_H_
+#define CEF_RUNTIME_SRC_RENDERER_PAGE_IME_H_
+
+#include <string>
+
+#include "include/cef_values.h"
+#include "page/frame_page.h"
+#include "renderer/renderer_browser.h"
+
+namespace cef_runtime {
+
+class PageIme {
+ public:
+  // Where the composition's range goes: the browser process.
+  class Delegate {
+   public:
+    virtual ~Delegate() = default;
+    virtual void SendControl(int browser_id,
+                             const std::string& name,
+                             CefRefPtr<CefListValue> args) = 0;
+  };
+
+  PageIme(const FramePages* pages, Delegate* delegate)
+      : pages_(pages), delegate_(delegate) {}
+  PageIme(const PageIme&) = delete;
+  PageIme& operator=(const PageIme&) = delete;
+
+  // `kind` is one of the kInputKindIme* input kinds other than
+  // kInputKindIme itself, `params` the call's parameters (kInputKeyIme*).
+  // Answered with kImeRangeChanged when the focused field takes text.
+  void Handle(RendererBrowser* browser,
+              const std::string& kind,
+              CefRefPtr<CefDictionaryValue> params);
+
+ private:
+  const FramePages* pages_;
+  Delegate* delegate_;
+};
+
+}  // namespace cef_runtime
+
+#endif  // CEF_RUNTIME_SRC_RENDERER_PAGE_IME_H_
