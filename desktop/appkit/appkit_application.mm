@@ -8,13 +8,19 @@
 
 namespace {
 
-// GNUstep's process class installs a SIGCHLD handler (when the application
-// starts its helper daemons) that reaps every child, so the owner of a
-// sub-process would never see its exit status. The processes this
-// application starts are waited for by their owners: take the default back.
+// GNUstep's process class installs a SIGCHLD handler (whenever the
+// application starts one of its helper daemons: at start-up, and again when a
+// drag or a pasteboard first needs the pasteboard server) that reaps every
+// child, so the owner of a sub-process would never see its exit status. The
+// processes this application starts are waited for by their owners: take the
+// default back, at start-up and on every pump tick.
 void LeaveChildrenToTheirOwners() {
 #ifdef GNUSTEP
-  std::signal(SIGCHLD, SIG_DFL);
+  struct sigaction current;
+  if (sigaction(SIGCHLD, nullptr, &current) == 0 &&
+      current.sa_handler != SIG_DFL) {
+    std::signal(SIGCHLD, SIG_DFL);
+  }
 #endif
 }
 
@@ -59,6 +65,7 @@ void LeaveChildrenToTheirOwners() {
   std::function<void()>* pump = static_cast<std::function<void()>*>(pump_);
   if (!pump || !*pump)
     return;
+  LeaveChildrenToTheirOwners();
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   try {
     (*pump)();
