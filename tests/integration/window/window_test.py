@@ -349,6 +349,10 @@ def case_drag(ctx):
           "the release drops on the drop zone: %s %s" % (drops, clicks))
     check(host_calls(events, "drag_source_ended"),
           "the end of the page's drag reaches the host")
+    dropped = [e["message"] for e in events if e.get("kind") == "console" and
+               e["message"].startswith("drop: ")]
+    check(dropped == ["drop: forty-two"],
+          "the page's drop handler gets the dragged word: %s" % dropped)
     moves = [(m["x"], m["y"]) for m in host_calls(events, "mouse_move")]
     check(any(ROW_WORD < y < ROW_DROPZONE for _, y in moves),
           "the drag's moves between them reach the host: %s" % moves[-6:])
