@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "browser/browser_process.h"
+#include "browser/native_key_event.h"
 #include "common/drag_data_impl.h"
 #include "common/process_message_impl.h"
+#include "desktop/event.h"
 #include "include/base/cef_logging.h"
 #include "include/cef_drag_data.h"
 #include "include/cef_task.h"
@@ -475,7 +477,9 @@ void BrowserImpl::SendKeyEvent(const CefKeyEvent& event) {
   CefRefPtr<CefDictionaryValue> p = NewParams();
   p->SetInt(ipc::kInputKeyKeyType, event.type);
   p->SetInt(ipc::kInputKeyModifiers, static_cast<int>(event.modifiers));
-  p->SetInt(ipc::kInputKeyWindowsKeyCode, event.windows_key_code);
+  // As on the desktop it stands for, the native key code gives the key when
+  // the client leaves the Windows key code out.
+  p->SetInt(ipc::kInputKeyWindowsKeyCode, WindowsKeyCodeOf(event));
   p->SetInt(ipc::kInputKeyNativeKeyCode, event.native_key_code);
   p->SetBool(ipc::kInputKeyIsSystemKey, event.is_system_key != 0);
   p->SetInt(ipc::kInputKeyCharacter, event.character);
@@ -618,6 +622,7 @@ void BrowserImpl::ImeSetComposition(
   SetRange(p, ipc::kInputKeyImeSelectionFrom, ipc::kInputKeyImeSelectionTo,
            selection_range);
   RecordInput(ipc::kInputKindImeSetComposition, p);
+  composing_ = !text.empty();
 }
 
 void BrowserImpl::ImeCommitText(const CefString& text,
@@ -629,16 +634,19 @@ void BrowserImpl::ImeCommitText(const CefString& text,
            replacement_range);
   p->SetInt(ipc::kInputKeyImeRelativeCursor, relative_cursor_pos);
   RecordInput(ipc::kInputKindImeCommitText, p);
+  composing_ = false;
 }
 
 void BrowserImpl::ImeFinishComposingText(bool keep_selection) {
   CefRefPtr<CefDictionaryValue> p = NewParams();
   p->SetBool(ipc::kInputKeyImeKeepSelection, keep_selection);
   RecordInput(ipc::kInputKindImeFinishComposing, p);
+  composing_ = false;
 }
 
 void BrowserImpl::ImeCancelComposition() {
   RecordInput(ipc::kInputKindImeCancelComposition, NewParams());
+  composing_ = false;
 }
 
 void BrowserImpl::HandleDragStatus(int operation) {
@@ -701,11 +709,18 @@ void BrowserImpl::HandleKeyEventBeforeTextInputClient(
   RecordInput(ipc::kInputKindIme, p);
 }
 
-void BrowserImpl::HandleKeyEventAfterTextInputClient(
-    CefEventHandle /*keyEvent*/) {
+void BrowserImpl::HandleKeyEventAfterTextInputClient(CefEventHandle keyEvent) {
   CefRefPtr<CefDictionaryValue> p = NewParams();
   p->SetString("phase", "after");
   RecordInput(ipc::kInputKindIme, p);
+  // The native event has been through the input method: the page gets the
+  // key press and, unless text is being composed, the character it typed.
+  if (!keyEvent)
+    return;
+  for (const CefKeyEvent& event : KeyEventsFromNativeKeyDown(
+           *static_cast<const desktop::Event*>(keyEvent), composing_)) {
+    SendKeyEvent(event);
+  }
 }
 
 }  // namespace cef_runtime

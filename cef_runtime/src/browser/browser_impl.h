@@ -191,6 +191,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   int scroll_y_ = 0;
   bool close_started_ = false;
   bool closed_ = false;
+  // Whether an input method is composing text (between ImeSetComposition and
+  // its commit, finish or cancel).
+  bool composing_ = false;
   CefRefPtr<BrowserFrame> main_frame_;
   std::string main_frame_renderer_id_;
   std::map<std::string, CefRefPtr<BrowserFrame>> sub_frames_;

@@ -272,6 +272,10 @@ def case_typing_and_wheel(ctx):
           "key codes are the desktop's (h=%d, i=%d), not X11's: %s"
           % (VK_H, VK_I, sorted(natives)))
     check(not ({43, 31} & natives), "no X11 key codes leak through")
+    edits = [e["message"] for e in events if e.get("kind") == "console" and
+             e["message"].startswith("answer: ")]
+    check(edits[-1:] == ["answer: hi"],
+          "the typed text reaches the page's field: %s" % edits)
     wheels = host_calls(events, "mouse_wheel")
     deltas = [(w["delta_x"], w["delta_y"]) for w in wheels]
     check(deltas == [(0, -40), (0, 40)],
