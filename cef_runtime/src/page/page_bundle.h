@@ -21,11 +21,19 @@ extern const char kPageScriptSource[];
 // returns the bundle's exports, or empty with `error` set. Module-level
 // ICU formatters of the DOM library are made on first use, so that a
 // context holding the exports can go into a startup snapshot.
+//
+// With `put_back_weak_entries`, the entries the bundle put in WeakMaps and
+// WeakSets while it ran are taken out again and kept strongly in a plain
+// array, and the function set there puts them back: a context that goes
+// into a startup snapshot must hold no weak-collection entry (V8 cannot
+// mark a half-deserialized one), so the snapshot keeps them aside and each
+// context made from it calls that function first.
 v8::MaybeLocal<v8::Object> EvaluatePageBundle(
     v8::Isolate* isolate,
     v8::Local<v8::Context> context,
     v8::Local<v8::UnboundScript> script,
-    std::string* error);
+    std::string* error,
+    v8::Local<v8::Function>* put_back_weak_entries = nullptr);
 
 // Compiles kPageScriptSource; empty with `error` set on failure.
 v8::MaybeLocal<v8::UnboundScript> CompilePageBundle(v8::Isolate* isolate,

@@ -15,6 +15,11 @@ namespace cef_runtime {
 // the bundle's exports among that context's data.
 constexpr size_t kPageSnapshotContextIndex = 0;
 constexpr size_t kPageSnapshotExportsIndex = 0;
+// Index among that context's data of the function that puts back the
+// entries of the bundle's WeakMaps and WeakSets, which the snapshot keeps
+// aside (see EvaluatePageBundle); a context made from the snapshot calls
+// it before anything else runs there.
+constexpr size_t kPageSnapshotPutBackWeakEntriesIndex = 1;
 
 // The blob (generated at build time).
 extern const unsigned char kPageSnapshotBlob[];

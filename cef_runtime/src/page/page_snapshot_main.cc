@@ -30,8 +30,10 @@ bool MakeBlob(v8::StartupData* blob) {
     std::string error;
     v8::Local<v8::UnboundScript> script;
     v8::Local<v8::Object> exports;
+    v8::Local<v8::Function> put_back_weak_entries;
     if (!cef_runtime::CompilePageBundle(isolate, &error).ToLocal(&script) ||
-        !cef_runtime::EvaluatePageBundle(isolate, context, script, &error)
+        !cef_runtime::EvaluatePageBundle(isolate, context, script, &error,
+                                         &put_back_weak_entries)
              .ToLocal(&exports)) {
       std::fprintf(stderr, "qor-page-snapshot: the page bundle failed: %s\n",
                    error.c_str());
@@ -39,6 +41,8 @@ bool MakeBlob(v8::StartupData* blob) {
     }
     if (creator.AddData(context, exports) !=
             cef_runtime::kPageSnapshotExportsIndex ||
+        creator.AddData(context, put_back_weak_entries) !=
+            cef_runtime::kPageSnapshotPutBackWeakEntriesIndex ||
         creator.AddContext(context) != cef_runtime::kPageSnapshotContextIndex) {
       std::fprintf(stderr, "qor-page-snapshot: unexpected snapshot indexes\n");
       return false;

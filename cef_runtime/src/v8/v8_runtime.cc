@@ -119,6 +119,7 @@ ContextState* V8Runtime::CreateContext(CefRefPtr<CefBrowser> browser,
   ContextState* state = contexts_.back().get();
   state->Attach(isolate_, context);
   if (for_page) {
+    PutBackWeakEntries(context);
     v8::Local<v8::Value> exports;
     if (context->GetDataFromSnapshotOnce<v8::Value>(kPageSnapshotExportsIndex)
             .ToLocal(&exports)) {
@@ -126,6 +127,20 @@ ContextState* V8Runtime::CreateContext(CefRefPtr<CefBrowser> browser,
     }
   }
   return state;
+}
+
+void V8Runtime::PutBackWeakEntries(v8::Local<v8::Context> context) {
+  v8::Local<v8::Function> put_back;
+  if (!context
+           ->GetDataFromSnapshotOnce<v8::Function>(
+               kPageSnapshotPutBackWeakEntriesIndex)
+           .ToLocal(&put_back)) {
+    return;
+  }
+  v8::Context::Scope context_scope(context);
+  v8::TryCatch try_catch(isolate_);
+  if (put_back->Call(context, context->Global(), 0, nullptr).IsEmpty())
+    LOG(ERROR) << "The page snapshot's weak entries could not be put back";
 }
 
 void V8Runtime::ReleaseContext(ContextState* state) {

@@ -93,6 +93,10 @@ class V8Runtime {
 
   v8::Local<v8::Context> NewContext(const std::vector<const char*>& names,
                                     bool for_page);
+  // Puts back in `context`, made from the page snapshot, the entries of
+  // the page bundle's WeakMaps and WeakSets that the snapshot keeps aside
+  // (page_snapshot.h).
+  void PutBackWeakEntries(v8::Local<v8::Context> context);
 
   std::unique_ptr<v8::Platform> platform_;
   std::unique_ptr<v8::ArrayBuffer::Allocator> allocator_;
