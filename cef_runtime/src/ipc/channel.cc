@@ -23,7 +23,9 @@ constexpr size_t kHeaderSize = 4;
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr size_t kMaxReadPerCall = 8 * 1024 * 1024;
 // Buffers that grew past this for one large frame are released once empty.
-constexpr size_t kMaxKeptBuffer = 1024 * 1024;
+// A view frame (1280x800 BGRA, 4 MB) fits, so a view painted at its frame
+// rate reuses its buffers instead of faulting in fresh pages every frame.
+constexpr size_t kMaxKeptBuffer = 8 * 1024 * 1024;
 // A peer that takes no bytes at all for this long while we have a frame to
 // write is treated as hung, and the channel is closed instead of blocking
 // forever.
@@ -232,6 +234,17 @@ void Channel::ReserveRead(size_t size) {
   read_capacity_ = capacity;
 }
 
+size_t Channel::PendingFrameRest() const {
+  const size_t available = read_end_ - read_begin_;
+  if (available < kHeaderSize)
+    return 0;
+  const uint32_t length = ReadLe32(read_data_.get() + read_begin_);
+  // An oversized length is refused by ExtractFrames(), not reserved for.
+  if (length > kMaxFrameSize || available - kHeaderSize >= length)
+    return 0;
+  return length - (available - kHeaderSize);
+}
+
 bool Channel::ReadAvailable(std::vector<Envelope>* out) {
   return Read(out, false);
 }
@@ -247,7 +260,7 @@ bool Channel::Read(std::vector<Envelope>* out, bool wait) {
   // A bounded amount per call keeps a chatty peer from starving the caller's
   // loop; poll() reports the rest as still readable.
   while (taken < kMaxReadPerCall) {
-    ReserveRead(kReadChunk);
+    ReserveRead(std::max(kReadChunk, PendingFrameRest()));
     const size_t room = read_capacity_ - read_end_;
     const int flags = wait && taken == 0 ? 0 : MSG_DONTWAIT;
     ssize_t n = recv(fd_, read_data_.get() + read_end_, room, flags);

@@ -86,6 +86,9 @@ class Channel {
   bool Read(std::vector<Envelope>* out, bool wait);
   // Makes room for at least `size` more bytes behind read_end_.
   void ReserveRead(size_t size);
+  // The bytes still missing of a frame whose header has arrived (0 when
+  // none), so that a large frame is read into room made once.
+  size_t PendingFrameRest() const;
   // Decodes the complete frames buffered so far. Returns false on a
   // malformed frame.
   bool ExtractFrames(std::vector<Envelope>* out);
