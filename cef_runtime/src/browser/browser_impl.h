@@ -59,10 +59,13 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
                             const CefRefPtr<CefListValue>& args);
   // The renderer's answer to a paint request: hands the pixels to
   // OnPaint and asks again when the view changed meanwhile.
+  // `unasked`: the renderer painted a change on its own (at the size last
+  // asked), not in answer to PaintView.
   void HandleViewPainted(int width,
                          int height,
                          CefRefPtr<CefBinaryValue> pixels,
-                         int scroll_y);
+                         int scroll_y,
+                         bool unasked);
 
   // The page changed: a paint follows, at most one per frame interval
   // (CefBrowserSettings::windowless_frame_rate, 60 Hz when unset).
@@ -175,6 +178,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // A paint for a change of the page waits for the frame interval.
   bool change_paint_scheduled_ = false;
   std::chrono::steady_clock::time_point last_paint_request_;
+  // The pixels handed to OnPaint, kept between paints.
+  std::vector<uint32> paint_buffer_;
   // How far the main frame is scrolled down, in view pixels.
   int scroll_y_ = 0;
   bool close_started_ = false;

@@ -413,7 +413,8 @@ void BrowserProcess::Dispatch(int process_id, const ipc::Envelope& e) {
         a->GetType(ipc::kViewPaintedPixels) == VTYPE_BINARY
             ? a->GetBinary(ipc::kViewPaintedPixels)
             : nullptr,
-        a->GetInt(ipc::kViewPaintedScrollY));
+        a->GetInt(ipc::kViewPaintedScrollY),
+        a->GetBool(ipc::kViewPaintedUnasked));
   } else if (e.name == ipc::kViewChanged) {
     browser->HandleViewChanged();
   } else if (e.name == ipc::kCursorChanged) {

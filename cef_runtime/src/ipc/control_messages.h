@@ -80,12 +80,16 @@ constexpr char kInputKeyOperation[] = "operation";  // INT drag operations mask
 constexpr char kInputKeyWidth[] = "width";          // INT
 constexpr char kInputKeyHeight[] = "height";        // INT
 
-// (browser_id) [0] INT width, [1] INT height, [2] INT scroll y: paint the
-// main frame at the view size; the renderer answers with kViewPainted.
+// (browser_id) [0] INT width, [1] INT height, [2] INT scroll y, [3] INT
+// the browser's frame interval in ms: paint the main frame at the view
+// size; the renderer answers with kViewPainted. Until the next request the
+// renderer may paint a change at that size on its own, no more often than
+// the frame interval.
 constexpr char kPaintView[] = "rt.paint_view";
 constexpr int kPaintViewWidth = 0;
 constexpr int kPaintViewHeight = 1;
 constexpr int kPaintViewScrollY = 2;
+constexpr int kPaintViewFrameIntervalMs = 3;
 
 // No arguments; the renderer answers with kWhitelist.
 constexpr char kQueryWhitelist[] = "rt.query_whitelist";
@@ -139,6 +143,9 @@ constexpr int kViewPaintedHeight = 1;
 constexpr int kViewPaintedPixels = 2;
 // [3] INT the scroll offset painted (the one asked, kept inside the page).
 constexpr int kViewPaintedScrollY = 3;
+// [4] BOOL painted on the renderer's own after a change, not the answer to
+// a kPaintView.
+constexpr int kViewPaintedUnasked = 4;
 
 // (browser_id) no arguments: the main frame's document, style, focus or
 // selection changed since the last paint; the browser asks for a paint

@@ -109,7 +109,8 @@ void ControlHandler::PaintView(RendererBrowser* browser,
       browser->GetIdentifier(), ipc::kViewPainted,
       view_painter_->PaintView(browser, args->GetInt(ipc::kPaintViewWidth),
                                args->GetInt(ipc::kPaintViewHeight),
-                               args->GetInt(ipc::kPaintViewScrollY)));
+                               args->GetInt(ipc::kPaintViewScrollY),
+                               args->GetInt(ipc::kPaintViewFrameIntervalMs)));
 }
 
 void ControlHandler::ExecuteJavaScript(RendererBrowser* browser,

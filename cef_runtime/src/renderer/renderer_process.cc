@@ -146,10 +146,23 @@ void RendererProcess::CheckViews() {
   // One check per frame interval at most (60 Hz); the browser paints no
   // more often than its own frame rate.
   next_view_check_ = now + std::chrono::milliseconds(16);
+  // A change is painted and sent at once when the browser's frame interval
+  // allows, which saves the browser asking for it.
   for (int id : view_painter_.PaintedBrowsers()) {
     RendererBrowser* browser = host_.FindBrowser(id);
-    if (browser && view_painter_.ViewChanged(browser))
-      SendControl(id, ipc::kViewChanged, nullptr);
+    if (!browser)
+      continue;
+    CefRefPtr<CefListValue> painted;
+    switch (view_painter_.PaintChange(browser, &painted)) {
+      case ViewPainter::Change::kPainted:
+        SendControl(id, ipc::kViewPainted, painted);
+        break;
+      case ViewPainter::Change::kWaiting:
+        SendControl(id, ipc::kViewChanged, nullptr);
+        break;
+      case ViewPainter::Change::kNone:
+        break;
+    }
   }
 }
 

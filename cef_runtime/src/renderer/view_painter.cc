@@ -1,5 +1,6 @@
 #include "renderer/view_painter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "include/cef_v8.h"
@@ -29,22 +30,34 @@ bool ViewPainter::UpdateMarkup(RendererBrowser* browser, View* view) {
 CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,
                                                int width,
                                                int height,
-                                               int scroll_y) {
+                                               int scroll_y,
+                                               int frame_interval_ms) {
   View& view = ViewOf(browser);
+  view.frame_interval_ms = std::max(0, frame_interval_ms);
   UpdateMarkup(browser, &view);
-  std::vector<uint8_t> pixels;
-  view.painter->Paint(width, height, scroll_y, &pixels);
+  return Paint(&view, width, height, scroll_y, false);
+}
+
+CefRefPtr<CefListValue> ViewPainter::Paint(View* view,
+                                           int width,
+                                           int height,
+                                           int scroll_y,
+                                           bool unasked) {
+  std::vector<uint8_t>& pixels = view->pixels;
+  view->painter->Paint(width, height, scroll_y, &pixels);
   if (!pixels.empty()) {
-    view.width = width;
-    view.height = height;
-    view.painted = true;
+    view->width = width;
+    view->height = height;
+    view->painted = true;
   }
+  view->last_paint = std::chrono::steady_clock::now();
   CefRefPtr<CefListValue> answer = CefListValue::Create();
   answer->SetInt(ipc::kViewPaintedWidth, pixels.empty() ? 0 : width);
   answer->SetInt(ipc::kViewPaintedHeight, pixels.empty() ? 0 : height);
   answer->SetBinary(ipc::kViewPaintedPixels,
                     CefBinaryValue::Create(pixels.data(), pixels.size()));
-  answer->SetInt(ipc::kViewPaintedScrollY, view.painter->last_scroll_y());
+  answer->SetInt(ipc::kViewPaintedScrollY, view->painter->last_scroll_y());
+  answer->SetBool(ipc::kViewPaintedUnasked, unasked);
   return answer;
 }
 
@@ -89,11 +102,23 @@ std::string ViewPainter::ElementCursor(RendererBrowser* browser, int index) {
   return ViewOf(browser).painter->ElementCursor(index);
 }
 
-bool ViewPainter::ViewChanged(RendererBrowser* browser) {
+ViewPainter::Change ViewPainter::PaintChange(RendererBrowser* browser,
+                                             CefRefPtr<CefListValue>* painted) {
   auto found = views_.find(browser->GetIdentifier());
   if (found == views_.end() || !found->second.painted)
-    return false;
-  return UpdateMarkup(browser, &found->second);
+    return Change::kNone;
+  View& view = found->second;
+  if (!UpdateMarkup(browser, &view))
+    return Change::kNone;
+  const auto due =
+      view.last_paint + std::chrono::milliseconds(view.frame_interval_ms);
+  if (std::chrono::steady_clock::now() < due)
+    return Change::kWaiting;
+  // The markup is the live one already: painted without a second
+  // serialisation.
+  *painted = Paint(&view, view.width, view.height,
+                   view.painter->last_scroll_y(), true);
+  return Change::kPainted;
 }
 
 }  // namespace cef_runtime
