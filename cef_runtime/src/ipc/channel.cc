@@ -42,6 +42,18 @@ bool SetBlockingCloexec(int fd) {
   return fdfl >= 0 && fcntl(fd, F_SETFD, fdfl | FD_CLOEXEC) >= 0;
 }
 
+// Asks for socket buffers that hold a whole view frame (1280x800 BGRA), so
+// that a frame goes out in one write instead of a relay of small ones, each
+// waiting for the peer to be scheduled and drain the socket. The system
+// may grant less (net.core.wmem_max); that only costs speed.
+constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
+
+void WidenSocketBuffers(int fd) {
+  const int size = kSocketBufferBytes;
+  setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
+}
+
 }  // namespace
 
 Channel::Channel(int fd) : fd_(fd) {}
@@ -72,6 +84,7 @@ std::unique_ptr<Channel> Channel::Adopt(int fd) {
     close(fd);
     return nullptr;
   }
+  WidenSocketBuffers(fd);
   return std::unique_ptr<Channel>(new Channel(fd));
 }
 
