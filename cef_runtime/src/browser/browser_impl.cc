@@ -403,11 +403,33 @@ void BrowserImpl::HandleCursorChanged(int cursor_type) {
   }
 }
 
-void BrowserImpl::HandleViewPainted(int width,
-                                    int height,
-                                    CefRefPtr<CefBinaryValue> pixels,
-                                    int scroll_y,
-                                    bool unasked) {
+void BrowserImpl::HandleViewPainted(
+    int width,
+    int height,
+    CefRefPtr<CefBinaryValue> pixels,
+    int scroll_y,
+    bool unasked,
+    bool shared,
+    std::unique_ptr<ipc::SharedPixels> new_block) {
+  if (new_block)
+    shared_pixels_ = std::move(new_block);
+  const bool block_holds_frame =
+      shared && shared_pixels_ && width > 0 && height > 0 &&
+      shared_pixels_->size() == static_cast<size_t>(width) * height * 4;
+  ShowPaintedView(width, height, pixels, scroll_y, unasked, shared);
+  // The renderer may paint into the block again. A block that cannot hold
+  // its frame (not mapped) is not released: the renderer then keeps
+  // sending frames in the message.
+  if (block_holds_frame && !closed_)
+    SendControl(ipc::kViewShown, nullptr);
+}
+
+void BrowserImpl::ShowPaintedView(int width,
+                                  int height,
+                                  CefRefPtr<CefBinaryValue> pixels,
+                                  int scroll_y,
+                                  bool unasked,
+                                  bool shared) {
   CefRefPtr<CefRenderHandler> handler =
       client_ ? client_->GetRenderHandler() : nullptr;
   if (unasked) {
@@ -430,14 +452,21 @@ void BrowserImpl::HandleViewPainted(int width,
   // has asked for another paint already.
   if (!repaint_wanted_)
     scroll_y_ = std::max(0, scroll_y);
-  if (handler && !hidden_ && !closed_ && pixels && width > 0 && height > 0 &&
-      static_cast<int64>(width) * height <= kMaxPaintPixels &&
-      pixels->GetSize() == static_cast<size_t>(width) * height * 4) {
-    paint_buffer_.resize(pixels->GetSize() / 4);
-    pixels->GetData(paint_buffer_.data(), pixels->GetSize(), 0);
+  const bool sized = width > 0 && height > 0 &&
+                     static_cast<int64>(width) * height <= kMaxPaintPixels;
+  const size_t bytes = sized ? static_cast<size_t>(width) * height * 4 : 0;
+  const void* buffer = nullptr;
+  if (shared) {
+    if (sized && shared_pixels_ && shared_pixels_->size() == bytes)
+      buffer = shared_pixels_->data();
+  } else if (sized && pixels && pixels->GetSize() == bytes) {
+    paint_buffer_.resize(bytes / 4);
+    pixels->GetData(paint_buffer_.data(), bytes, 0);
+    buffer = paint_buffer_.data();
+  }
+  if (handler && !hidden_ && !closed_ && buffer) {
     CefRenderHandler::RectList dirty{CefRect(0, 0, width, height)};
-    handler->OnPaint(this, PET_VIEW, dirty, paint_buffer_.data(), width,
-                     height);
+    handler->OnPaint(this, PET_VIEW, dirty, buffer, width, height);
   }
   if (repaint_wanted_ && !paint_in_flight_) {
     repaint_wanted_ = false;

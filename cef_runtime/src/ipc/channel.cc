@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +42,12 @@ bool SetBlockingCloexec(int fd) {
   int fdfl = fcntl(fd, F_GETFD);
   return fdfl >= 0 && fcntl(fd, F_SETFD, fdfl | FD_CLOEXEC) >= 0;
 }
+
+// Descriptors received and not taken yet beyond this are closed: a peer
+// cannot make us hold an unbounded number.
+constexpr size_t kMaxHeldDescriptors = 16;
+// Descriptors taken from one received message at most.
+constexpr size_t kMaxDescriptorsPerMessage = 4;
 
 // Asks for socket buffers that hold a whole view frame (1280x800 BGRA), so
 // that a frame goes out in one write instead of a relay of small ones, each
@@ -108,6 +115,9 @@ void Channel::CloseNow() {
     close(fd_);
     fd_ = -1;
   }
+  for (int fd : received_descriptors_)
+    close(fd);
+  received_descriptors_.clear();
   read_data_.reset();
   read_capacity_ = read_begin_ = read_end_ = 0;
   std::string().swap(write_buffer_);
@@ -154,6 +164,78 @@ bool Channel::Flush() {
     write_buffer_.swap(out);
   }
   return true;
+}
+
+bool Channel::SendWithDescriptor(const Envelope& e, int fd) {
+  if (fd < 0 || !Flush())
+    return false;
+  if (!Queue(e))
+    return false;
+  // The descriptor rides on the frame's first bytes; the rest follows as
+  // usual.
+  std::string out;
+  out.swap(write_buffer_);
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  for (;;) {
+    iovec io = {&out[0], out.size()};
+    msghdr message = {};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &fd, sizeof(int));
+    const ssize_t n = sendmsg(fd_, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      const bool written = WriteAll(out.data() + n, out.size() - n);
+      if (written && out.capacity() <= kMaxKeptBuffer) {
+        out.clear();
+        write_buffer_.swap(out);
+      }
+      return written;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p = {fd_, POLLOUT, 0};
+      const int r = poll(&p, 1, kSendStallTimeoutMs);
+      if (r < 0 && errno == EINTR)
+        continue;
+      if (r > 0 && !(p.revents & (POLLERR | POLLNVAL)))
+        continue;
+    }
+    CloseNow();
+    return false;
+  }
+}
+
+int Channel::TakeDescriptor() {
+  if (received_descriptors_.empty())
+    return -1;
+  const int fd = received_descriptors_.front();
+  received_descriptors_.pop_front();
+  return fd;
+}
+
+void Channel::KeepDescriptors(msghdr* message) {
+  for (cmsghdr* header = CMSG_FIRSTHDR(message); header;
+       header = CMSG_NXTHDR(message, header)) {
+    if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS ||
+        header->cmsg_len < CMSG_LEN(0))
+      continue;
+    const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+    for (size_t i = 0; i < count; ++i) {
+      int fd;
+      std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
+      if (received_descriptors_.size() < kMaxHeldDescriptors)
+        received_descriptors_.push_back(fd);
+      else
+        close(fd);
+    }
+  }
 }
 
 bool Channel::SendRawFrame(const std::string& payload) {
@@ -276,7 +358,17 @@ bool Channel::Read(std::vector<Envelope>* out, bool wait) {
     ReserveRead(std::max(kReadChunk, PendingFrameRest()));
     const size_t room = read_capacity_ - read_end_;
     const int flags = wait && taken == 0 ? 0 : MSG_DONTWAIT;
-    ssize_t n = recv(fd_, read_data_.get() + read_end_, room, flags);
+    iovec io = {read_data_.get() + read_end_, room};
+    alignas(cmsghdr) char
+        control[CMSG_SPACE(sizeof(int) * kMaxDescriptorsPerMessage)];
+    msghdr message = {};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+    ssize_t n = recvmsg(fd_, &message, flags | MSG_CMSG_CLOEXEC);
+    if (n >= 0 && message.msg_controllen > 0)
+      KeepDescriptors(&message);
     if (n > 0) {
       taken += static_cast<size_t>(n);
       read_end_ += static_cast<size_t>(n);

@@ -153,9 +153,13 @@ void RendererProcess::CheckViews() {
     if (!browser)
       continue;
     CefRefPtr<CefListValue> painted;
-    switch (view_painter_.PaintChange(browser, &painted)) {
+    int descriptor = -1;
+    switch (view_painter_.PaintChange(browser, &painted, &descriptor)) {
       case ViewPainter::Change::kPainted:
-        SendControl(id, ipc::kViewPainted, painted);
+        if (descriptor >= 0)
+          SendControlWithDescriptor(id, ipc::kViewPainted, painted, descriptor);
+        else
+          SendControl(id, ipc::kViewPainted, painted);
         break;
       case ViewPainter::Change::kWaiting:
         SendControl(id, ipc::kViewChanged, nullptr);
@@ -215,6 +219,21 @@ void RendererProcess::SendControl(int browser_id,
   // Queued: the loop writes it before it waits again (see Run()).
   if (channel_)
     channel_->Queue(envelope);
+}
+
+void RendererProcess::SendControlWithDescriptor(int browser_id,
+                                                const std::string& name,
+                                                CefRefPtr<CefListValue> args,
+                                                int fd) {
+  ipc::Envelope envelope;
+  envelope.kind = ipc::EnvelopeKind::kControl;
+  envelope.browser_id = browser_id;
+  envelope.name = name;
+  envelope.args = args ? args : CefListValue::Create();
+  // Written at once, behind what was queued: the descriptor travels with
+  // this frame's bytes.
+  if (channel_)
+    channel_->SendWithDescriptor(envelope, fd);
 }
 
 bool RendererProcess::SendToBrowser(

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "include/cef_values.h"
+#include "ipc/shared_pixels.h"
 #include "page/frame_page.h"
 #include "page/page_painter.h"
 #include "renderer/renderer_browser.h"
@@ -29,11 +30,16 @@ class ViewPainter {
 
   // The answer to a paint request: the kViewPainted arguments.
   // `frame_interval_ms` is the browser's shortest time between paints.
+  // *descriptor gets the descriptor (still the painter's) of a new shared
+  // block to send with the answer, else -1.
   CefRefPtr<CefListValue> PaintView(RendererBrowser* browser,
                                     int width,
                                     int height,
                                     int scroll_y,
-                                    int frame_interval_ms);
+                                    int frame_interval_ms,
+                                    int* descriptor);
+  // The browser showed the frame in the shared block of the browser's view.
+  void FrameShown(RendererBrowser* browser);
   // The view of the browser was resized (before its next paint).
   void Resized(RendererBrowser* browser, int width, int height);
 
@@ -55,7 +61,8 @@ class ViewPainter {
   // when a frame interval has passed since the last paint; otherwise it
   // waits (kWaiting: the browser is to be told, and it asks in time).
   Change PaintChange(RendererBrowser* browser,
-                     CefRefPtr<CefListValue>* painted);
+                     CefRefPtr<CefListValue>* painted,
+                     int* descriptor);
 
   // The browsers whose view was painted at least once.
   std::vector<int> PaintedBrowsers() const;
@@ -72,6 +79,10 @@ class ViewPainter {
     std::chrono::steady_clock::time_point last_paint;
     // Painted into anew each time (kept: no fresh 4 MB per frame).
     std::vector<uint8_t> pixels;
+    // The block the browser reads frames from, and whether it still reads
+    // the last one (the frame then goes in the message).
+    std::unique_ptr<ipc::SharedPixels> shared;
+    bool shared_in_use = false;
   };
 
   View& ViewOf(RendererBrowser* browser);
@@ -83,7 +94,8 @@ class ViewPainter {
                                 int width,
                                 int height,
                                 int scroll_y,
-                                bool unasked);
+                                bool unasked,
+                                int* descriptor);
 
   const FramePages* pages_;
   std::map<int, View> views_;  // by browser id
