@@ -329,6 +329,16 @@ CefRefPtr<CefDictionaryValue> BrowserImpl::MouseParams(const CefMouseEvent& e) {
   return p;
 }
 
+namespace {
+
+// Frame rates outside 1-60 Hz take the nearest bound; 0 means 60 Hz.
+int64_t FrameIntervalMs(int frame_rate) {
+  const int rate = frame_rate <= 0 ? 60 : std::min(60, frame_rate);
+  return 1000 / rate;
+}
+
+}  // namespace
+
 void BrowserImpl::PaintView(PaintElementType type) {
   CefRefPtr<CefRenderHandler> handler =
       client_ ? client_->GetRenderHandler() : nullptr;
@@ -348,6 +358,9 @@ void BrowserImpl::PaintView(PaintElementType type) {
   args->SetInt(ipc::kPaintViewWidth, rect.width);
   args->SetInt(ipc::kPaintViewHeight, rect.height);
   args->SetInt(ipc::kPaintViewScrollY, scroll_y_);
+  args->SetInt(
+      ipc::kPaintViewFrameIntervalMs,
+      static_cast<int>(FrameIntervalMs(settings_.windowless_frame_rate)));
   paint_in_flight_ = SendControl(ipc::kPaintView, args);
   last_paint_request_ = std::chrono::steady_clock::now();
 }
@@ -365,12 +378,6 @@ class ClosureTask : public CefTask {
   std::function<void()> closure_;
   IMPLEMENT_REFCOUNTING(ClosureTask);
 };
-
-// Frame rates outside 1-60 Hz take the nearest bound; 0 means 60 Hz.
-int64_t FrameIntervalMs(int frame_rate) {
-  const int rate = frame_rate <= 0 ? 60 : std::min(60, frame_rate);
-  return 1000 / rate;
-}
 
 }  // namespace
 
@@ -409,25 +416,72 @@ void BrowserImpl::HandleCursorChanged(int cursor_type) {
   }
 }
 
-void BrowserImpl::HandleViewPainted(int width,
-                                    int height,
-                                    CefRefPtr<CefBinaryValue> pixels,
-                                    int scroll_y) {
-  paint_in_flight_ = false;
+void BrowserImpl::HandleViewPainted(
+    int width,
+    int height,
+    CefRefPtr<CefBinaryValue> pixels,
+    int scroll_y,
+    bool unasked,
+    bool shared,
+    std::unique_ptr<ipc::SharedPixels> new_block) {
+  if (new_block)
+    shared_pixels_ = std::move(new_block);
+  const bool block_holds_frame =
+      shared && shared_pixels_ && width > 0 && height > 0 &&
+      shared_pixels_->size() == static_cast<size_t>(width) * height * 4;
+  ShowPaintedView(width, height, pixels, scroll_y, unasked, shared);
+  // The renderer may paint into the block again. A block that cannot hold
+  // its frame (not mapped) is not released: the renderer then keeps
+  // sending frames in the message.
+  if (block_holds_frame && !closed_)
+    SendControl(ipc::kViewShown, nullptr);
+}
+
+void BrowserImpl::ShowPaintedView(int width,
+                                  int height,
+                                  CefRefPtr<CefBinaryValue> pixels,
+                                  int scroll_y,
+                                  bool unasked,
+                                  bool shared) {
+  CefRefPtr<CefRenderHandler> handler =
+      client_ ? client_->GetRenderHandler() : nullptr;
+  if (unasked) {
+    // A change the renderer painted on its own. An asked paint still on its
+    // way shows newer state; a frame of another size than the view now has
+    // is repainted. Otherwise it counts as this frame interval's paint.
+    if (paint_in_flight_)
+      return;
+    CefRect rect;
+    if (!handler || !handler->GetViewRect(this, rect) || rect.width != width ||
+        rect.height != height) {
+      HandleViewChanged();
+      return;
+    }
+    last_paint_request_ = std::chrono::steady_clock::now();
+  } else {
+    paint_in_flight_ = false;
+  }
   // The renderer keeps the offset inside the page; a wheel turned meanwhile
   // has asked for another paint already.
   if (!repaint_wanted_)
     scroll_y_ = std::max(0, scroll_y);
-  CefRefPtr<CefRenderHandler> handler =
-      client_ ? client_->GetRenderHandler() : nullptr;
-  if (handler && !hidden_ && !closed_ && pixels && width > 0 && height > 0 &&
-      pixels->GetSize() == static_cast<size_t>(width) * height * 4) {
-    std::vector<uint32> buffer(pixels->GetSize() / 4);
-    pixels->GetData(buffer.data(), pixels->GetSize(), 0);
-    CefRenderHandler::RectList dirty{CefRect(0, 0, width, height)};
-    handler->OnPaint(this, PET_VIEW, dirty, buffer.data(), width, height);
+  const bool sized = width > 0 && height > 0 &&
+                     static_cast<int64>(width) * height <= kMaxPaintPixels;
+  const size_t bytes = sized ? static_cast<size_t>(width) * height * 4 : 0;
+  const void* buffer = nullptr;
+  if (shared) {
+    if (sized && shared_pixels_ && shared_pixels_->size() == bytes)
+      buffer = shared_pixels_->data();
+  } else if (sized && pixels && pixels->GetSize() == bytes) {
+    paint_buffer_.resize(bytes / 4);
+    pixels->GetData(paint_buffer_.data(), bytes, 0);
+    buffer = paint_buffer_.data();
   }
-  if (repaint_wanted_) {
+  if (handler && !hidden_ && !closed_ && buffer) {
+    CefRenderHandler::RectList dirty{CefRect(0, 0, width, height)};
+    handler->OnPaint(this, PET_VIEW, dirty, buffer, width, height);
+  }
+  if (repaint_wanted_ && !paint_in_flight_) {
     repaint_wanted_ = false;
     PaintView(PET_VIEW);
   }

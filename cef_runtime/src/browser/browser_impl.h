@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "include/cef_client.h"
 #include "include/cef_runtime_browser.h"
 #include "ipc/envelope.h"
+#include "ipc/shared_pixels.h"
 
 namespace cef_runtime {
 
@@ -59,10 +61,17 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
                             const CefRefPtr<CefListValue>& args);
   // The renderer's answer to a paint request: hands the pixels to
   // OnPaint and asks again when the view changed meanwhile.
+  // `unasked`: the renderer painted a change on its own (at the size last
+  // asked), not in answer to PaintView. `shared`: the pixels are in the
+  // view's shared block (`new_block` from this frame on, when given)
+  // instead of `pixels`.
   void HandleViewPainted(int width,
                          int height,
                          CefRefPtr<CefBinaryValue> pixels,
-                         int scroll_y);
+                         int scroll_y,
+                         bool unasked,
+                         bool shared,
+                         std::unique_ptr<ipc::SharedPixels> new_block);
 
   // The page changed: a paint follows, at most one per frame interval
   // (CefBrowserSettings::windowless_frame_rate, 60 Hz when unset).
@@ -187,6 +196,17 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // A paint for a change of the page waits for the frame interval.
   bool change_paint_scheduled_ = false;
   std::chrono::steady_clock::time_point last_paint_request_;
+  // HandleViewPainted() but the shared block's bookkeeping.
+  void ShowPaintedView(int width,
+                       int height,
+                       CefRefPtr<CefBinaryValue> pixels,
+                       int scroll_y,
+                       bool unasked,
+                       bool shared);
+  // The pixels handed to OnPaint, kept between paints.
+  std::vector<uint32> paint_buffer_;
+  // The block the renderer paints the view into (read-only here).
+  std::unique_ptr<ipc::SharedPixels> shared_pixels_;
   // How far the main frame is scrolled down, in view pixels.
   int scroll_y_ = 0;
   bool close_started_ = false;

@@ -11,6 +11,7 @@
 #include "common/logging_setup.h"
 #include "include/base/cef_logging.h"
 #include "ipc/control_messages.h"
+#include "ipc/shared_pixels.h"
 #include "process/scheme_registrar.h"
 
 namespace cef_runtime {
@@ -374,6 +375,22 @@ void BrowserProcess::Dispatch(int process_id, const ipc::Envelope& e) {
     HandleWhitelist(process_id, e);
     return;
   }
+  // A frame that brings a new shared block takes its descriptor here,
+  // whatever becomes of the frame, so that later frames get theirs; the
+  // block is mapped only when it holds the frame it announces.
+  std::unique_ptr<ipc::SharedPixels> new_block;
+  if (e.kind == ipc::EnvelopeKind::kControl && e.name == ipc::kViewPainted &&
+      e.args && e.args->GetBool(ipc::kViewPaintedNewBlock) && host->channel()) {
+    const int descriptor = host->channel()->TakeDescriptor();
+    const int width = e.args->GetInt(ipc::kViewPaintedWidth);
+    const int height = e.args->GetInt(ipc::kViewPaintedHeight);
+    if (width > 0 && height > 0 && width <= 8192 && height <= 8192) {
+      new_block = ipc::SharedPixels::MapReadOnly(
+          descriptor, static_cast<size_t>(width) * height * 4);
+    } else if (descriptor >= 0) {
+      close(descriptor);
+    }
+  }
   // Everything else is about a browser, and a renderer may speak only for
   // the browsers it hosts.
   auto owner = browser_renderers_.find(e.browser_id);
@@ -413,7 +430,9 @@ void BrowserProcess::Dispatch(int process_id, const ipc::Envelope& e) {
         a->GetType(ipc::kViewPaintedPixels) == VTYPE_BINARY
             ? a->GetBinary(ipc::kViewPaintedPixels)
             : nullptr,
-        a->GetInt(ipc::kViewPaintedScrollY));
+        a->GetInt(ipc::kViewPaintedScrollY),
+        a->GetBool(ipc::kViewPaintedUnasked),
+        a->GetBool(ipc::kViewPaintedShared), std::move(new_block));
   } else if (e.name == ipc::kViewChanged) {
     browser->HandleViewChanged();
   } else if (e.name == ipc::kCursorChanged) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +24,9 @@ constexpr size_t kHeaderSize = 4;
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr size_t kMaxReadPerCall = 8 * 1024 * 1024;
 // Buffers that grew past this for one large frame are released once empty.
-constexpr size_t kMaxKeptBuffer = 1024 * 1024;
+// A view frame (1280x800 BGRA, 4 MB) fits, so a view painted at its frame
+// rate reuses its buffers instead of faulting in fresh pages every frame.
+constexpr size_t kMaxKeptBuffer = 8 * 1024 * 1024;
 // A peer that takes no bytes at all for this long while we have a frame to
 // write is treated as hung, and the channel is closed instead of blocking
 // forever.
@@ -38,6 +41,24 @@ bool SetBlockingCloexec(int fd) {
     return false;
   int fdfl = fcntl(fd, F_GETFD);
   return fdfl >= 0 && fcntl(fd, F_SETFD, fdfl | FD_CLOEXEC) >= 0;
+}
+
+// Descriptors received and not taken yet beyond this are closed: a peer
+// cannot make us hold an unbounded number.
+constexpr size_t kMaxHeldDescriptors = 16;
+// Descriptors taken from one received message at most.
+constexpr size_t kMaxDescriptorsPerMessage = 4;
+
+// Asks for socket buffers that hold a whole view frame (1280x800 BGRA), so
+// that a frame goes out in one write instead of a relay of small ones, each
+// waiting for the peer to be scheduled and drain the socket. The system
+// may grant less (net.core.wmem_max); that only costs speed.
+constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
+
+void WidenSocketBuffers(int fd) {
+  const int size = kSocketBufferBytes;
+  setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
 }
 
 }  // namespace
@@ -70,6 +91,7 @@ std::unique_ptr<Channel> Channel::Adopt(int fd) {
     close(fd);
     return nullptr;
   }
+  WidenSocketBuffers(fd);
   return std::unique_ptr<Channel>(new Channel(fd));
 }
 
@@ -93,6 +115,9 @@ void Channel::CloseNow() {
     close(fd_);
     fd_ = -1;
   }
+  for (int fd : received_descriptors_)
+    close(fd);
+  received_descriptors_.clear();
   read_data_.reset();
   read_capacity_ = read_begin_ = read_end_ = 0;
   std::string().swap(write_buffer_);
@@ -139,6 +164,78 @@ bool Channel::Flush() {
     write_buffer_.swap(out);
   }
   return true;
+}
+
+bool Channel::SendWithDescriptor(const Envelope& e, int fd) {
+  if (fd < 0 || !Flush())
+    return false;
+  if (!Queue(e))
+    return false;
+  // The descriptor rides on the frame's first bytes; the rest follows as
+  // usual.
+  std::string out;
+  out.swap(write_buffer_);
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  for (;;) {
+    iovec io = {&out[0], out.size()};
+    msghdr message = {};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &fd, sizeof(int));
+    const ssize_t n = sendmsg(fd_, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      const bool written = WriteAll(out.data() + n, out.size() - n);
+      if (written && out.capacity() <= kMaxKeptBuffer) {
+        out.clear();
+        write_buffer_.swap(out);
+      }
+      return written;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p = {fd_, POLLOUT, 0};
+      const int r = poll(&p, 1, kSendStallTimeoutMs);
+      if (r < 0 && errno == EINTR)
+        continue;
+      if (r > 0 && !(p.revents & (POLLERR | POLLNVAL)))
+        continue;
+    }
+    CloseNow();
+    return false;
+  }
+}
+
+int Channel::TakeDescriptor() {
+  if (received_descriptors_.empty())
+    return -1;
+  const int fd = received_descriptors_.front();
+  received_descriptors_.pop_front();
+  return fd;
+}
+
+void Channel::KeepDescriptors(msghdr* message) {
+  for (cmsghdr* header = CMSG_FIRSTHDR(message); header;
+       header = CMSG_NXTHDR(message, header)) {
+    if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS ||
+        header->cmsg_len < CMSG_LEN(0))
+      continue;
+    const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+    for (size_t i = 0; i < count; ++i) {
+      int fd;
+      std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
+      if (received_descriptors_.size() < kMaxHeldDescriptors)
+        received_descriptors_.push_back(fd);
+      else
+        close(fd);
+    }
+  }
 }
 
 bool Channel::SendRawFrame(const std::string& payload) {
@@ -232,6 +329,17 @@ void Channel::ReserveRead(size_t size) {
   read_capacity_ = capacity;
 }
 
+size_t Channel::PendingFrameRest() const {
+  const size_t available = read_end_ - read_begin_;
+  if (available < kHeaderSize)
+    return 0;
+  const uint32_t length = ReadLe32(read_data_.get() + read_begin_);
+  // An oversized length is refused by ExtractFrames(), not reserved for.
+  if (length > kMaxFrameSize || available - kHeaderSize >= length)
+    return 0;
+  return length - (available - kHeaderSize);
+}
+
 bool Channel::ReadAvailable(std::vector<Envelope>* out) {
   return Read(out, false);
 }
@@ -247,10 +355,20 @@ bool Channel::Read(std::vector<Envelope>* out, bool wait) {
   // A bounded amount per call keeps a chatty peer from starving the caller's
   // loop; poll() reports the rest as still readable.
   while (taken < kMaxReadPerCall) {
-    ReserveRead(kReadChunk);
+    ReserveRead(std::max(kReadChunk, PendingFrameRest()));
     const size_t room = read_capacity_ - read_end_;
     const int flags = wait && taken == 0 ? 0 : MSG_DONTWAIT;
-    ssize_t n = recv(fd_, read_data_.get() + read_end_, room, flags);
+    iovec io = {read_data_.get() + read_end_, room};
+    alignas(cmsghdr) char
+        control[CMSG_SPACE(sizeof(int) * kMaxDescriptorsPerMessage)];
+    msghdr message = {};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+    ssize_t n = recvmsg(fd_, &message, flags | MSG_CMSG_CLOEXEC);
+    if (n >= 0 && message.msg_controllen > 0)
+      KeepDescriptors(&message);
     if (n > 0) {
       taken += static_cast<size_t>(n);
       read_end_ += static_cast<size_t>(n);

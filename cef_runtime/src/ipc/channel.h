@@ -10,11 +10,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ipc/envelope.h"
+
+struct msghdr;
 
 namespace cef_runtime {
 namespace ipc {
@@ -42,6 +45,16 @@ class Channel {
   // channel closed when the peer is gone or takes nothing for a minute;
   // false at once when already closed.
   bool Send(const Envelope& e);
+
+  // As Send(), with the descriptor `fd` (still the caller's) passed along
+  // with the frame; the receiver takes it with TakeDescriptor() when it
+  // handles that frame.
+  bool SendWithDescriptor(const Envelope& e, int fd);
+  // The oldest descriptor received and not taken yet (the caller owns it),
+  // -1 when there is none. Descriptors arrive with the frames that carry
+  // them, so a receiver that takes one for each frame saying it has one
+  // keeps them matched.
+  int TakeDescriptor();
 
   // Appends one frame to the outgoing buffer without writing it; it leaves
   // with the next Flush() or Send(), or at once when the buffer has grown
@@ -82,10 +95,16 @@ class Channel {
   // Closes the socket and drops both buffers.
   void CloseNow();
   bool WriteAll(const char* data, size_t size);
+  // Keeps the descriptors of a received control message (closing what is
+  // beyond the limit).
+  void KeepDescriptors(msghdr* message);
   // Reads and decodes; `wait`: the first recv() blocks.
   bool Read(std::vector<Envelope>* out, bool wait);
   // Makes room for at least `size` more bytes behind read_end_.
   void ReserveRead(size_t size);
+  // The bytes still missing of a frame whose header has arrived (0 when
+  // none), so that a large frame is read into room made once.
+  size_t PendingFrameRest() const;
   // Decodes the complete frames buffered so far. Returns false on a
   // malformed frame.
   bool ExtractFrames(std::vector<Envelope>* out);
@@ -98,6 +117,8 @@ class Channel {
   size_t read_end_ = 0;
   // Frames queued and not yet written.
   std::string write_buffer_;
+  // Descriptors received and not taken yet, oldest first.
+  std::deque<int> received_descriptors_;
 };
 
 }  // namespace ipc

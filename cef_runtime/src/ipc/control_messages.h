@@ -102,12 +102,20 @@ constexpr char kInputKeyImeSelectionTo[] = "selection_to";            // INT
 constexpr char kInputKeyImeRelativeCursor[] = "relative_cursor_pos";  // INT
 constexpr char kInputKeyImeKeepSelection[] = "keep_selection";        // BOOL
 
-// (browser_id) [0] INT width, [1] INT height, [2] INT scroll y: paint the
-// main frame at the view size; the renderer answers with kViewPainted.
+// (browser_id) [0] INT width, [1] INT height, [2] INT scroll y, [3] INT
+// the browser's frame interval in ms: paint the main frame at the view
+// size; the renderer answers with kViewPainted. Until the next request the
+// renderer may paint a change at that size on its own, no more often than
+// the frame interval.
 constexpr char kPaintView[] = "rt.paint_view";
 constexpr int kPaintViewWidth = 0;
 constexpr int kPaintViewHeight = 1;
 constexpr int kPaintViewScrollY = 2;
+constexpr int kPaintViewFrameIntervalMs = 3;
+
+// (browser_id) no arguments: the frame painted into the view's shared
+// block was shown; the renderer may paint into the block again.
+constexpr char kViewShown[] = "rt.view_shown";
 
 // No arguments; the renderer answers with kWhitelist.
 constexpr char kQueryWhitelist[] = "rt.query_whitelist";
@@ -161,6 +169,16 @@ constexpr int kViewPaintedHeight = 1;
 constexpr int kViewPaintedPixels = 2;
 // [3] INT the scroll offset painted (the one asked, kept inside the page).
 constexpr int kViewPaintedScrollY = 3;
+// [4] BOOL painted on the renderer's own after a change, not the answer to
+// a kPaintView.
+constexpr int kViewPaintedUnasked = 4;
+// [5] BOOL the pixels are in the view's shared block instead of [2]; the
+// browser answers with kViewShown once it no longer reads them (until then
+// the renderer sends further frames in [2]).
+constexpr int kViewPaintedShared = 5;
+// [6] BOOL the message carries the descriptor of a new shared block, which
+// replaces the view's block from this frame on.
+constexpr int kViewPaintedNewBlock = 6;
 
 // (browser_id) no arguments: the main frame's document, style, focus or
 // selection changed since the last paint; the browser asks for a paint

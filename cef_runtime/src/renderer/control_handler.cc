@@ -71,6 +71,8 @@ void ControlHandler::Handle(const ipc::Envelope& envelope) {
     HandleInput(browser, args);
   } else if (name == ipc::kPaintView) {
     PaintView(browser, args);
+  } else if (name == ipc::kViewShown) {
+    view_painter_->FrameShown(browser);
   } else {
     LOG(WARNING) << "unknown control message \"" << name << "\"";
   }
@@ -105,11 +107,18 @@ void ControlHandler::CloseBrowser(RendererBrowser* browser) {
 
 void ControlHandler::PaintView(RendererBrowser* browser,
                                CefRefPtr<CefListValue> args) {
-  delegate_->SendControl(
-      browser->GetIdentifier(), ipc::kViewPainted,
-      view_painter_->PaintView(browser, args->GetInt(ipc::kPaintViewWidth),
-                               args->GetInt(ipc::kPaintViewHeight),
-                               args->GetInt(ipc::kPaintViewScrollY)));
+  int descriptor = -1;
+  CefRefPtr<CefListValue> painted = view_painter_->PaintView(
+      browser, args->GetInt(ipc::kPaintViewWidth),
+      args->GetInt(ipc::kPaintViewHeight), args->GetInt(ipc::kPaintViewScrollY),
+      args->GetInt(ipc::kPaintViewFrameIntervalMs), &descriptor);
+  if (descriptor >= 0) {
+    delegate_->SendControlWithDescriptor(
+        browser->GetIdentifier(), ipc::kViewPainted, painted, descriptor);
+  } else {
+    delegate_->SendControl(browser->GetIdentifier(), ipc::kViewPainted,
+                           painted);
+  }
 }
 
 void ControlHandler::ExecuteJavaScript(RendererBrowser* browser,

@@ -29,6 +29,11 @@ class ControlHandler {
     virtual void SendControl(int browser_id,
                              const std::string& name,
                              CefRefPtr<CefListValue> args) = 0;
+    // As SendControl(), with the descriptor `fd` (still the caller's).
+    virtual void SendControlWithDescriptor(int browser_id,
+                                           const std::string& name,
+                                           CefRefPtr<CefListValue> args,
+                                           int fd) = 0;
     // Drops what the renderer keeps for `frame` (page, timers, focus).
     virtual void ForgetFrame(RendererFrame* frame) = 0;
   };

@@ -155,10 +155,27 @@ void RendererProcess::CheckViews() {
   // One check per frame interval at most (60 Hz); the browser paints no
   // more often than its own frame rate.
   next_view_check_ = now + std::chrono::milliseconds(16);
+  // A change is painted and sent at once when the browser's frame interval
+  // allows, which saves the browser asking for it.
   for (int id : view_painter_.PaintedBrowsers()) {
     RendererBrowser* browser = host_.FindBrowser(id);
-    if (browser && view_painter_.ViewChanged(browser))
-      SendControl(id, ipc::kViewChanged, nullptr);
+    if (!browser)
+      continue;
+    CefRefPtr<CefListValue> painted;
+    int descriptor = -1;
+    switch (view_painter_.PaintChange(browser, &painted, &descriptor)) {
+      case ViewPainter::Change::kPainted:
+        if (descriptor >= 0)
+          SendControlWithDescriptor(id, ipc::kViewPainted, painted, descriptor);
+        else
+          SendControl(id, ipc::kViewPainted, painted);
+        break;
+      case ViewPainter::Change::kWaiting:
+        SendControl(id, ipc::kViewChanged, nullptr);
+        break;
+      case ViewPainter::Change::kNone:
+        break;
+    }
   }
 }
 
@@ -211,6 +228,21 @@ void RendererProcess::SendControl(int browser_id,
   // Queued: the loop writes it before it waits again (see Run()).
   if (channel_)
     channel_->Queue(envelope);
+}
+
+void RendererProcess::SendControlWithDescriptor(int browser_id,
+                                                const std::string& name,
+                                                CefRefPtr<CefListValue> args,
+                                                int fd) {
+  ipc::Envelope envelope;
+  envelope.kind = ipc::EnvelopeKind::kControl;
+  envelope.browser_id = browser_id;
+  envelope.name = name;
+  envelope.args = args ? args : CefListValue::Create();
+  // Written at once, behind what was queued: the descriptor travels with
+  // this frame's bytes.
+  if (channel_)
+    channel_->SendWithDescriptor(envelope, fd);
 }
 
 bool RendererProcess::SendToBrowser(

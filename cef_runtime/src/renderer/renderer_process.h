@@ -88,6 +88,10 @@ class RendererProcess : public RendererHost::Delegate,
   void SendControl(int browser_id,
                    const std::string& name,
                    CefRefPtr<CefListValue> args) override;
+  void SendControlWithDescriptor(int browser_id,
+                                 const std::string& name,
+                                 CefRefPtr<CefListValue> args,
+                                 int fd) override;
   void ForgetFrame(RendererFrame* frame) override;
   void ForgetFocus(RendererBrowser* browser) override;
   void RequestExit(int status) override;

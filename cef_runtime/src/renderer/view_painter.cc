@@ -1,5 +1,7 @@
 #include "renderer/view_painter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "include/cef_v8.h"
@@ -29,22 +31,62 @@ bool ViewPainter::UpdateMarkup(RendererBrowser* browser, View* view) {
 CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,
                                                int width,
                                                int height,
-                                               int scroll_y) {
+                                               int scroll_y,
+                                               int frame_interval_ms,
+                                               int* descriptor) {
   View& view = ViewOf(browser);
+  view.frame_interval_ms = std::max(0, frame_interval_ms);
   UpdateMarkup(browser, &view);
-  std::vector<uint8_t> pixels;
-  view.painter->Paint(width, height, scroll_y, &pixels);
+  return Paint(&view, width, height, scroll_y, false, descriptor);
+}
+
+void ViewPainter::FrameShown(RendererBrowser* browser) {
+  auto found = views_.find(browser->GetIdentifier());
+  if (found != views_.end())
+    found->second.shared_in_use = false;
+}
+
+CefRefPtr<CefListValue> ViewPainter::Paint(View* view,
+                                           int width,
+                                           int height,
+                                           int scroll_y,
+                                           bool unasked,
+                                           int* descriptor) {
+  *descriptor = -1;
+  std::vector<uint8_t>& pixels = view->pixels;
+  view->painter->Paint(width, height, scroll_y, &pixels);
   if (!pixels.empty()) {
-    view.width = width;
-    view.height = height;
-    view.painted = true;
+    view->width = width;
+    view->height = height;
+    view->painted = true;
   }
+  view->last_paint = std::chrono::steady_clock::now();
   CefRefPtr<CefListValue> answer = CefListValue::Create();
   answer->SetInt(ipc::kViewPaintedWidth, pixels.empty() ? 0 : width);
   answer->SetInt(ipc::kViewPaintedHeight, pixels.empty() ? 0 : height);
-  answer->SetBinary(ipc::kViewPaintedPixels,
-                    CefBinaryValue::Create(pixels.data(), pixels.size()));
-  answer->SetInt(ipc::kViewPaintedScrollY, view.painter->last_scroll_y());
+  // The pixels go through the shared block when the browser is done with
+  // the last frame in it, else in the message.
+  bool shared = false;
+  if (!pixels.empty() && !view->shared_in_use) {
+    if (!view->shared || view->shared->size() != pixels.size()) {
+      view->shared = ipc::SharedPixels::Create(pixels.size());
+      if (view->shared)
+        *descriptor = view->shared->fd();
+    }
+    if (view->shared) {
+      std::memcpy(view->shared->data(), pixels.data(), pixels.size());
+      view->shared_in_use = shared = true;
+    }
+  }
+  if (shared) {
+    answer->SetBool(ipc::kViewPaintedShared, true);
+    answer->SetBool(ipc::kViewPaintedNewBlock, *descriptor >= 0);
+  } else {
+    answer->SetBinary(ipc::kViewPaintedPixels,
+                      CefBinaryValue::Create(pixels.data(), pixels.size()));
+  }
+  answer->SetInt(ipc::kViewPaintedScrollY, view->painter->last_scroll_y());
+  answer->SetBool(ipc::kViewPaintedUnasked, unasked);
   return answer;
 }
 
@@ -89,11 +131,24 @@ std::string ViewPainter::ElementCursor(RendererBrowser* browser, int index) {
   return ViewOf(browser).painter->ElementCursor(index);
 }
 
-bool ViewPainter::ViewChanged(RendererBrowser* browser) {
+ViewPainter::Change ViewPainter::PaintChange(RendererBrowser* browser,
+                                             CefRefPtr<CefListValue>* painted,
+                                             int* descriptor) {
   auto found = views_.find(browser->GetIdentifier());
   if (found == views_.end() || !found->second.painted)
-    return false;
-  return UpdateMarkup(browser, &found->second);
+    return Change::kNone;
+  View& view = found->second;
+  if (!UpdateMarkup(browser, &view))
+    return Change::kNone;
+  const auto due =
+      view.last_paint + std::chrono::milliseconds(view.frame_interval_ms);
+  if (std::chrono::steady_clock::now() < due)
+    return Change::kWaiting;
+  // The markup is the live one already: painted without a second
+  // serialisation.
+  *painted = Paint(&view, view.width, view.height,
+                   view.painter->last_scroll_y(), true, descriptor);
+  return Change::kPainted;
 }
 
 }  // namespace cef_runtime

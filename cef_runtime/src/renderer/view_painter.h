@@ -1,17 +1,20 @@
 // Paints the main frame of a renderer's browsers when the browser process
-// asks (after a load, a change, a resize or an invalidation) and sends the
-// pixels back. Each browser keeps its layout tree between paints; input
-// and layout queries use that same layout (the element under a point, an
-// element's box), brought up to date with the live document first.
+// asks (after a load, a resize or an invalidation), or on its own when the
+// page changed and a frame interval has passed since the last paint, and
+// gives the pixels to send back. Each browser keeps its layout tree between
+// paints; input and layout queries use that same layout (the element under a
+// point, an element's box), brought up to date with the live document first.
 #ifndef CEF_RUNTIME_SRC_RENDERER_VIEW_PAINTER_H_
 #define CEF_RUNTIME_SRC_RENDERER_VIEW_PAINTER_H_
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "include/cef_values.h"
+#include "ipc/shared_pixels.h"
 #include "page/frame_page.h"
 #include "page/page_painter.h"
 #include "renderer/renderer_browser.h"
@@ -26,10 +29,17 @@ class ViewPainter {
   ViewPainter& operator=(const ViewPainter&) = delete;
 
   // The answer to a paint request: the kViewPainted arguments.
+  // `frame_interval_ms` is the browser's shortest time between paints.
+  // *descriptor gets the descriptor (still the painter's) of a new shared
+  // block to send with the answer, else -1.
   CefRefPtr<CefListValue> PaintView(RendererBrowser* browser,
                                     int width,
                                     int height,
-                                    int scroll_y);
+                                    int scroll_y,
+                                    int frame_interval_ms,
+                                    int* descriptor);
+  // The browser showed the frame in the shared block of the browser's view.
+  void FrameShown(RendererBrowser* browser);
   // The view of the browser was resized (before its next paint).
   void Resized(RendererBrowser* browser, int width, int height);
 
@@ -44,10 +54,15 @@ class ViewPainter {
   // The CSS cursor of the element of that index in the last layout.
   std::string ElementCursor(RendererBrowser* browser, int index);
 
-  // Whether the live document of a browser painted before now differs
-  // from what was painted last (it is then laid out anew on the next
-  // paint).
-  bool ViewChanged(RendererBrowser* browser);
+  enum class Change { kNone, kWaiting, kPainted };
+  // Compares the live document of a browser painted before with what was
+  // painted last. A change is painted at once at the size last asked
+  // (kPainted, *painted gets the kViewPainted arguments, marked unasked)
+  // when a frame interval has passed since the last paint; otherwise it
+  // waits (kWaiting: the browser is to be told, and it asks in time).
+  Change PaintChange(RendererBrowser* browser,
+                     CefRefPtr<CefListValue>* painted,
+                     int* descriptor);
 
   // The browsers whose view was painted at least once.
   std::vector<int> PaintedBrowsers() const;
@@ -60,12 +75,27 @@ class ViewPainter {
     int width = 1280;
     int height = 800;
     bool painted = false;
+    int frame_interval_ms = 16;
+    std::chrono::steady_clock::time_point last_paint;
+    // Painted into anew each time (kept: no fresh 4 MB per frame).
+    std::vector<uint8_t> pixels;
+    // The block the browser reads frames from, and whether it still reads
+    // the last one (the frame then goes in the message).
+    std::unique_ptr<ipc::SharedPixels> shared;
+    bool shared_in_use = false;
   };
 
   View& ViewOf(RendererBrowser* browser);
   // Hands the main frame's live markup to the view's painter; true when it
   // differs from what the painter had.
   bool UpdateMarkup(RendererBrowser* browser, View* view);
+  // Paints the markup the view's painter has; the kViewPainted arguments.
+  CefRefPtr<CefListValue> Paint(View* view,
+                                int width,
+                                int height,
+                                int scroll_y,
+                                bool unasked,
+                                int* descriptor);
 
   const FramePages* pages_;
   std::map<int, View> views_;  // by browser id
