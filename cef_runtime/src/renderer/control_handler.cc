@@ -5,20 +5,9 @@
 #include "common/origin_whitelist_table.h"
 #include "include/base/cef_logging.h"
 #include "ipc/control_messages.h"
+#include "renderer/input_params.h"
 
 namespace cef_runtime {
-
-namespace {
-
-int InputInt(CefRefPtr<CefDictionaryValue> params, const char* key) {
-  return params && params->HasKey(key) ? params->GetInt(key) : 0;
-}
-
-bool InputBool(CefRefPtr<CefDictionaryValue> params, const char* key) {
-  return params && params->HasKey(key) && params->GetBool(key);
-}
-
-}  // namespace
 
 void ControlHandler::Handle(const ipc::Envelope& envelope) {
   const std::string& name = envelope.name;

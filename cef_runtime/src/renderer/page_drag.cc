@@ -2,22 +2,11 @@
 
 #include "include/internal/cef_types.h"
 #include "ipc/control_messages.h"
+#include "renderer/input_params.h"
 #include "renderer/main_page_call.h"
 
 namespace cef_runtime {
 namespace {
-
-int IntParam(CefRefPtr<CefDictionaryValue> params, const char* key) {
-  return params && params->HasKey(key) && params->GetType(key) == VTYPE_INT
-             ? params->GetInt(key)
-             : 0;
-}
-
-std::string StringParam(CefRefPtr<CefDictionaryValue> params, const char* key) {
-  return params && params->HasKey(key) && params->GetType(key) == VTYPE_STRING
-             ? params->GetString(key).ToString()
-             : std::string();
-}
 
 // What a drag into the view carries, as the page's drag code takes it:
 // {text, html, url, files: [names]}.
@@ -31,7 +20,7 @@ CefRefPtr<CefV8Value> MakeDragData(CefRefPtr<CefDictionaryValue> params) {
                 {"url", ipc::kInputKeyDragUrl}};
   for (const auto& text : kTexts) {
     data->SetValue(text.name,
-                   CefV8Value::CreateString(StringParam(params, text.key)),
+                   CefV8Value::CreateString(InputString(params, text.key)),
                    V8_PROPERTY_ATTRIBUTE_NONE);
   }
   CefRefPtr<CefListValue> names =
@@ -54,8 +43,8 @@ CefRefPtr<CefV8Value> MakeDragData(CefRefPtr<CefDictionaryValue> params) {
 int PageDrag::CallTarget(RendererBrowser* browser,
                          const char* kind,
                          CefRefPtr<CefDictionaryValue> params) {
-  const int x = IntParam(params, ipc::kInputKeyX);
-  const int y = IntParam(params, ipc::kInputKeyY);
+  const int x = InputInt(params, ipc::kInputKeyX);
+  const int y = InputInt(params, ipc::kInputKeyY);
   const bool entering = std::string(kind) == "enter";
   // A leave has no point: it concerns the element the drag was over.
   const int index = params && params->HasKey(ipc::kInputKeyX)
@@ -69,9 +58,9 @@ int PageDrag::CallTarget(RendererBrowser* browser,
             CefV8Value::CreateString(kind),
             CefV8Value::CreateInt(index),
             MakePagePoint(x, y),
-            MakePageModifiers(IntParam(params, ipc::kInputKeyModifiers)),
+            MakePageModifiers(InputInt(params, ipc::kInputKeyModifiers)),
             entering ? MakeDragData(params) : CefV8Value::CreateNull(),
-            CefV8Value::CreateInt(IntParam(params, ipc::kInputKeyOperation))};
+            CefV8Value::CreateInt(InputInt(params, ipc::kInputKeyOperation))};
       },
       [&](CefRefPtr<CefV8Value> result) { operation = PageNumber(result); });
   return operation;
@@ -104,14 +93,14 @@ void PageDrag::Drop(RendererBrowser* browser,
 
 bool PageDrag::MouseMove(RendererBrowser* browser,
                          CefRefPtr<CefDictionaryValue> params) {
-  const int modifiers = IntParam(params, ipc::kInputKeyModifiers);
+  const int modifiers = InputInt(params, ipc::kInputKeyModifiers);
   // Only a move with the left button down can start a drag.
   if (!(modifiers & EVENTFLAG_LEFT_MOUSE_BUTTON) ||
       (params && params->HasKey(ipc::kInputKeyMouseLeave) &&
        params->GetBool(ipc::kInputKeyMouseLeave)))
     return false;
-  const int x = IntParam(params, ipc::kInputKeyX);
-  const int y = IntParam(params, ipc::kInputKeyY);
+  const int x = InputInt(params, ipc::kInputKeyX);
+  const int y = InputInt(params, ipc::kInputKeyY);
   CefRefPtr<CefListValue> start;
   CallMainFramePage(
       *pages_, browser, "dragMove",
@@ -142,11 +131,11 @@ bool PageDrag::MouseMove(RendererBrowser* browser,
 
 void PageDrag::SourceEnded(RendererBrowser* browser,
                            CefRefPtr<CefDictionaryValue> params) {
-  const int x = IntParam(params, ipc::kInputKeyX);
-  const int y = IntParam(params, ipc::kInputKeyY);
+  const int x = InputInt(params, ipc::kInputKeyX);
+  const int y = InputInt(params, ipc::kInputKeyY);
   CallMainFramePage(
       *pages_, browser, "dragSourceEnded", [&]() -> CefV8ValueList {
-        return {MakePagePoint(x, y), CefV8Value::CreateInt(IntParam(
+        return {MakePagePoint(x, y), CefV8Value::CreateInt(InputInt(
                                          params, ipc::kInputKeyOperation))};
       });
 }

@@ -1,26 +1,20 @@
 #include "renderer/page_ime.h"
 
 #include "ipc/control_messages.h"
+#include "renderer/input_params.h"
 #include "renderer/main_page_call.h"
 
 namespace cef_runtime {
 namespace {
-
-int IntParam(CefRefPtr<CefDictionaryValue> params,
-             const char* key,
-             int otherwise) {
-  return params && params->GetType(key) == VTYPE_INT ? params->GetInt(key)
-                                                     : otherwise;
-}
 
 // A range {from, to} for the page; a missing one has a negative start.
 CefRefPtr<CefV8Value> MakeRange(CefRefPtr<CefDictionaryValue> params,
                                 const char* from_key,
                                 const char* to_key) {
   CefRefPtr<CefV8Value> range = CefV8Value::CreateObject(nullptr, nullptr);
-  range->SetValue("from", CefV8Value::CreateInt(IntParam(params, from_key, -1)),
+  range->SetValue("from", CefV8Value::CreateInt(InputInt(params, from_key, -1)),
                   V8_PROPERTY_ATTRIBUTE_NONE);
-  range->SetValue("to", CefV8Value::CreateInt(IntParam(params, to_key, -1)),
+  range->SetValue("to", CefV8Value::CreateInt(InputInt(params, to_key, -1)),
                   V8_PROPERTY_ATTRIBUTE_NONE);
   return range;
 }
@@ -79,7 +73,7 @@ void PageIme::Handle(RendererBrowser* browser,
             MakeRange(params, ipc::kInputKeyImeSelectionFrom,
                       ipc::kInputKeyImeSelectionTo),
             CefV8Value::CreateInt(
-                IntParam(params, ipc::kInputKeyImeRelativeCursor, 0)),
+                InputInt(params, ipc::kInputKeyImeRelativeCursor, 0)),
             CefV8Value::CreateBool(
                 params &&
                 params->GetType(ipc::kInputKeyImeKeepSelection) == VTYPE_BOOL &&

@@ -7,7 +7,6 @@
 #ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_INPUT_H_
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_INPUT_H_
 
-#include <functional>
 #include <map>
 #include <string>
 
@@ -46,15 +45,21 @@ class PageInput {
   void ForgetBrowser(int browser_id) { cursors_.erase(browser_id); }
 
  private:
-  // Calls `function` of the main frame's page with the arguments
-  // `make_arguments` makes in its context; null when there is no page.
-  CefRefPtr<CefV8Value> CallMainPage(
-      RendererBrowser* browser,
-      const char* function,
-      const std::function<CefV8ValueList()>& make_arguments);
+  // Calls the page's "pointer" with a pointer event of |kind| over element
+  // |index|; true when the page answered, with the cursor it asks for
+  // ("hand", "text" or "") in |cursor|.
+  bool CallPointer(RendererBrowser* browser,
+                   const char* kind,
+                   int index,
+                   int x,
+                   int y,
+                   int button,
+                   int clicks,
+                   int modifiers,
+                   std::string* cursor);
   void ReportCursor(RendererBrowser* browser,
                     int index,
-                    CefRefPtr<CefV8Value> page_cursor);
+                    const std::string& page_cursor);
 
   const FramePages* pages_;
   ViewPainter* painter_;
