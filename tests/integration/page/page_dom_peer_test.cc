@@ -26,7 +26,7 @@ bool Contains(const std::vector<std::string>& items, const std::string& item) {
 
 TEST(PageDomPeerTest, EveryDomCheckOfThePagePasses) {
   const PeerRun run = RunPeer(
-      {"--jsonl", "--exit-after-load", "400", "--url", Page("dom.html")});
+      {"--jsonl", "--timeout", "60", "--url", Page("dom.html")});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   const std::vector<std::string> console = run.ConsoleMessages();
   const char* const kChecks[] = {"parse",
