@@ -17,7 +17,7 @@ using qor_test::PeerRun;
 
 PeerRun RunPage(const std::string& page,
                 const std::vector<std::string>& input) {
-  std::vector<std::string> args = {"--jsonl", "--exit-after-load", "800"};
+  std::vector<std::string> args = {"--jsonl", "--exit-after-load", "1500"};
   args.insert(args.end(), input.begin(), input.end());
   args.push_back("--url");
   args.push_back(qor_test::SourcePath("tests/integration/input/pages/" + page));

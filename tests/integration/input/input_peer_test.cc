@@ -22,11 +22,12 @@ std::string Page(const std::string& name) {
   return qor_test::SourcePath("tests/integration/input/pages/" + name);
 }
 
-// Runs `page` with the input options and exits 600 ms after the load.
+// Runs `page` with the input options and exits 1.5 s after the load: time
+// for the renderer to handle every input even on a busy machine.
 PeerRun RunWithInput(const std::string& page,
                      const std::vector<std::string>& input,
                      const std::string& screenshot = "") {
-  std::vector<std::string> args = {"--jsonl", "--exit-after-load", "600"};
+  std::vector<std::string> args = {"--jsonl", "--exit-after-load", "1500"};
   if (!screenshot.empty()) {
     args.push_back("--screenshot");
     args.push_back(screenshot);
