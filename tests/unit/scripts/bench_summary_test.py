@@ -77,6 +77,17 @@ class BenchSummaryTest(unittest.TestCase):
         self.assertIsNotNone(row, out)
         self.assertEqual(row[-1], "1.50")
 
+    def test_run_settings_do_not_take_part_in_the_pairing(self):
+        status, out, _ = run_summary(
+            [{"benchmark": "BM_Table", "baseline": "BM_TableNode"}],
+            {"prog": [entry("BM_Table/iterations:30", 24, "ms"),
+                      entry("BM_TableNode/iterations:30/manual_time", 16,
+                            "ms")]})
+        self.assertEqual(status, 0)
+        row = row_of(out, "BM_Table")
+        self.assertIsNotNone(row, out)
+        self.assertEqual(row[-1], "1.50")
+
     def test_baselines_pair_only_within_one_program(self):
         status, out, _ = run_summary(
             [{"benchmark": "BM_A", "baseline": "BM_Base"}],
