@@ -77,9 +77,11 @@ const char kBundleRun[] = R"JS((function(factory, setWeakEntriesAside) {
   return [exports, putBack];
 }))JS";
 
-std::string ExceptionText(v8::Isolate* isolate,
-                          v8::Local<v8::Context> context,
-                          const v8::TryCatch& try_catch) {
+}  // namespace
+
+std::string PageScriptExceptionText(v8::Isolate* isolate,
+                                    v8::Local<v8::Context> context,
+                                    const v8::TryCatch& try_catch) {
   if (!try_catch.HasCaught())
     return "the page script did not run";
   v8::String::Utf8Value text(isolate, try_catch.Exception());
@@ -91,8 +93,6 @@ std::string ExceptionText(v8::Isolate* isolate,
   }
   return message;
 }
-
-}  // namespace
 
 v8::MaybeLocal<v8::UnboundScript> CompilePageBundle(v8::Isolate* isolate,
                                                     std::string* error) {
@@ -106,7 +106,8 @@ v8::MaybeLocal<v8::UnboundScript> CompilePageBundle(v8::Isolate* isolate,
   v8::Local<v8::UnboundScript> script;
   if (!v8::ScriptCompiler::CompileUnboundScript(isolate, &source)
            .ToLocal(&script)) {
-    *error = ExceptionText(isolate, isolate->GetCurrentContext(), try_catch);
+    *error = PageScriptExceptionText(isolate, isolate->GetCurrentContext(),
+                                     try_catch);
     return {};
   }
   return script;
@@ -132,7 +133,7 @@ v8::MaybeLocal<v8::Object> EvaluatePageBundle(
                            v8::String::NewFromUtf8Literal(isolate, kBundleRun))
            .ToLocal(&runner) ||
       !runner->Run(context).ToLocal(&run) || !run->IsFunction()) {
-    *error = ExceptionText(isolate, context, try_catch);
+    *error = PageScriptExceptionText(isolate, context, try_catch);
     return {};
   }
   arguments[0] = factory;
@@ -145,7 +146,7 @@ v8::MaybeLocal<v8::Object> EvaluatePageBundle(
       !exports->IsObject() ||
       !result.As<v8::Array>()->Get(context, 1).ToLocal(&put_back) ||
       !put_back->IsFunction()) {
-    *error = ExceptionText(isolate, context, try_catch);
+    *error = PageScriptExceptionText(isolate, context, try_catch);
     return {};
   }
   if (put_back_weak_entries)

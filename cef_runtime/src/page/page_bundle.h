@@ -35,6 +35,12 @@ v8::MaybeLocal<v8::Object> EvaluatePageBundle(
     std::string* error,
     v8::Local<v8::Function>* put_back_weak_entries = nullptr);
 
+// What `try_catch` caught while page script ran in `context`, with its line,
+// for an error message.
+std::string PageScriptExceptionText(v8::Isolate* isolate,
+                                    v8::Local<v8::Context> context,
+                                    const v8::TryCatch& try_catch);
+
 // Compiles kPageScriptSource; empty with `error` set on failure.
 v8::MaybeLocal<v8::UnboundScript> CompilePageBundle(v8::Isolate* isolate,
                                                     std::string* error);

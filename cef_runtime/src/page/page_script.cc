@@ -39,21 +39,6 @@ v8::MaybeLocal<v8::Object> PageExports(v8::Isolate* isolate,
   return EvaluatePageBundle(isolate, context, compiled.Get(isolate), error);
 }
 
-std::string ExceptionText(v8::Isolate* isolate,
-                          v8::Local<v8::Context> context,
-                          const v8::TryCatch& try_catch) {
-  if (!try_catch.HasCaught())
-    return "the page script did not run";
-  v8::String::Utf8Value text(isolate, try_catch.Exception());
-  std::string message = *text ? *text : "an exception";
-  v8::Local<v8::Message> where = try_catch.Message();
-  if (!where.IsEmpty()) {
-    message += " (line " +
-               std::to_string(where->GetLineNumber(context).FromMaybe(0)) + ")";
-  }
-  return message;
-}
-
 }  // namespace
 
 bool PageScriptCompiled() {
@@ -82,7 +67,7 @@ CefRefPtr<CefV8Value> InstallPageScript(ContextState* state,
   if (!exports->Get(context, ToV8String(isolate, "installPageGlobals"))
            .ToLocal(&install) ||
       !install->IsFunction()) {
-    *error = ExceptionText(isolate, context, try_catch);
+    *error = PageScriptExceptionText(isolate, context, try_catch);
     return nullptr;
   }
 
@@ -110,7 +95,7 @@ CefRefPtr<CefV8Value> InstallPageScript(ContextState* state,
            ->Call(context, context->Global(), 2, arguments)
            .ToLocal(&page) ||
       !page->IsObject()) {
-    *error = ExceptionText(isolate, context, try_catch);
+    *error = PageScriptExceptionText(isolate, context, try_catch);
     return nullptr;
   }
   return V8ValueImpl::Wrap(isolate, state, page);
