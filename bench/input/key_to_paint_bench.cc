@@ -126,8 +126,12 @@ void ReportMedian(benchmark::State& state, std::vector<double>* ms) {
   state.counters["median_ms"] = (*ms)[ms->size() / 2];
 }
 
-// Baseline: Invalidate until the OnPaint it asks for.
-void BM_InvalidateToPaint(benchmark::State& state) {
+// Times |send| (on the sample page with its field focused) until the next
+// OnPaint, as the iteration's manual time; |failure| when no paint comes.
+void TimeUntilPaint(
+    benchmark::State& state,
+    const char* failure,
+    const std::function<void(CefRefPtr<CefBrowserHost>)>& send) {
   Session session;
   if (!Open(&session)) {
     state.SkipWithError("the sample page did not load and paint");
@@ -139,9 +143,9 @@ void BM_InvalidateToPaint(benchmark::State& state) {
     Idle(20);
     const int before = session.client->paints;
     const auto start = Clock::now();
-    session.browser->GetHost()->Invalidate(PET_VIEW);
+    send(session.browser->GetHost());
     if (!PumpUntil([&] { return session.client->paints > before; })) {
-      state.SkipWithError("no paint");
+      state.SkipWithError(failure);
       break;
     }
     const double elapsed =
@@ -152,6 +156,13 @@ void BM_InvalidateToPaint(benchmark::State& state) {
   ReportMedian(state, &ms);
   Close(&session);
 }
+
+// Baseline: Invalidate until the OnPaint it asks for.
+void BM_InvalidateToPaint(benchmark::State& state) {
+  TimeUntilPaint(state, "no paint", [](CefRefPtr<CefBrowserHost> host) {
+    host->Invalidate(PET_VIEW);
+  });
+}
 BENCHMARK(BM_InvalidateToPaint)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
@@ -159,36 +170,17 @@ BENCHMARK(BM_InvalidateToPaint)
 
 // A character typed into the focused field until the paint that shows it.
 void BM_KeyPressToPaint(benchmark::State& state) {
-  Session session;
-  if (!Open(&session)) {
-    state.SkipWithError("the sample page did not load and paint");
-    Close(&session);
-    return;
-  }
-  std::vector<double> ms;
-  for (auto _ : state) {
-    Idle(20);
-    const int before = session.client->paints;
-    const auto start = Clock::now();
-    CefKeyEvent key;
-    key.windows_key_code = 'A';
-    key.character = key.unmodified_character = 'a';
-    for (cef_key_event_type_t type :
-         {KEYEVENT_RAWKEYDOWN, KEYEVENT_CHAR, KEYEVENT_KEYUP}) {
-      key.type = type;
-      session.browser->GetHost()->SendKeyEvent(key);
-    }
-    if (!PumpUntil([&] { return session.client->paints > before; })) {
-      state.SkipWithError("the typed character was not painted");
-      break;
-    }
-    const double elapsed =
-        std::chrono::duration<double>(Clock::now() - start).count();
-    state.SetIterationTime(elapsed);
-    ms.push_back(elapsed * 1000);
-  }
-  ReportMedian(state, &ms);
-  Close(&session);
+  TimeUntilPaint(state, "the typed character was not painted",
+                 [](CefRefPtr<CefBrowserHost> host) {
+                   CefKeyEvent key;
+                   key.windows_key_code = 'A';
+                   key.character = key.unmodified_character = 'a';
+                   for (cef_key_event_type_t type :
+                        {KEYEVENT_RAWKEYDOWN, KEYEVENT_CHAR, KEYEVENT_KEYUP}) {
+                     key.type = type;
+                     host->SendKeyEvent(key);
+                   }
+                 });
 }
 BENCHMARK(BM_KeyPressToPaint)
     ->UseManualTime()
