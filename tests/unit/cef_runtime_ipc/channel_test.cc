@@ -14,6 +14,7 @@
 
 #include "gtest/gtest.h"
 #include "ipc/codec.h"
+#include "tests/unit/cef_runtime_ipc/read_envelopes.h"
 
 namespace cef_runtime {
 namespace ipc {
@@ -27,19 +28,6 @@ Envelope Message(const std::string& name, int value) {
   e.args = CefListValue::Create();
   e.args->SetInt(0, value);
   return e;
-}
-
-// Reads from `channel` until `count` envelopes arrived or it closed; gives
-// up after a generous timeout so that a fault fails instead of hanging.
-std::vector<Envelope> ReadEnvelopes(Channel* channel, size_t count) {
-  std::vector<Envelope> out;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (out.size() < count && std::chrono::steady_clock::now() < deadline) {
-    channel->WaitReadable(100);
-    if (!channel->ReadAvailable(&out))
-      break;
-  }
-  return out;
 }
 
 // Reads until the channel reports its close (the hang-up may come on a

@@ -15,6 +15,7 @@
 
 #include "gtest/gtest.h"
 #include "ipc/channel.h"
+#include "tests/unit/cef_runtime_ipc/read_envelopes.h"
 
 namespace cef_runtime {
 namespace ipc {
@@ -28,17 +29,6 @@ Envelope Painted(int value) {
   e.args = CefListValue::Create();
   e.args->SetInt(0, value);
   return e;
-}
-
-std::vector<Envelope> ReadEnvelopes(Channel* channel, size_t count) {
-  std::vector<Envelope> out;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (out.size() < count && std::chrono::steady_clock::now() < deadline) {
-    channel->WaitReadable(100);
-    if (!channel->ReadAvailable(&out))
-      break;
-  }
-  return out;
 }
 
 TEST(SharedPixelsTest, ABlockSentWithAFrameShowsWhatTheSenderWrote) {
