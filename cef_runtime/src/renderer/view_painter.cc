@@ -16,16 +16,24 @@ ViewPainter::View& ViewPainter::ViewOf(RendererBrowser* browser) {
 bool ViewPainter::UpdateMarkup(RendererBrowser* browser, View* view) {
   RendererFrame* main = browser->main_frame();
   auto page = main ? pages_->find(main->GetIdentifier()) : pages_->end();
-  if (page == pages_->end())
-    return view->painter->SetMarkup(std::string(), std::string());
-  // The live document when the page can give it, else the markup as
-  // loaded.
-  CefRefPtr<CefV8Value> live = CallPage(page->second, main->GetV8Context(),
-                                        "paintMarkup", CefV8ValueList());
-  if (live && live->IsString())
-    return view->painter->SetMarkup(live->GetStringValue().ToString(),
-                                    page->second.url);
-  return view->painter->SetMarkup(page->second.markup, page->second.url);
+  bool changed;
+  if (page == pages_->end()) {
+    changed = view->painter->SetMarkup(std::string(), std::string());
+  } else {
+    // The live document when the page can give it, else the markup as
+    // loaded.
+    CefRefPtr<CefV8Value> live = CallPage(page->second, main->GetV8Context(),
+                                          "paintMarkup", CefV8ValueList());
+    changed =
+        live && live->IsString()
+            ? view->painter->SetMarkup(live->GetStringValue().ToString(),
+                                       page->second.url)
+            : view->painter->SetMarkup(page->second.markup, page->second.url);
+  }
+  // The sub-frames after the main frame: their places come from its
+  // markup.
+  const bool sub_frames_changed = sub_frames_.UpdateMarkup(browser);
+  return changed || sub_frames_changed;
 }
 
 CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,
@@ -37,7 +45,7 @@ CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,
   View& view = ViewOf(browser);
   view.frame_interval_ms = std::max(0, frame_interval_ms);
   UpdateMarkup(browser, &view);
-  return Paint(&view, width, height, scroll_y, false, descriptor);
+  return Paint(browser, &view, width, height, scroll_y, false, descriptor);
 }
 
 void ViewPainter::FrameShown(RendererBrowser* browser) {
@@ -46,7 +54,8 @@ void ViewPainter::FrameShown(RendererBrowser* browser) {
     found->second.shared_in_use = false;
 }
 
-CefRefPtr<CefListValue> ViewPainter::Paint(View* view,
+CefRefPtr<CefListValue> ViewPainter::Paint(RendererBrowser* browser,
+                                           View* view,
                                            int width,
                                            int height,
                                            int scroll_y,
@@ -55,6 +64,7 @@ CefRefPtr<CefListValue> ViewPainter::Paint(View* view,
   *descriptor = -1;
   std::vector<uint8_t>& pixels = view->pixels;
   view->painter->Paint(width, height, scroll_y, &pixels);
+  sub_frames_.Paint(browser, view->painter.get(), width, height, &pixels);
   if (!pixels.empty()) {
     view->width = width;
     view->height = height;
@@ -107,12 +117,21 @@ int ViewPainter::ElementAt(RendererBrowser* browser, int x, int y) {
   return view.painter->ElementAt(x, y);
 }
 
+FramePoint ViewPainter::FrameAt(RendererBrowser* browser, int x, int y) {
+  View& view = ViewOf(browser);
+  UpdateMarkup(browser, &view);
+  view.painter->Layout(view.width, view.height);
+  sub_frames_.Layout(browser, view.painter.get());
+  if (x < 0 || y < 0 || x >= view.width || y >= view.height)
+    return FramePoint();
+  return sub_frames_.FrameAt(browser, view.painter.get(), x, y);
+}
+
 bool ViewPainter::ElementBox(RendererFrame* frame,
                              CefRefPtr<CefV8Value> element,
                              litehtml::position* box) {
   RendererBrowser* browser = frame ? frame->browser() : nullptr;
-  // Only the main frame is laid out.
-  if (!browser || browser->main_frame() != frame || !element)
+  if (!browser || !element)
     return false;
   auto page = pages_->find(frame->GetIdentifier());
   if (page == pages_->end())
@@ -124,10 +143,17 @@ bool ViewPainter::ElementBox(RendererFrame* frame,
   if (!index || !index->IsInt() || index->GetIntValue() < 0)
     return false;
   view.painter->Layout(view.width, view.height);
-  return view.painter->ElementBox(index->GetIntValue(), box);
+  if (browser->main_frame() == frame)
+    return view.painter->ElementBox(index->GetIntValue(), box);
+  sub_frames_.Layout(browser, view.painter.get());
+  return sub_frames_.ElementBox(frame, index->GetIntValue(), box);
 }
 
-std::string ViewPainter::ElementCursor(RendererBrowser* browser, int index) {
+std::string ViewPainter::ElementCursor(RendererBrowser* browser,
+                                       int index,
+                                       RendererFrame* frame) {
+  if (frame && frame != browser->main_frame())
+    return sub_frames_.ElementCursor(frame, index);
   return ViewOf(browser).painter->ElementCursor(index);
 }
 
@@ -146,7 +172,7 @@ ViewPainter::Change ViewPainter::PaintChange(RendererBrowser* browser,
     return Change::kWaiting;
   // The markup is the live one already: painted without a second
   // serialisation.
-  *painted = Paint(&view, view.width, view.height,
+  *painted = Paint(browser, &view, view.width, view.height,
                    view.painter->last_scroll_y(), true, descriptor);
   return Change::kPainted;
 }

@@ -17,6 +17,7 @@
 #include "ipc/shared_pixels.h"
 #include "page/frame_page.h"
 #include "page/page_painter.h"
+#include "renderer/frame_painter.h"
 #include "renderer/renderer_browser.h"
 #include "renderer/renderer_frame.h"
 
@@ -24,7 +25,8 @@ namespace cef_runtime {
 
 class ViewPainter {
  public:
-  explicit ViewPainter(const FramePages* pages) : pages_(pages) {}
+  explicit ViewPainter(const FramePages* pages)
+      : pages_(pages), sub_frames_(pages) {}
   ViewPainter(const ViewPainter&) = delete;
   ViewPainter& operator=(const ViewPainter&) = delete;
 
@@ -46,13 +48,22 @@ class ViewPainter {
   // The index the page gave the element at view point (x, y) of the
   // browser's main frame, laid out as it is now; -1 for none.
   int ElementAt(RendererBrowser* browser, int x, int y);
-  // The view rectangle of `element` (a DOM element of `frame`'s context)
-  // as laid out now; false when it is not laid out.
+  // The frame (the main frame or a sub-frame shown there) and the element
+  // at view point (x, y), laid out as it is now, with the point in that
+  // frame's viewport; no frame outside the view.
+  FramePoint FrameAt(RendererBrowser* browser, int x, int y);
+  // The rectangle of `element` (a DOM element of `frame`'s context) in its
+  // frame's viewport as laid out now; false when it is not laid out.
   bool ElementBox(RendererFrame* frame,
                   CefRefPtr<CefV8Value> element,
                   litehtml::position* box);
-  // The CSS cursor of the element of that index in the last layout.
-  std::string ElementCursor(RendererBrowser* browser, int index);
+  // The CSS cursor of the element of that index in the last layout of
+  // `frame` (the main frame when null).
+  std::string ElementCursor(RendererBrowser* browser,
+                            int index,
+                            RendererFrame* frame = nullptr);
+  // The sub-frames shown in the browsers' views.
+  FramePainter& sub_frames() { return sub_frames_; }
 
   enum class Change { kNone, kWaiting, kPainted };
   // Compares the live document of a browser painted before with what was
@@ -67,7 +78,10 @@ class ViewPainter {
   // The browsers whose view was painted at least once.
   std::vector<int> PaintedBrowsers() const;
 
-  void ForgetBrowser(int browser_id) { views_.erase(browser_id); }
+  void ForgetBrowser(int browser_id) {
+    views_.erase(browser_id);
+    sub_frames_.ForgetBrowser(browser_id);
+  }
 
  private:
   struct View {
@@ -86,11 +100,12 @@ class ViewPainter {
   };
 
   View& ViewOf(RendererBrowser* browser);
-  // Hands the main frame's live markup to the view's painter; true when it
-  // differs from what the painter had.
+  // Hands the live markup of the main frame and of its sub-frames to their
+  // painters; true when any differs from what its painter had.
   bool UpdateMarkup(RendererBrowser* browser, View* view);
-  // Paints the markup the view's painter has; the kViewPainted arguments.
-  CefRefPtr<CefListValue> Paint(View* view,
+  // Paints the markup the view's painters have; the kViewPainted arguments.
+  CefRefPtr<CefListValue> Paint(RendererBrowser* browser,
+                                View* view,
                                 int width,
                                 int height,
                                 int scroll_y,
@@ -99,6 +114,7 @@ class ViewPainter {
 
   const FramePages* pages_;
   std::map<int, View> views_;  // by browser id
+  FramePainter sub_frames_;
 };
 
 }  // namespace cef_runtime

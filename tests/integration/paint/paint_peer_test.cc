@@ -111,6 +111,39 @@ TEST(PaintPeerTest, AWheelTurnScrollsTheContent) {
   }
 }
 
+// frame_parent.html puts a 300x200 iframe with a 2 px border at 100,100;
+// its page (yellow) has a box at 20,30 (50x40, red, turned green by a timer
+// after the load) and a blue 100x60 frame of its own at 150,100.
+TEST(PaintPeerTest, SubFramesArePaintedIntoTheirFrameBoxes) {
+  qor_test::TempDir dir("qor-paint");
+  const std::string png = dir.path() + "/frames.png";
+  const PeerRun run = Screenshot(png, "", "frame_parent.html");
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  Picture picture(png);
+  ASSERT_TRUE(picture.ok());
+  struct Probe {
+    int x, y;
+    uint32_t colour;
+    const char* what;
+  } probes[] = {
+      {100, 150, 0x000000, "the frame's border"},
+      {102, 102, 0xffff00, "the child's canvas at its top left"},
+      {401, 301, 0xffff00, "the child's canvas at its bottom right"},
+      {122, 132, 0x00ff00, "the child's box, repainted after its change"},
+      {171, 171, 0x00ff00, "the child's box at its bottom right"},
+      {121, 131, 0xffff00, "just outside the child's box"},
+      {172, 172, 0xffff00, "just outside the child's box"},
+      {252, 202, 0x0000ff, "the grandchild frame"},
+      {351, 261, 0x0000ff, "the grandchild frame at its bottom right"},
+      {251, 230, 0xffff00, "left of the grandchild frame"},
+      {404, 150, 0xffffff, "the parent right of the frame"},
+      {99, 150, 0xffffff, "the parent left of the frame"},
+  };
+  for (const Probe& p : probes)
+    EXPECT_EQ(picture.At(p.x, p.y), p.colour)
+        << p.what << " at " << p.x << "," << p.y;
+}
+
 TEST(PaintPeerTest, BadSizesAreRefusedBeforeAnyProcessStarts) {
   for (const char* size : {"0x10", "10", "axb", "20000x10", "10x10x"}) {
     const PeerRun run =
