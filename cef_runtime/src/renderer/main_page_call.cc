@@ -13,9 +13,18 @@ bool CallMainFramePage(
     const char* function,
     const std::function<CefV8ValueList()>& make_arguments,
     const std::function<void(CefRefPtr<CefV8Value>)>& use_result) {
-  RendererFrame* main = browser ? browser->main_frame() : nullptr;
-  auto page = main ? pages.find(main->GetIdentifier()) : pages.end();
-  CefRefPtr<CefV8Context> context = main ? main->GetV8Context() : nullptr;
+  return CallPageOfFrame(pages, browser ? browser->main_frame() : nullptr,
+                         function, make_arguments, use_result);
+}
+
+bool CallPageOfFrame(
+    const FramePages& pages,
+    RendererFrame* frame,
+    const char* function,
+    const std::function<CefV8ValueList()>& make_arguments,
+    const std::function<void(CefRefPtr<CefV8Value>)>& use_result) {
+  auto page = frame ? pages.find(frame->GetIdentifier()) : pages.end();
+  CefRefPtr<CefV8Context> context = frame ? frame->GetV8Context() : nullptr;
   if (page == pages.end() || !context || !context->IsValid() ||
       !context->Enter())
     return false;

@@ -24,6 +24,14 @@ bool CallMainFramePage(
     const std::function<CefV8ValueList()>& make_arguments,
     const std::function<void(CefRefPtr<CefV8Value>)>& use_result = nullptr);
 
+// The same for the page of any frame.
+bool CallPageOfFrame(
+    const FramePages& pages,
+    RendererFrame* frame,
+    const char* function,
+    const std::function<CefV8ValueList()>& make_arguments,
+    const std::function<void(CefRefPtr<CefV8Value>)>& use_result = nullptr);
+
 // A view point {x, y} for the page (inside its context).
 CefRefPtr<CefV8Value> MakePagePoint(int x, int y);
 

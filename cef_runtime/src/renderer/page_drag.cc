@@ -40,29 +40,67 @@ CefRefPtr<CefV8Value> MakeDragData(CefRefPtr<CefDictionaryValue> params) {
 
 }  // namespace
 
-int PageDrag::CallTarget(RendererBrowser* browser,
-                         const char* kind,
-                         CefRefPtr<CefDictionaryValue> params) {
-  const int x = InputInt(params, ipc::kInputKeyX);
-  const int y = InputInt(params, ipc::kInputKeyY);
-  const bool entering = std::string(kind) == "enter";
-  // A leave has no point: it concerns the element the drag was over.
-  const int index = params && params->HasKey(ipc::kInputKeyX)
-                        ? painter_->ElementAt(browser, x, y)
-                        : -1;
+int PageDrag::CallFrameTarget(RendererFrame* frame,
+                              const char* kind,
+                              int index,
+                              int x,
+                              int y,
+                              CefRefPtr<CefDictionaryValue> params,
+                              CefRefPtr<CefDictionaryValue> data) {
   int operation = DRAG_OPERATION_NONE;
-  CallMainFramePage(
-      *pages_, browser, "dragTarget",
+  CallPageOfFrame(
+      *pages_, frame, "dragTarget",
       [&]() -> CefV8ValueList {
         return {
             CefV8Value::CreateString(kind),
             CefV8Value::CreateInt(index),
             MakePagePoint(x, y),
             MakePageModifiers(InputInt(params, ipc::kInputKeyModifiers)),
-            entering ? MakeDragData(params) : CefV8Value::CreateNull(),
+            data ? MakeDragData(data) : CefV8Value::CreateNull(),
             CefV8Value::CreateInt(InputInt(params, ipc::kInputKeyOperation))};
       },
       [&](CefRefPtr<CefV8Value> result) { operation = PageNumber(result); });
+  return operation;
+}
+
+int PageDrag::CallTarget(RendererBrowser* browser,
+                         const char* kind,
+                         CefRefPtr<CefDictionaryValue> params) {
+  const int x = InputInt(params, ipc::kInputKeyX);
+  const int y = InputInt(params, ipc::kInputKeyY);
+  const std::string which = kind;
+  Over& over = over_[browser->GetIdentifier()];
+  RendererFrame* previous = browser->FindFrame(over.frame_id);
+  if (which == "enter")
+    over.entered = params ? params->Copy(false) : nullptr;
+  // A leave has no point: it concerns the frame and element the drag was
+  // over.
+  if (!params || !params->HasKey(ipc::kInputKeyX)) {
+    CallFrameTarget(previous ? previous : browser->main_frame(), kind, -1, x, y,
+                    params, nullptr);
+    over_.erase(browser->GetIdentifier());
+    return DRAG_OPERATION_NONE;
+  }
+  FramePoint point = painter_->FrameAt(browser, x, y);
+  if (!point.frame) {
+    point.frame = browser->main_frame();
+    point.x = x;
+    point.y = y;
+  }
+  CefRefPtr<CefDictionaryValue> entered = over.entered;
+  if (which != "enter" && previous != point.frame) {
+    // Out of one frame, into another.
+    if (previous)
+      CallFrameTarget(previous, "leave", -1, x, y, params, nullptr);
+    CallFrameTarget(point.frame, "enter", point.index, point.x, point.y, params,
+                    entered);
+  }
+  over.frame_id = point.frame ? point.frame->GetIdentifier() : 0;
+  const int operation =
+      CallFrameTarget(point.frame, kind, point.index, point.x, point.y, params,
+                      which == "enter" ? entered : nullptr);
+  if (which == "drop")
+    over_.erase(browser->GetIdentifier());
   return operation;
 }
 

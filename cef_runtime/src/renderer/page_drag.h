@@ -1,7 +1,8 @@
 // Drag and drop of a renderer's browsers, as the browser process forwards
-// it. Drags over the view go to the element the main frame's layout has
-// under the pointer (dragenter, dragover, dragleave, drop, through the
-// page's drag code), and each answer goes back to the browser as the
+// it. Drags over the view go to the element under the pointer in the frame
+// shown there (dragenter, dragover, dragleave, drop, through the page's
+// drag code; a frame the drag moves out of sees it leave, the one it moves
+// into sees it enter), and each answer goes back to the browser as the
 // operation the page accepts. A move with the left button down may start
 // a drag of a draggable element: what its dragstart put in the
 // dataTransfer goes to the browser, which runs the drag and reports its
@@ -9,6 +10,7 @@
 #ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_DRAG_H_
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_DRAG_H_
 
+#include <map>
 #include <string>
 
 #include "include/cef_values.h"
@@ -52,15 +54,34 @@ class PageDrag {
                    CefRefPtr<CefDictionaryValue> params);
 
  private:
-  // Calls the page's dragTarget; returns the operation it accepts.
+  // The drag over a browser's view: the frame it is over and what the
+  // drag carries (the parameters of its enter).
+  struct Over {
+    int64 frame_id = 0;
+    CefRefPtr<CefDictionaryValue> entered;
+  };
+
+  // Routes a drag event to the frame under its point; returns the
+  // operation the page accepts.
   int CallTarget(RendererBrowser* browser,
                  const char* kind,
                  CefRefPtr<CefDictionaryValue> params);
+  // Calls dragTarget of the frame's page with the element of that index
+  // at (x, y) in its viewport; `params` gives the modifiers and operations,
+  // `data` what the drag carries (enter only).
+  int CallFrameTarget(RendererFrame* frame,
+                      const char* kind,
+                      int index,
+                      int x,
+                      int y,
+                      CefRefPtr<CefDictionaryValue> params,
+                      CefRefPtr<CefDictionaryValue> data);
   void ReportStatus(RendererBrowser* browser, int operation);
 
   const FramePages* pages_;
   ViewPainter* painter_;
   Delegate* delegate_;
+  std::map<int, Over> over_;  // by browser id
 };
 
 }  // namespace cef_runtime

@@ -1,5 +1,6 @@
 #include "renderer/page_focus.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "renderer/dom_node_impl.h"
@@ -16,6 +17,29 @@ CefRefPtr<CefV8Value> PageFocus::CallFramePage(
   return CallPage(page->second, frame->GetV8Context(), function, arguments);
 }
 
+void PageFocus::EnterFrame(Focus* focus, RendererFrame* frame) {
+  std::vector<RendererFrame*> chain;
+  for (RendererFrame* at = frame; at; at = at->parent_frame())
+    chain.push_back(at);
+  const auto on_chain = [&chain](RendererFrame* at) {
+    return std::find(chain.begin(), chain.end(), at) != chain.end();
+  };
+  // Blur first, then focus from the top down, as browsers order it.
+  for (RendererFrame* at = focus->frame; at; at = at->parent_frame()) {
+    if (!on_chain(at))
+      CallFramePage(at, "dropFocus");
+  }
+  for (size_t i = chain.size(); i-- > 1;) {
+    CefRefPtr<CefV8Context> context = chain[i]->GetV8Context();
+    if (!context || !context->IsValid() || !context->Enter())
+      continue;
+    CallFramePage(chain[i], "focusFrameElement",
+                  {CefV8Value::CreateInt(chain[i - 1]->frame_index())});
+    context->Exit();
+  }
+  focus->frame = frame;
+}
+
 void PageFocus::FocusChanged(RendererFrame* frame,
                              CefRefPtr<CefV8Value> element) {
   RendererBrowser* browser = frame ? frame->browser() : nullptr;
@@ -23,31 +47,49 @@ void PageFocus::FocusChanged(RendererFrame* frame,
     return;
   Focus& focus = focus_[browser->GetIdentifier()];
   if (element && element->IsObject()) {
-    RendererFrame* previous = focus.frame;
-    focus.frame = frame;
+    if (focus.frame != frame)
+      EnterFrame(&focus, frame);
     focus.element = element;
-    // The element that had the focus in another frame loses it.
-    if (previous && previous != frame)
-      CallFramePage(previous, "dropFocus");
+    focus.unreported_frame_id = 0;
     Notify(browser, frame, element);
     return;
   }
-  if (focus.frame != frame)
+  if (focus.frame != frame || !focus.element)
     return;  // That frame had no focus to give up.
-  focus = Focus();
+  // The frame keeps the keyboard; its document has no focused element.
+  focus.element = nullptr;
   Notify(browser, frame, nullptr);
 }
 
-void PageFocus::TakeFromSubFrames(RendererBrowser* browser) {
-  RendererFrame* main = browser->main_frame();
-  auto it = focus_.find(browser->GetIdentifier());
-  if (!main || it == focus_.end() || !it->second.frame ||
-      it->second.frame == main)
+void PageFocus::PressIn(RendererBrowser* browser, RendererFrame* frame) {
+  if (!frame)
     return;
-  RendererFrame* previous = it->second.frame;
-  it->second = Focus();
-  CallFramePage(previous, "dropFocus");
-  Notify(browser, previous, nullptr);
+  Focus& focus = focus_[browser->GetIdentifier()];
+  if (focus.frame == frame)
+    return;
+  RendererFrame* previous = focus.frame;
+  const bool had_element = focus.element != nullptr;
+  EnterFrame(&focus, frame);
+  focus.element = nullptr;
+  if (had_element && previous)
+    focus.unreported_frame_id = previous->GetIdentifier();
+}
+
+void PageFocus::PressHandled(RendererBrowser* browser) {
+  auto it = focus_.find(browser->GetIdentifier());
+  if (it == focus_.end() || !it->second.unreported_frame_id)
+    return;
+  RendererFrame* previous = browser->FindFrame(it->second.unreported_frame_id);
+  it->second.unreported_frame_id = 0;
+  if (!it->second.element)
+    Notify(browser, previous, nullptr);
+}
+
+RendererFrame* PageFocus::KeyFrame(RendererBrowser* browser) const {
+  auto it = focus_.find(browser->GetIdentifier());
+  if (it != focus_.end() && it->second.frame && it->second.frame->IsValid())
+    return it->second.frame;
+  return browser->main_frame();
 }
 
 void PageFocus::Clear(RendererBrowser* browser) {
@@ -55,9 +97,12 @@ void PageFocus::Clear(RendererBrowser* browser) {
   if (it == focus_.end() || !it->second.frame)
     return;
   RendererFrame* previous = it->second.frame;
+  const bool had_element = it->second.element != nullptr;
   it->second = Focus();
-  CallFramePage(previous, "dropFocus");
-  Notify(browser, previous, nullptr);
+  for (RendererFrame* at = previous; at; at = at->parent_frame())
+    CallFramePage(at, "dropFocus");
+  if (had_element)
+    Notify(browser, previous, nullptr);
 }
 
 void PageFocus::CheckFocus() {

@@ -31,9 +31,12 @@ const char* PageKind(const std::string& kind) {
   return nullptr;
 }
 
-// The page's character rectangles [[x, y, width, height], ...] as the
-// kImeRangeBounds list.
-CefRefPtr<CefListValue> BoundsList(CefRefPtr<CefV8Value> bounds) {
+// The page's character rectangles [[x, y, width, height], ...] in its
+// frame's viewport as the kImeRangeBounds list, moved by (dx, dy) into the
+// view.
+CefRefPtr<CefListValue> BoundsList(CefRefPtr<CefV8Value> bounds,
+                                   int dx,
+                                   int dy) {
   CefRefPtr<CefListValue> list = CefListValue::Create();
   const int count = bounds && bounds->IsArray() ? bounds->GetArrayLength() : 0;
   for (int i = 0; i < count; ++i) {
@@ -42,7 +45,8 @@ CefRefPtr<CefListValue> BoundsList(CefRefPtr<CefV8Value> bounds) {
       continue;
     CefRefPtr<CefListValue> entry = CefListValue::Create();
     for (int j = 0; j < 4; ++j) {
-      entry->SetInt(j, PageNumber(rect->GetValue(j)));
+      const int shift = j == 0 ? dx : j == 1 ? dy : 0;
+      entry->SetInt(j, PageNumber(rect->GetValue(j)) + shift);
     }
     list->SetList(list->GetSize(), entry);
   }
@@ -62,8 +66,15 @@ void PageIme::Handle(RendererBrowser* browser,
           ? params->GetString(ipc::kInputKeyImeText).ToString()
           : std::string();
   CefRefPtr<CefListValue> range;
-  CallMainFramePage(
-      *pages_, browser, "ime",
+  RendererFrame* frame = focus_->KeyFrame(browser);
+  int dx = 0;
+  int dy = 0;
+  if (frame && frame != browser->main_frame() &&
+      !painter_->sub_frames().FrameOrigin(frame, &dx, &dy)) {
+    dx = dy = 0;
+  }
+  CallPageOfFrame(
+      *pages_, frame, "ime",
       [&]() -> CefV8ValueList {
         return {
             CefV8Value::CreateString(page_kind),
@@ -86,7 +97,7 @@ void PageIme::Handle(RendererBrowser* browser,
         range->SetInt(ipc::kImeRangeFrom, PageInt(where, "from"));
         range->SetInt(ipc::kImeRangeTo, PageInt(where, "to"));
         range->SetList(ipc::kImeRangeBounds,
-                       BoundsList(where->GetValue("bounds")));
+                       BoundsList(where->GetValue("bounds"), dx, dy));
       });
   if (range)
     delegate_->SendControl(browser->GetIdentifier(), ipc::kImeRangeChanged,

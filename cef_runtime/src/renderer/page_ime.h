@@ -1,8 +1,8 @@
 // Input method composition in a renderer's browsers, as the browser
 // process forwards it: the composition is shown in, committed to or
-// removed from the main frame's focused text field by the page's input
-// method code (composition and input events), and where the composition
-// then is goes back to the browser.
+// removed from the focused text field of the focused frame by the page's
+// input method code (composition and input events), and where the
+// composition then is goes back to the browser, in view coordinates.
 #ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_IME_H_
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_IME_H_
 
@@ -10,7 +10,9 @@
 
 #include "include/cef_values.h"
 #include "page/frame_page.h"
+#include "renderer/page_focus.h"
 #include "renderer/renderer_browser.h"
+#include "renderer/view_painter.h"
 
 namespace cef_runtime {
 
@@ -25,8 +27,11 @@ class PageIme {
                              CefRefPtr<CefListValue> args) = 0;
   };
 
-  PageIme(const FramePages* pages, Delegate* delegate)
-      : pages_(pages), delegate_(delegate) {}
+  PageIme(const FramePages* pages,
+          const PageFocus* focus,
+          const ViewPainter* painter,
+          Delegate* delegate)
+      : pages_(pages), focus_(focus), painter_(painter), delegate_(delegate) {}
   PageIme(const PageIme&) = delete;
   PageIme& operator=(const PageIme&) = delete;
 
@@ -39,6 +44,8 @@ class PageIme {
 
  private:
   const FramePages* pages_;
+  const PageFocus* focus_;
+  const ViewPainter* painter_;
   Delegate* delegate_;
 };
 

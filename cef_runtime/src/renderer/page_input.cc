@@ -28,7 +28,7 @@ int CursorForCss(const std::string& css) {
 
 }  // namespace
 
-bool PageInput::CallPointer(RendererBrowser* browser,
+bool PageInput::CallPointer(RendererFrame* frame,
                             const char* kind,
                             int index,
                             int x,
@@ -38,8 +38,8 @@ bool PageInput::CallPointer(RendererBrowser* browser,
                             int modifiers,
                             std::string* cursor) {
   bool answered = false;
-  CallMainFramePage(
-      *pages_, browser, "pointer",
+  CallPageOfFrame(
+      *pages_, frame, "pointer",
       [&]() -> CefV8ValueList {
         return {CefV8Value::CreateString(kind),
                 CefV8Value::CreateInt(index),
@@ -61,15 +61,19 @@ void PageInput::MouseClick(RendererBrowser* browser,
   const int x = InputInt(params, ipc::kInputKeyX);
   const int y = InputInt(params, ipc::kInputKeyY);
   const bool up = InputBool(params, ipc::kInputKeyMouseUp);
+  FramePoint point = painter_->FrameAt(browser, x, y);
+  if (!point.frame)
+    point.frame = browser->main_frame();
   if (!up)
-    focus_->TakeFromSubFrames(browser);
-  const int index = painter_->ElementAt(browser, x, y);
+    focus_->PressIn(browser, point.frame);
   std::string cursor;
   const bool answered =
-      CallPointer(browser, up ? "up" : "down", index, x, y,
-                  InputInt(params, ipc::kInputKeyButton),
+      CallPointer(point.frame, up ? "up" : "down", point.index, point.x,
+                  point.y, InputInt(params, ipc::kInputKeyButton),
                   InputInt(params, ipc::kInputKeyClickCount),
                   InputInt(params, ipc::kInputKeyModifiers), &cursor);
+  if (!up)
+    focus_->PressHandled(browser);
   if (!answered && !up)
     focus_->Clear(browser);  // No page to click: the focus goes nowhere.
 }
@@ -79,18 +83,40 @@ void PageInput::MouseMove(RendererBrowser* browser,
   const int x = InputInt(params, ipc::kInputKeyX);
   const int y = InputInt(params, ipc::kInputKeyY);
   const bool leave = InputBool(params, ipc::kInputKeyMouseLeave);
-  const int index = leave ? -1 : painter_->ElementAt(browser, x, y);
-  std::string cursor;
-  CallPointer(browser, leave ? "leave" : "move", index, x, y, 0, 0,
-              InputInt(params, ipc::kInputKeyModifiers), &cursor);
+  const int modifiers = InputInt(params, ipc::kInputKeyModifiers);
+  FramePoint point;
   if (!leave)
-    ReportCursor(browser, index, cursor);
+    point = painter_->FrameAt(browser, x, y);
+  if (!point.frame) {
+    point.frame = browser->main_frame();
+    point.x = x;
+    point.y = y;
+  }
+  // The frame the pointer left sees it leave.
+  auto last = hovered_.find(browser->GetIdentifier());
+  RendererFrame* previous =
+      last == hovered_.end() ? nullptr : browser->FindFrame(last->second);
+  std::string cursor;
+  if (previous && (leave || previous != point.frame))
+    CallPointer(previous, "leave", -1, x, y, 0, 0, modifiers, &cursor);
+  if (leave) {
+    if (previous != point.frame)
+      CallPointer(point.frame, "leave", -1, x, y, 0, 0, modifiers, &cursor);
+    hovered_.erase(browser->GetIdentifier());
+    return;
+  }
+  if (point.frame)
+    hovered_[browser->GetIdentifier()] = point.frame->GetIdentifier();
+  CallPointer(point.frame, "move", point.index, point.x, point.y, 0, 0,
+              modifiers, &cursor);
+  ReportCursor(browser, point, cursor);
 }
 
 void PageInput::ReportCursor(RendererBrowser* browser,
-                             int index,
+                             const FramePoint& point,
                              const std::string& kind) {
-  int type = CursorForCss(painter_->ElementCursor(browser, index));
+  int type =
+      CursorForCss(painter_->ElementCursor(browser, point.index, point.frame));
   if (type < 0) {
     type = kind == "hand" ? CT_HAND : kind == "text" ? CT_IBEAM : CT_POINTER;
   }
@@ -119,15 +145,16 @@ void PageInput::Key(RendererBrowser* browser,
     default:
       return;
   }
-  // Keys go to the main frame's focused element (sub-frames are not
-  // painted, so they never hold the keyboard focus here).
-  CallMainFramePage(*pages_, browser, "key", [&]() -> CefV8ValueList {
-    return {
-        CefV8Value::CreateString(kind),
-        CefV8Value::CreateInt(InputInt(params, ipc::kInputKeyWindowsKeyCode)),
-        CefV8Value::CreateInt(InputInt(params, ipc::kInputKeyCharacter)),
-        MakePageModifiers(InputInt(params, ipc::kInputKeyModifiers))};
-  });
+  // Keys go to the focused element of the focused frame.
+  CallPageOfFrame(
+      *pages_, focus_->KeyFrame(browser), "key", [&]() -> CefV8ValueList {
+        return {
+            CefV8Value::CreateString(kind),
+            CefV8Value::CreateInt(
+                InputInt(params, ipc::kInputKeyWindowsKeyCode)),
+            CefV8Value::CreateInt(InputInt(params, ipc::kInputKeyCharacter)),
+            MakePageModifiers(InputInt(params, ipc::kInputKeyModifiers))};
+      });
 }
 
 }  // namespace cef_runtime

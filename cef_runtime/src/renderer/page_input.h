@@ -1,6 +1,8 @@
 // Mouse and keyboard input of a renderer's browsers, as the browser process
-// forwards it: clicks and moves go to the element the main frame's layout
-// has under the point, keys to the focused element; the page's input code
+// forwards it: clicks and moves go to the element under the point in the
+// frame shown there (the main frame or a sub-frame in its iframe box, with
+// the point in that frame's viewport), keys to the focused element of the
+// focused frame; the page's input code
 // dispatches the DOM events and carries out their default actions. The
 // cursor over the pointed element is reported to the browser when it
 // changes.
@@ -42,13 +44,16 @@ class PageInput {
                  CefRefPtr<CefDictionaryValue> params);
   void Key(RendererBrowser* browser, CefRefPtr<CefDictionaryValue> params);
 
-  void ForgetBrowser(int browser_id) { cursors_.erase(browser_id); }
+  void ForgetBrowser(int browser_id) {
+    cursors_.erase(browser_id);
+    hovered_.erase(browser_id);
+  }
 
  private:
   // Calls the page's "pointer" with a pointer event of |kind| over element
   // |index|; true when the page answered, with the cursor it asks for
   // ("hand", "text" or "") in |cursor|.
-  bool CallPointer(RendererBrowser* browser,
+  bool CallPointer(RendererFrame* frame,
                    const char* kind,
                    int index,
                    int x,
@@ -58,7 +63,7 @@ class PageInput {
                    int modifiers,
                    std::string* cursor);
   void ReportCursor(RendererBrowser* browser,
-                    int index,
+                    const FramePoint& point,
                     const std::string& page_cursor);
 
   const FramePages* pages_;
@@ -66,6 +71,8 @@ class PageInput {
   PageFocus* focus_;
   Delegate* delegate_;
   std::map<int, int> cursors_;  // the last cursor type, by browser id
+  // The frame the pointer was last over, by browser id.
+  std::map<int, int64> hovered_;
 };
 
 }  // namespace cef_runtime

@@ -64,6 +64,7 @@ class ViewPainter {
                             RendererFrame* frame = nullptr);
   // The sub-frames shown in the browsers' views.
   FramePainter& sub_frames() { return sub_frames_; }
+  const FramePainter& sub_frames() const { return sub_frames_; }
 
   enum class Change { kNone, kWaiting, kPainted };
   // Compares the live document of a browser painted before with what was

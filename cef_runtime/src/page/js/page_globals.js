@@ -710,6 +710,13 @@ export function installPageGlobals(natives, info) {
     // The focus went to another frame or out of the view: the element loses
     // it without telling the renderer back.
     dropFocus() { moveFocus(null, false); },
+    // The focus went into child frame `index` (in document order of the
+    // frame elements): its frame element is this document's focused
+    // element, without telling the renderer back.
+    focusFrameElement(index) {
+      const element = frameTree.frameElementAt(index);
+      if (element) moveFocus(element, false);
+    },
     // The focused element left the document: the focus goes nowhere.
     checkFocus() {
       if (active && !active.isConnected) {

@@ -1,0 +1,114 @@
+// qor-peer clicks and types into a page whose item sits in an iframe: the
+// click reaches the element under the point in the frame's document (with
+// the point in the frame's viewport), the focus moves into the frame (the
+// iframe element becomes the parent's focused element) and back out, and
+// keys go to the focused field of the focused frame.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/process_messages.h"
+#include "tests/support/peer_runner.h"
+
+namespace {
+
+using qor_test::PeerRun;
+
+std::string Page(const std::string& name) {
+  return qor_test::SourcePath("tests/integration/input/pages/" + name);
+}
+
+PeerRun RunWithInput(const std::vector<std::string>& input) {
+  std::vector<std::string> args = {"--jsonl", "--exit-after-load", "1500"};
+  args.insert(args.end(), input.begin(), input.end());
+  args.push_back("--url");
+  args.push_back(Page("frame_form.html"));
+  return qor_test::RunPeer(args);
+}
+
+std::vector<std::string> LinesStartingWith(const PeerRun& run,
+                                           const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : run.ConsoleMessages()) {
+    if (line.compare(0, prefix.size(), prefix) == 0)
+      found.push_back(line);
+  }
+  return found;
+}
+
+// The focus reports the application sent, as their editable flags.
+std::vector<bool> FocusReports(const PeerRun& run) {
+  std::vector<bool> editable;
+  for (const Json::Value& report :
+       run.Received(qor::messages::kFocusedNodeChanged))
+    editable.push_back(qor_test::Slot(report, 0)["value"].asBool());
+  return editable;
+}
+
+// frame_form.html: the field "outer" at 20,20 (300x30); the iframe at
+// 20,100 (400x200, 2 px border) whose page has the field "inner" at 10,10
+// and "second" at 10,60 (200x30 each); a plain box at 20,400.
+constexpr char kOuterField[] = "40,35";
+constexpr char kInnerField[] = "72,127";  // 50,25 in the frame
+constexpr char kPlainBox[] = "100,420";
+
+TEST(FrameInputPeerTest, AClickFocusesTheFieldOfTheFrameAndTypingReachesIt) {
+  const PeerRun run = RunWithInput({"--click", kInnerField, "--type", "abc"});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  EXPECT_EQ(LinesStartingWith(run, "child mousedown:"),
+            std::vector<std::string>{"child mousedown: inner=50,25"})
+      << run.Transcript();
+  EXPECT_EQ(LinesStartingWith(run, "child focus:"),
+            std::vector<std::string>{"child focus: inner"});
+  EXPECT_EQ(LinesStartingWith(run, "child value:"),
+            (std::vector<std::string>{"child value: inner=a active inner",
+                                      "child value: inner=ab active inner",
+                                      "child value: inner=abc active inner"}))
+      << run.Transcript();
+  // The parent saw no press; its focused element is the iframe.
+  EXPECT_EQ(LinesStartingWith(run, "top "),
+            std::vector<std::string>{"top focus: item active item"})
+      << run.Transcript();
+  EXPECT_EQ(FocusReports(run), std::vector<bool>{true}) << run.Transcript();
+}
+
+TEST(FrameInputPeerTest, TheFocusMovesIntoTheFrameAndBackOutAsInBrowsers) {
+  const PeerRun run =
+      RunWithInput({"--click", kOuterField, "--click", kInnerField, "--type",
+                    "xy", "--click", kPlainBox});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  EXPECT_EQ(
+      LinesStartingWith(run, "top "),
+      (std::vector<std::string>{
+          "top mousedown: outer active body", "top focus: outer active outer",
+          "top blur: outer active body", "top focus: item active item",
+          "top mousedown: plain active item", "top blur: item active body"}))
+      << run.Transcript();
+  EXPECT_EQ(LinesStartingWith(run, "child focus:"),
+            std::vector<std::string>{"child focus: inner"});
+  EXPECT_EQ(LinesStartingWith(run, "child blur:"),
+            std::vector<std::string>{"child blur: inner"});
+  EXPECT_EQ(LinesStartingWith(run, "child input:"),
+            (std::vector<std::string>{"child input: inner=x",
+                                      "child input: inner=xy"}));
+  // Field to field is one editable state; the plain box ends it.
+  EXPECT_EQ(FocusReports(run), (std::vector<bool>{true, false}))
+      << run.Transcript();
+}
+
+TEST(FrameInputPeerTest, TabMovesThroughTheFieldsOfTheFocusedFrame) {
+  const PeerRun run =
+      RunWithInput({"--click", kInnerField, "--key", "Tab", "--type", "z"});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  EXPECT_EQ(
+      LinesStartingWith(run, "child focus:"),
+      (std::vector<std::string>{"child focus: inner", "child focus: second"}))
+      << run.Transcript();
+  EXPECT_EQ(LinesStartingWith(run, "child input:"),
+            std::vector<std::string>{"child input: second=z"});
+  // The parent's field never had the keyboard.
+  EXPECT_TRUE(LinesStartingWith(run, "top focus: outer").empty());
+}
+
+}  // namespace
