@@ -144,6 +144,22 @@ TEST(PaintPeerTest, SubFramesArePaintedIntoTheirFrameBoxes) {
         << p.what << " at " << p.x << "," << p.y;
 }
 
+TEST(PaintPeerTest, TheSampleAssessmentShowsItsItemFrame) {
+  qor_test::TempDir dir("qor-paint");
+  const std::string png = dir.path() + "/assessment.png";
+  const PeerRun run = RunPeer(
+      {"--jsonl", "--exit-after-load", "300", "--screenshot", png, "--config",
+       qor_test::SourcePath("examples/config.json"), "--url",
+       qor_test::SourcePath("examples/assessment/index.html")});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  Picture picture(png);
+  ASSERT_TRUE(picture.ok());
+  // The item frame (300x150 inside its 2 px border at 8,432 once the
+  // summary shows) holds the item page's question.
+  EXPECT_GT(picture.DarkPixels(12, 436, 296, 144), 100);
+  EXPECT_EQ(picture.DarkPixels(320, 436, 300, 144), 0);
+}
+
 TEST(PaintPeerTest, BadSizesAreRefusedBeforeAnyProcessStarts) {
   for (const char* size : {"0x10", "10", "axb", "20000x10", "10x10x"}) {
     const PeerRun run =
