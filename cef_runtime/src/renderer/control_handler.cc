@@ -147,6 +147,8 @@ void ControlHandler::HandleInput(RendererBrowser* browser,
       input_->MouseMove(browser, params);
   } else if (kind == ipc::kInputKindKey) {
     input_->Key(browser, params);
+  } else if (kind == ipc::kInputKindMouseWheel) {
+    input_->Wheel(browser, params);
   } else if (kind == ipc::kInputKindFocus) {
     if (!InputBool(params, ipc::kInputKeySetFocus))
       focus_->Clear(browser);
@@ -174,8 +176,7 @@ void ControlHandler::HandleInput(RendererBrowser* browser,
              kind == ipc::kInputKindImeCancelComposition) {
     ime_->Handle(browser, kind, params);
   }
-  // Other input (wheel, paint) changes nothing in this renderer's model:
-  // the browser keeps the scroll offset.
+  // Other input changes nothing in this renderer's model.
 }
 
 }  // namespace cef_runtime

@@ -282,7 +282,35 @@ int FramePainter::ScrollY(RendererFrame* frame) const {
   return sub ? sub->scroll_y : 0;
 }
 
+namespace {
+
+// The browser keeps its offset between 0 and 2^30.
+int64_t KeptOffset(int64_t offset) {
+  return std::max<int64_t>(0, std::min<int64_t>(offset, 1 << 30));
+}
+
+}  // namespace
+
+void FramePainter::WheelTurned(int browser_id, int dy, bool main_scrolls) {
+  MainScroll& scroll = main_scrolls_[browser_id];
+  scroll.wheel_turned = true;
+  if (main_scrolls)
+    scroll.offset = KeptOffset(scroll.offset + dy);
+}
+
+int FramePainter::MainScrollFor(int browser_id, int asked) const {
+  auto found = main_scrolls_.find(browser_id);
+  if (found == main_scrolls_.end() || !found->second.wheel_turned)
+    return asked;
+  return static_cast<int>(found->second.offset);
+}
+
+void FramePainter::MainScrollPainted(int browser_id, int painted) {
+  main_scrolls_[browser_id].offset = KeptOffset(painted);
+}
+
 void FramePainter::ForgetBrowser(int browser_id) {
+  main_scrolls_.erase(browser_id);
   for (auto it = frames_.begin(); it != frames_.end();) {
     if (it->second.browser_id == browser_id)
       it = frames_.erase(it);

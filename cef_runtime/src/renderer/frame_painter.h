@@ -74,6 +74,17 @@ class FramePainter {
   // How far the sub-frame is scrolled down.
   int ScrollY(RendererFrame* frame) const;
 
+  // The main frame's scroll offset. The browser process scrolls its view
+  // on every wheel turn and asks for a paint at its offset; a turn that
+  // scrolled a sub-frame leaves the main frame where it was, so once the
+  // wheel turned, the offset is the one kept here. A turn of `dy` pixels
+  // down (negative: up), which the main frame takes when `main_scrolls`:
+  void WheelTurned(int browser_id, int dy, bool main_scrolls);
+  // The main frame's offset for a paint the browser asked at `asked`.
+  int MainScrollFor(int browser_id, int asked) const;
+  // The main frame was painted at `painted` (kept inside its document).
+  void MainScrollPainted(int browser_id, int painted);
+
   void ForgetBrowser(int browser_id);
 
  private:
@@ -112,6 +123,11 @@ class FramePainter {
 
   const FramePages* pages_;
   std::map<int64, SubFrame> frames_;  // by frame identifier
+  struct MainScroll {
+    bool wheel_turned = false;
+    int64_t offset = 0;  // the one last painted, then as the wheel moves it
+  };
+  std::map<int, MainScroll> main_scrolls_;  // by browser id
 };
 
 // Frames nested deeper than this under the main frame are not painted.

@@ -45,6 +45,8 @@ CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,
   View& view = ViewOf(browser);
   view.frame_interval_ms = std::max(0, frame_interval_ms);
   UpdateMarkup(browser, &view);
+  // A wheel turn that scrolled a sub-frame left the main frame in place.
+  scroll_y = sub_frames_.MainScrollFor(browser->GetIdentifier(), scroll_y);
   return Paint(browser, &view, width, height, scroll_y, false, descriptor);
 }
 
@@ -65,6 +67,8 @@ CefRefPtr<CefListValue> ViewPainter::Paint(RendererBrowser* browser,
   std::vector<uint8_t>& pixels = view->pixels;
   view->painter->Paint(width, height, scroll_y, &pixels);
   sub_frames_.Paint(browser, view->painter.get(), width, height, &pixels);
+  sub_frames_.MainScrollPainted(browser->GetIdentifier(),
+                                view->painter->last_scroll_y());
   if (!pixels.empty()) {
     view->width = width;
     view->height = height;

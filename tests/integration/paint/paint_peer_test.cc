@@ -160,6 +160,49 @@ TEST(PaintPeerTest, TheSampleAssessmentShowsItsItemFrame) {
   EXPECT_EQ(picture.DarkPixels(320, 436, 300, 144), 0);
 }
 
+// frame_scroll_parent.html: red for 300 px, then green; a 200x150 frame at
+// 50,50 whose page is blue for 150 px, then yellow down to 1000 px.
+TEST(PaintPeerTest, AWheelTurnOverAFrameScrollsTheFramesDocument) {
+  qor_test::TempDir dir("qor-paint");
+  struct Case {
+    std::vector<std::string> wheels;
+    uint32_t in_frame;  // the probe at 100,100
+    uint32_t in_main;   // the probe at 350,250
+  } cases[] = {
+      {{}, 0x0000ff, 0xff0000},
+      {{"100,100,0,-250"}, 0xffff00, 0xff0000},
+      {{"100,100,0,-250", "100,100,0,250"}, 0x0000ff, 0xff0000},
+      {{"350,100,0,-250"}, 0x00ff00, 0x00ff00},
+      // The frame at its end: the turn goes on to the main frame (which
+      // moves the frame up and out of the first probe).
+      {{"100,100,0,-2000", "100,100,0,-100"}, 0xff0000, 0x00ff00},
+  };
+  for (const Case& c : cases) {
+    const std::string png = dir.path() + "/frame_scroll.png";
+    std::vector<std::string> args = {"--jsonl",
+                                     "--exit-after-load",
+                                     "400",
+                                     "--size",
+                                     "400x300",
+                                     "--screenshot",
+                                     png,
+                                     "--url",
+                                     Page("frame_scroll_parent.html")};
+    for (const std::string& wheel : c.wheels) {
+      args.push_back("--wheel");
+      args.push_back(wheel);
+    }
+    const PeerRun run = RunPeer(args);
+    ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+    Picture picture(png);
+    ASSERT_TRUE(picture.ok());
+    const std::string what =
+        c.wheels.empty() ? std::string("no turn") : c.wheels.back();
+    EXPECT_EQ(picture.At(100, 100), c.in_frame) << what;
+    EXPECT_EQ(picture.At(350, 250), c.in_main) << what;
+  }
+}
+
 TEST(PaintPeerTest, BadSizesAreRefusedBeforeAnyProcessStarts) {
   for (const char* size : {"0x10", "10", "axb", "20000x10", "10x10x"}) {
     const PeerRun run =
