@@ -5,6 +5,7 @@
 #include <set>
 
 #include "include/cef_v8.h"
+#include "renderer/view_painter.h"
 
 namespace cef_runtime {
 namespace {

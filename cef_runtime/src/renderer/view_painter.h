@@ -62,6 +62,13 @@ class ViewPainter {
   std::string ElementCursor(RendererBrowser* browser,
                             int index,
                             RendererFrame* frame = nullptr);
+  // Brings `painter` up to date with the live document of `page` (a page
+  // of the frame whose context is `context`): the changes since its last
+  // update where it holds the page's layout, else the whole document.
+  // True when what it lays out changed.
+  static bool UpdatePainter(PagePainter* painter,
+                            const FramePage& page,
+                            CefRefPtr<CefV8Context> context);
   // The sub-frames shown in the browsers' views.
   FramePainter& sub_frames() { return sub_frames_; }
   const FramePainter& sub_frames() const { return sub_frames_; }
