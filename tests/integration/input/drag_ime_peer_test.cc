@@ -66,6 +66,23 @@ TEST(DragPeerTest, AFileDroppedOnAnAcceptingElementReachesItsDropHandler) {
   EXPECT_EQ(DragCursorOperations(run), (std::vector<int>{0, 1}));
 }
 
+// frame_drop.html shows drop.html in a frame at 100,0: the drop reaches the
+// frame's zone at the point in the frame's viewport; the parent sees none of
+// it.
+TEST(DragPeerTest, AFileDroppedOverAFrameReachesTheFramesDropHandler) {
+  const PeerRun run =
+      RunPage("frame_drop.html", {"--drop", "200,60,notes.txt"});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  EXPECT_EQ(Lines(run, {"drag", "drop", "top"}),
+            (std::vector<std::string>{
+                "dragenter: page", "dragenter: zone", "dragleave: page",
+                "dragover: zone types=Files text= files=",
+                "drop: zone files=notes.txt text= url= effect=copy "
+                "at=100,60"}))
+      << run.Transcript();
+  EXPECT_EQ(DragCursorOperations(run), (std::vector<int>{0, 1}));
+}
+
 TEST(DragPeerTest, NoDropWhereDragoverWasNotCancelled) {
   const PeerRun run = RunPage("drop.html", {"--drop", "100,180,notes.txt"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
