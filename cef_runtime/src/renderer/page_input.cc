@@ -62,8 +62,12 @@ void PageInput::MouseClick(RendererBrowser* browser,
   const int y = InputInt(params, ipc::kInputKeyY);
   const bool up = InputBool(params, ipc::kInputKeyMouseUp);
   FramePoint point = painter_->FrameAt(browser, x, y);
-  if (!point.frame)
+  if (!point.frame) {
+    // Outside the view: the main frame, at the point as given.
     point.frame = browser->main_frame();
+    point.x = x;
+    point.y = y;
+  }
   if (!up)
     focus_->PressIn(browser, point.frame);
   std::string cursor;
