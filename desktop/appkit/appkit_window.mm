@@ -1310,6 +1310,15 @@ void AppKitWindow::nativeDraw(double height, const Rect& dirty) {
     [NSGraphicsContext saveGraphicsState];
     NSRectClip(NSMakeRect(dirty.origin.x, dirty.origin.y, dirty.size.width,
                           dirty.size.height));
+    const NSRect bounds = [native_->view bounds];
+    if (page_width < bounds.size.width || page_height < height) {
+      // Beside a smaller page, the background the other drawings show.
+      [[NSColor colorWithDeviceRed:kBackground[0]
+                             green:kBackground[1]
+                              blue:kBackground[2]
+                             alpha:1.0] set];
+      NSRectFill(bounds);
+    }
     // Row 0 is the top of the page; the view is not flipped, so the bitmap
     // goes from the top edge down at its own size.
     [native_->bitmap drawInRect:NSMakeRect(0, height - page_height, page_width,
