@@ -86,15 +86,17 @@ class XShmWindowSurfaceImpl : public XShmWindowSurface {
     ScopedSetupErrors errors(display_);
     XSetWindowAttributes attributes;
     std::memset(&attributes, 0, sizeof(attributes));
-    attributes.background_pixmap = None;  // never cleared by the server
-    attributes.backing_store = WhenMapped;
+    // Never cleared by the server. No backing store: the server keeps one by
+    // redirecting the window into a pixmap of its own, a second copy of
+    // every frame; exposures are repainted instead (TakeExposed).
+    attributes.background_pixmap = None;
     attributes.bit_gravity = NorthWestGravity;
     // Only exposures: input goes on to the parent, whose owner handles it.
     attributes.event_mask = ExposureMask;
     window_ = XCreateWindow(
         display_, parent, area.x, area.y, Positive(area.width),
         Positive(area.height), 0, CopyFromParent, InputOutput, CopyFromParent,
-        CWBackPixmap | CWBackingStore | CWBitGravity | CWEventMask,
+        CWBackPixmap | CWBitGravity | CWEventMask,
         &attributes);
     gc_ = XCreateGC(display_, window_, 0, nullptr);
     XMapWindow(display_, window_);
