@@ -96,8 +96,7 @@ class XShmWindowSurfaceImpl : public XShmWindowSurface {
     window_ = XCreateWindow(
         display_, parent, area.x, area.y, Positive(area.width),
         Positive(area.height), 0, CopyFromParent, InputOutput, CopyFromParent,
-        CWBackPixmap | CWBitGravity | CWEventMask,
-        &attributes);
+        CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
     gc_ = XCreateGC(display_, window_, 0, nullptr);
     XMapWindow(display_, window_);
     if (errors.Failed()) {
