@@ -61,6 +61,9 @@ TEST(FrameInputPeerTest, AClickFocusesTheFieldOfTheFrameAndTypingReachesIt) {
       << run.Transcript();
   EXPECT_EQ(LinesStartingWith(run, "child focus:"),
             std::vector<std::string>{"child focus: inner"});
+  // The frame's layout boxes are in its own viewport.
+  EXPECT_EQ(LinesStartingWith(run, "child box:"),
+            std::vector<std::string>{"child box: inner=true"});
   EXPECT_EQ(LinesStartingWith(run, "child value:"),
             (std::vector<std::string>{"child value: inner=a active inner",
                                       "child value: inner=ab active inner",
