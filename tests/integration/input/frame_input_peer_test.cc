@@ -114,4 +114,15 @@ TEST(FrameInputPeerTest, TabMovesThroughTheFieldsOfTheFocusedFrame) {
   EXPECT_TRUE(LinesStartingWith(run, "top focus: outer").empty());
 }
 
+TEST(FrameInputPeerTest, InputMethodTextGoesToTheFieldOfTheFocusedFrame) {
+  const PeerRun run =
+      RunWithInput({"--click", kInnerField, "--ime", "\xe6\x97\xa5"});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  const std::vector<std::string> inputs =
+      LinesStartingWith(run, "child input:");
+  ASSERT_FALSE(inputs.empty()) << run.Transcript();
+  EXPECT_EQ(inputs.back(), "child input: inner=\xe6\x97\xa5");
+  EXPECT_EQ(run.Events("ime-range").size(), 2u) << run.Transcript();
+}
+
 }  // namespace
