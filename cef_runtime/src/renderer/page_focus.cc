@@ -92,6 +92,35 @@ RendererFrame* PageFocus::KeyFrame(RendererBrowser* browser) const {
   return browser->main_frame();
 }
 
+bool PageFocus::TabOut(RendererFrame* frame, int direction) {
+  RendererFrame* parent = frame ? frame->parent_frame() : nullptr;
+  if (!parent || tab_depth_ > 16)
+    return false;
+  ++tab_depth_;
+  CefRefPtr<CefV8Value> result =
+      CallFramePage(parent, "tabFrom",
+                    {CefV8Value::CreateInt(frame->frame_index()),
+                     CefV8Value::CreateInt(direction)});
+  --tab_depth_;
+  return result && result->IsBool() && result->GetBoolValue();
+}
+
+bool PageFocus::TabInto(RendererFrame* frame, int index, int direction) {
+  RendererBrowser* browser = frame ? frame->browser() : nullptr;
+  if (!browser || tab_depth_ > 16)
+    return false;
+  for (const auto& child : browser->frames()) {
+    if (child->parent_frame() != frame || child->frame_index() != index)
+      continue;
+    ++tab_depth_;
+    CefRefPtr<CefV8Value> result = CallFramePage(
+        child.get(), "tabInto", {CefV8Value::CreateInt(direction)});
+    --tab_depth_;
+    return result && result->IsBool() && result->GetBoolValue();
+  }
+  return false;
+}
+
 void PageFocus::Clear(RendererBrowser* browser) {
   auto it = focus_.find(browser->GetIdentifier());
   if (it == focus_.end() || !it->second.frame)

@@ -38,6 +38,14 @@ class PageFocus {
   // The frame keys and input method text go to: the focused frame, else
   // the main frame.
   RendererFrame* KeyFrame(RendererBrowser* browser) const;
+  // Tab went past the end of the order of `frame` (direction 1, or -1
+  // backwards): the parent frame takes the focus on from the frame's
+  // element. False for the main frame.
+  bool TabOut(RendererFrame* frame, int direction);
+  // Tab reached the frame element number `index` of `frame`'s document:
+  // the child frame focuses its first (last) field; false when it has
+  // none.
+  bool TabInto(RendererFrame* frame, int index, int direction);
   // The view lost the focus.
   void Clear(RendererBrowser* browser);
   // Drops the focus of elements that left their document (after a task).
@@ -74,6 +82,8 @@ class PageFocus {
   const FramePages* pages_;
   std::map<int, Focus> focus_;  // by browser id
   int view_width_ = 800;
+  // How deep Tab went into and out of nested frames (against cycles).
+  int tab_depth_ = 0;
 };
 
 }  // namespace cef_runtime

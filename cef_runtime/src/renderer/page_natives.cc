@@ -47,7 +47,9 @@ CefRefPtr<CefV8Value> PageNatives::CreateObject() {
                            "frameElement",
                            "postMessage",
                            "windowPostMessage",
-                           "navigateFrame"}) {
+                           "navigateFrame",
+                           "tabOut",
+                           "tabInto"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
@@ -93,6 +95,12 @@ bool PageNatives::Execute(const CefString& name,
   } else if (function == "focusChanged") {
     focus_->FocusChanged(frame_.get(),
                          arguments.empty() ? nullptr : arguments[0]);
+  } else if (function == "tabOut") {
+    retval =
+        CefV8Value::CreateBool(focus_->TabOut(frame_.get(), int_argument(0)));
+  } else if (function == "tabInto") {
+    retval = CefV8Value::CreateBool(
+        focus_->TabInto(frame_.get(), int_argument(0), int_argument(1)));
   } else if (function == "viewWidth") {
     retval = CefV8Value::CreateInt(focus_->view_width());
   } else if (function == "navigate") {

@@ -114,6 +114,27 @@ TEST(FrameInputPeerTest, TabMovesThroughTheFieldsOfTheFocusedFrame) {
   EXPECT_TRUE(LinesStartingWith(run, "top focus: outer").empty());
 }
 
+TEST(FrameInputPeerTest, TabCrossesFrameBoundariesBothWays) {
+  const PeerRun run = RunWithInput(
+      {"--click", kOuterField, "--key", "Tab", "--key", "Tab", "--key", "Tab",
+       "--key", "shift+Tab", "--key", "shift+Tab", "--type", "q"});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  // outer, into the frame (inner, second), out and around to outer, back
+  // into the frame at its end (second), then inner.
+  std::vector<std::string> focused;
+  for (const std::string& line : run.ConsoleMessages()) {
+    if (line.rfind("child focus: ", 0) == 0)
+      focused.push_back(line.substr(13));
+    else if (line.rfind("top focus: outer", 0) == 0)
+      focused.push_back("outer");
+  }
+  EXPECT_EQ(focused, (std::vector<std::string>{"outer", "inner", "second",
+                                               "outer", "second", "inner"}))
+      << run.Transcript();
+  EXPECT_EQ(LinesStartingWith(run, "child input:"),
+            std::vector<std::string>{"child input: inner=q"});
+}
+
 TEST(FrameInputPeerTest, InputMethodTextGoesToTheFieldOfTheFocusedFrame) {
   const PeerRun run =
       RunWithInput({"--click", kInnerField, "--ime", "\xe6\x97\xa5"});

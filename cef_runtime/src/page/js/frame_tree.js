@@ -170,6 +170,8 @@ export function installFrameTree(w, natives, href, define, accessor, Event) {
       const element = frameElements[index];
       return element && element.isConnected ? element : null;
     },
+    // The number of `element` among the frame elements (-1: none).
+    indexOfFrameElement(element) { return frameElements.indexOf(element); },
     // A message another frame (or this one) posted: a "message" event with
     // the sender's origin and window.
     deliverMessage(data, origin, sourceId) {

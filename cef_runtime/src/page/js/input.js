@@ -55,7 +55,9 @@ function tabIndexOf(element) {
 
 // env: {w, document, forms, MouseEvent, KeyboardEvent, Event,
 //   active() -> focused element or null, isFocusable(element),
-//   moveFocus(element or null), navigate(url)}
+//   moveFocus(element or null), navigate(url), tabOut(direction) -> whether
+//   a parent frame took the focus on, tabInto(frame element, direction) ->
+//   whether its frame took the focus}
 export function createInput(env) {
   const {document, forms, MouseEvent, KeyboardEvent, Event} = env;
   let pressed = null;  // {target, button}
@@ -276,14 +278,45 @@ export function createInput(env) {
                          .sort((a, b) => tabIndexOf(a) - tabIndexOf(b));
     return positive.concat(candidates.filter((element) => tabIndexOf(element) === 0));
   }
+  // Moves the focus `direction` (1 or -1) along the tab order from
+  // position `start` of `order` (-1: from the edge). A frame element hands
+  // the focus into its frame; past the end of the order the focus goes on
+  // in the parent frame when `mayLeave` and there is one, else it wraps
+  // around (mayLeave) or stays (returns false).
+  function tabFrom(order, start, direction, mayLeave) {
+    let at = start;
+    for (let tries = 0; tries <= order.length; ++tries) {
+      at = at < 0 && tries === 0 ? (direction > 0 ? 0 : order.length - 1)
+                                 : at + direction;
+      if (at < 0 || at >= order.length) {
+        if (!mayLeave) return false;
+        if (env.tabOut(direction)) return true;
+        at = direction > 0 ? 0 : order.length - 1;
+      }
+      const element = order[at];
+      if (!element) return false;
+      if (element.localName === 'iframe' || element.localName === 'frame') {
+        if (env.tabInto(element, direction)) return true;
+        continue;  // A frame with nothing to focus is passed over.
+      }
+      focusByUser(element, true);
+      return true;
+    }
+    return false;
+  }
   function moveTabFocus(direction) {
     const order = tabOrder();
-    if (!order.length) return;
-    const index = order.indexOf(env.active());
-    let next;
-    if (index < 0) next = direction > 0 ? 0 : order.length - 1;
-    else next = (index + direction + order.length) % order.length;
-    focusByUser(order[next], true);
+    tabFrom(order, order.indexOf(env.active()), direction, true);
+  }
+  // The focus comes into this frame by Tab: its first (or, backwards, last)
+  // field. False when it has none.
+  function tabIntoFrame(direction) {
+    return tabFrom(tabOrder(), -1, direction, false);
+  }
+  // The focus leaves child frame element `element` by Tab.
+  function tabOutOfFrame(element, direction) {
+    const order = tabOrder();
+    tabFrom(order, order.indexOf(element), direction, true);
   }
 
   function keyInit(names, keyCode, charCode, repeat, modifiers) {
@@ -391,5 +424,6 @@ export function createInput(env) {
   // The press turned into a drag: its release clicks nothing.
   function forgetPress() { pressed = null; }
 
-  return {click, mouseDown, mouseUp, mouseMove, cursorOf, key, forgetPress};
+  return {click, mouseDown, mouseUp, mouseMove, cursorOf, key, forgetPress,
+          tabIntoFrame, tabOutOfFrame};
 }

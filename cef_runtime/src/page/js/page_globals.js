@@ -24,6 +24,8 @@ import {TextDecoder, TextEncoder} from './text_codec.js';
 //   '', origin(url) -> origin, storage(op, session, key, value),
 //   request(method, url, headers, body, callback) -> id, abortRequest(id),
 //   setTitle(title), elementBox(element) -> [x, y, width, height] or null,
+//   tabOut(direction) and tabInto(frame element index, direction) -> whether
+//   the parent frame or the child frame took the focus on,
 //   and the frame tree's (see frame_tree.js).
 // info: url, userAgent, html.
 export function installPageGlobals(natives, info) {
@@ -504,7 +506,12 @@ export function installPageGlobals(natives, info) {
     w, document, forms, MouseEvent, KeyboardEvent, Event, isFocusable,
     active: () => (active && active.isConnected ? active : null),
     moveFocus: (element) => moveFocus(element, true),
-    navigate: (url) => navigate(String(url))
+    navigate: (url) => navigate(String(url)),
+    tabOut: (direction) => natives.tabOut(direction) === true,
+    tabInto: (element, direction) => {
+      const index = frameTree.indexOfFrameElement(element);
+      return index >= 0 && natives.tabInto(index, direction) === true;
+    }
   });
   HTMLElement.prototype.click = function() {
     input.click(this, {});
@@ -721,6 +728,15 @@ export function installPageGlobals(natives, info) {
     focusFrameElement(index) {
       const element = frameTree.frameElementAt(index);
       if (element) moveFocus(element, false);
+    },
+    // Tab brought the focus into this frame (direction 1) or back into it
+    // (-1); false when the frame has nothing to focus.
+    tabInto(direction) { return input.tabIntoFrame(direction < 0 ? -1 : 1); },
+    // Tab took the focus out of child frame `index`: on from its element.
+    tabFrom(index, direction) {
+      const element = frameTree.frameElementAt(index);
+      if (element) input.tabOutOfFrame(element, direction < 0 ? -1 : 1);
+      return element !== null;
     },
     // The focused element left the document: the focus goes nowhere.
     checkFocus() {
