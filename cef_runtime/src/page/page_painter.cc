@@ -11,6 +11,7 @@
 
 #include "page/master_stylesheet.h"
 #include "page/paint_markup_attributes.h"
+#include "page/scroll_box_element.h"
 
 namespace cef_runtime {
 namespace {
@@ -78,7 +79,9 @@ int MarkupNestingDepth(const std::string& markup) {
   return deepest;
 }
 
-PagePainter::PagePainter() = default;
+PagePainter::PagePainter() {
+  container_.set_scroll_positions(&scroll_positions_);
+}
 
 PagePainter::~PagePainter() {
   // The document's fonts are deleted through the container: drop it first.
@@ -96,6 +99,7 @@ bool PagePainter::SetMarkup(const std::string& markup, const std::string& url) {
 
 void PagePainter::EnsureLaidOut(int width, int height) {
   container_.set_viewport(width, height);
+  laid_out_height_ = height;
   if (markup_changed_ || !document_) {
     document_.reset();
     container_.set_document_url(url_);
@@ -117,8 +121,16 @@ void PagePainter::Layout(int width, int height) {
   if (width <= 0 || height <= 0)
     return;
   EnsureLaidOut(width, height);
-  last_scroll_y_ =
-      std::max(0, std::min(last_scroll_y_, document_height() - height));
+  // Kept inside the document as laid out now.
+  const ScrollOffset frame = Scroller().FrameOffset();
+  scroll_positions_.Set(kFrameScrollIndex, frame);
+  last_scroll_y_ = frame.y;
+}
+
+PageScroller PagePainter::Scroller() {
+  return PageScroller(document_, &scroll_positions_,
+                      laid_out_width_ > 0 ? laid_out_width_ : 0,
+                      laid_out_height_);
 }
 
 namespace {
@@ -139,26 +151,23 @@ litehtml::element::ptr FindPainted(const litehtml::document::ptr& document,
 int PagePainter::ElementAt(int x, int y) const {
   if (!document_ || !document_->root())
     return -1;
-  litehtml::element::ptr found =
-      document_->root()->get_element_by_point(x, y + last_scroll_y_, x, y);
+  // Boxes that scroll find what they show at the point themselves.
+  const ScrollOffset frame = scroll_positions_.Get(kFrameScrollIndex);
+  litehtml::element::ptr found = document_->root()->get_element_by_point(
+      x + frame.x, y + frame.y, x, y);
   for (; found; found = found->parent()) {
-    const char* index = found->get_attr(kPaintedNodeAttribute);
-    if (index && *index) {
-      char* end = nullptr;
-      const long value = std::strtol(index, &end, 10);
-      if (end && *end == '\0' && value >= 0 && value <= INT32_MAX)
-        return static_cast<int>(value);
-    }
+    const int index = PaintedIndexOf(*found);
+    if (index >= 0)
+      return index;
   }
   return -1;
 }
 
-bool PagePainter::ElementBox(int index, litehtml::position* box) const {
+bool PagePainter::ElementBox(int index, litehtml::position* box) {
   litehtml::element::ptr element = FindPainted(document_, index);
   if (!element)
     return false;
-  *box = element->get_placement();
-  box->y -= last_scroll_y_;
+  *box = Scroller().ViewBoxOf(*element);
   return true;
 }
 
@@ -184,8 +193,16 @@ bool PagePainter::Paint(int width,
     return false;
   }
   EnsureLaidOut(width, height);
-  scroll_y = std::min(scroll_y, document_height() - height);
-  last_scroll_y_ = scroll_y = std::max(0, scroll_y);
+  PageScroller scroller = Scroller();
+  const ScrollOffset limit = scroller.FrameLimit();
+  const ScrollOffset asked = {scroll_positions_.Get(kFrameScrollIndex).x,
+                              scroll_y};
+  const ScrollOffset frame = {std::max(0, std::min(asked.x, limit.x)),
+                              std::max(0, std::min(asked.y, limit.y))};
+  scroll_positions_.Set(kFrameScrollIndex, frame);
+  // What is painted now is what the positions say.
+  scroll_positions_.TakeChanged();
+  last_scroll_y_ = scroll_y = frame.y;
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
   if (stride != width * 4) {
     pixels->clear();
@@ -207,8 +224,8 @@ bool PagePainter::Paint(int width,
   if (document_) {
     container_.set_paint_target(cr);
     litehtml::position clip(0, 0, width, height);
-    document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, -scroll_y,
-                    &clip);
+    document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), -frame.x,
+                    -scroll_y, &clip);
     container_.set_paint_target(nullptr);
   }
   cairo_destroy(cr);

@@ -47,7 +47,8 @@ CefRefPtr<CefV8Value> PageNatives::CreateObject() {
                            "frameElement",
                            "postMessage",
                            "windowPostMessage",
-                           "navigateFrame"}) {
+                           "navigateFrame",
+                           "scroll"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
@@ -126,6 +127,8 @@ bool PageNatives::Execute(const CefString& name,
     } else {
       retval = CefV8Value::CreateNull();
     }
+  } else if (function == "scroll") {
+    retval = delegate_->Scroll(frame_.get(), arguments);
   } else if (function == "frameRelative") {
     retval = FrameRelative(arguments);
   } else if (function == "windowOf") {

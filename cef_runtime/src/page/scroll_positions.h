@@ -1,0 +1,45 @@
+// How far the frame and each scrolled box of one page are scrolled, kept
+// beside the layout tree (not in it) so that offsets outlive layout updates
+// and rebuilds. Boxes are known by the index the page gives each painted
+// element (its data-qor-node attribute).
+#ifndef CEF_RUNTIME_SRC_PAGE_SCROLL_POSITIONS_H_
+#define CEF_RUNTIME_SRC_PAGE_SCROLL_POSITIONS_H_
+
+#include <cstddef>
+#include <map>
+
+namespace cef_runtime {
+
+struct ScrollOffset {
+  int x = 0;
+  int y = 0;
+  bool operator==(const ScrollOffset& other) const {
+    return x == other.x && y == other.y;
+  }
+  bool operator!=(const ScrollOffset& other) const { return !(*this == other); }
+};
+
+// The frame's own scroll position is kept under this index.
+constexpr int kFrameScrollIndex = -1;
+
+class ScrollPositions {
+ public:
+  // The offset stored for `index` ({0, 0} when none).
+  ScrollOffset Get(int index) const;
+  // Stores `offset` (negative values count as 0); returns whether it
+  // differs from what was stored, which also marks the positions changed.
+  bool Set(int index, ScrollOffset offset);
+
+  // Whether an offset changed since the last call.
+  bool TakeChanged();
+
+  size_t box_count() const { return offsets_.size(); }
+
+ private:
+  std::map<int, ScrollOffset> offsets_;
+  bool changed_ = false;
+};
+
+}  // namespace cef_runtime
+
+#endif  // CEF_RUNTIME_SRC_PAGE_SCROLL_POSITIONS_H_
