@@ -28,19 +28,12 @@ OverflowMode ModeOf(const char* value) {
   return OverflowMode::kVisible;
 }
 
-litehtml::position BorderBoxOf(const litehtml::element& element) {
-  litehtml::position box = element.get_placement();
-  box += element.get_paddings();
-  box.x -= element.border_left();
-  box.y -= element.border_top();
-  box.width += element.border_left() + element.border_right();
-  box.height += element.border_top() + element.border_bottom();
-  return box;
-}
-
-// Grows `bounds` (right and bottom edges) over every visible descendant of
-// `element`; descendants of boxes that clip are not seen.
+// Grows *right and *bottom over the border box of every visible
+// descendant of `element`, whose content box starts at (x, y) in document
+// coordinates; descendants of boxes that clip are not seen.
 void CoverDescendants(const litehtml::element& element,
+                      int x,
+                      int y,
                       int* right,
                       int* bottom) {
   const size_t count = element.get_children_count();
@@ -48,13 +41,20 @@ void CoverDescendants(const litehtml::element& element,
     litehtml::element::ptr child = element.get_child(static_cast<int>(i));
     if (!child || !child->is_visible())
       continue;
-    const litehtml::position box = BorderBoxOf(*child);
-    if (box.width > 0 || box.height > 0) {
-      *right = std::max(*right, box.right());
-      *bottom = std::max(*bottom, box.bottom());
+    // A child's position is relative to its parent's content box.
+    const litehtml::position& at = child->get_position();
+    const int child_x = x + at.x;
+    const int child_y = y + at.y;
+    const int box_right =
+        child_x + at.width + child->padding_right() + child->border_right();
+    const int box_bottom =
+        child_y + at.height + child->padding_bottom() + child->border_bottom();
+    if (at.width > 0 || at.height > 0) {
+      *right = std::max(*right, box_right);
+      *bottom = std::max(*bottom, box_bottom);
     }
     if (!OverflowOf(*child).clips())
-      CoverDescendants(*child, right, bottom);
+      CoverDescendants(*child, child_x, child_y, right, bottom);
   }
 }
 
@@ -231,7 +231,8 @@ litehtml::size ScrollSizeOf(const litehtml::element& element) {
   const litehtml::position box = PaddingBoxOf(element);
   int right = box.right();
   int bottom = box.bottom();
-  CoverDescendants(element, &right, &bottom);
+  const litehtml::position content = element.get_placement();
+  CoverDescendants(element, content.x, content.y, &right, &bottom);
   // Content reaching past the padding box ends with the padding after it.
   if (right > box.right())
     right += element.padding_right();

@@ -101,15 +101,21 @@ TEST_F(ScrollPeerTest, AWheelOverABoxAtItsEndScrollsTheFrame) {
   EXPECT_EQ(picture.At(kInBoxX, kInBoxY), 0xffffffu);
 }
 
-TEST_F(ScrollPeerTest, ScriptSetsScrollTopAndTheBoxIsRepainted) {
+TEST_F(ScrollPeerTest, ScriptScrollsTheBoxAndTheFrameAndTheyAreRepainted) {
   const PeerRun run = RunPage("scripted.html", {}, Png());
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "clamped"), "150");
   EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "scrollTop"),
             "60 250 100");
-  // Two moves in one frame: one event, with where the box ended.
+  // The frame: 2300 px of document in a view of 300.
+  EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "window"),
+            "150 150 150 0");
+  EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "bottom"), "2000 2300");
+  // Several moves in one frame: one event each, with where they ended.
   EXPECT_EQ(LinesStartingWith(run, "box-scroll"),
             std::vector<std::string>{"box-scroll 60"});
+  EXPECT_EQ(LinesStartingWith(run, "frame-scroll"),
+            std::vector<std::string>{"frame-scroll 0"});
   PngPicture picture(Png());
   ASSERT_TRUE(picture.ok());
   EXPECT_EQ(picture.At(kInBoxX, kInBoxY), 0x00ff00u);

@@ -187,6 +187,36 @@ TEST_F(PageScrollerTest, ScrollIntoViewMovesTheBoxThenTheFrame) {
   EXPECT_EQ(Metrics(kFrameScrollIndex).top, 1000 - kHeight);
 }
 
+TEST_F(PageScrollerTest, TheFrameScrollsAcrossOnlyWhenTheDocumentIsWider) {
+  struct Case {
+    int content_width;
+    int want_left;
+    uint32_t at_10;  // the probe at 10,10 after the turn
+  } cases[] = {{kWidth, 0, 0xff0000}, {1000, 150, 0x0000ff}};
+  for (const Case& c : cases) {
+    PagePainter painter;
+    std::vector<uint8_t> pixels;
+    painter.SetMarkup(
+        "<html data-qor-node='0'><body data-qor-node='1' style='margin:0'>"
+        "<div data-qor-node='2' style='width:" +
+            std::to_string(c.content_width) +
+            "px;height:50px;background-color:#ff0000'>"
+            "<div data-qor-node='3' style='margin-left:150px;width:50px;"
+            "height:50px;background-color:#0000ff'></div></div>"
+            "</body></html>",
+        "file:///nowhere/page.html");
+    ASSERT_TRUE(painter.Paint(kWidth, kHeight, 0, &pixels));
+    painter.Scroller().Wheel(10, 10, -150, 0);
+    ASSERT_TRUE(painter.Paint(kWidth, kHeight, 0, &pixels));
+    ScrollMetrics frame;
+    ASSERT_TRUE(painter.Scroller().Metrics(kFrameScrollIndex, &frame));
+    EXPECT_EQ(frame.left, c.want_left) << c.content_width;
+    EXPECT_EQ(frame.scroll_width, c.content_width) << c.content_width;
+    EXPECT_EQ(At(pixels, 10, 10), c.at_10) << c.content_width;
+    EXPECT_EQ(painter.ElementAt(10, 10), c.want_left ? 3 : 2);
+  }
+}
+
 TEST_F(PageScrollerTest, PositionsOutliveANewLayout) {
   Load(BoxPage("auto"));
   painter_.Scroller().ScrollTo(2, 0, 60);
