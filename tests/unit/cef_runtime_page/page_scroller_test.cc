@@ -115,6 +115,37 @@ TEST_F(PageScrollerTest, AWheelOverABoxAtItsEndScrollsTheFrame) {
   EXPECT_EQ(Metrics(kFrameScrollIndex).top, 70);
 }
 
+TEST_F(PageScrollerTest, AnInnerBoxAtItsEndPassesTheTurnToTheOuterBox) {
+  // An outer box 200x100 holds an inner one of 150x60 (content 200 tall:
+  // 140 to go) above 300 px of its own content (260 to go).
+  Load(
+      "<html data-qor-node='0'><body data-qor-node='1' style='margin:0'>"
+      "<div data-qor-node='2' style='width:200px;height:100px;"
+      "overflow-y:auto'>"
+      "<div data-qor-node='3' style='width:150px;height:60px;"
+      "overflow-y:scroll'>"
+      "<div data-qor-node='4' style='height:200px;"
+      "background-color:#ff0000'></div></div>"
+      "<div data-qor-node='5' style='height:300px'></div></div>"
+      "<div data-qor-node='6' style='height:1000px'></div>"
+      "</body></html>");
+  struct Step {
+    int delta_y;
+    int moved;
+    int inner_top;
+    int outer_top;
+  } steps[] = {{-100, 3, 100, 0},
+               {-100, 3, 140, 0},
+               {-100, 2, 140, 100},
+               {60, 2, 140, 40}};
+  for (const Step& step : steps) {
+    EXPECT_EQ(painter_.Scroller().Wheel(20, 10, 0, step.delta_y), step.moved)
+        << step.delta_y;
+    EXPECT_EQ(Metrics(3).top, step.inner_top);
+    EXPECT_EQ(Metrics(2).top, step.outer_top);
+  }
+}
+
 TEST_F(PageScrollerTest, AHiddenOverflowMovesOnlyForScript) {
   Load(BoxPage("hidden"));
   EXPECT_EQ(painter_.Scroller().Wheel(60, 40, 0, -60), kFrameScrollIndex);
