@@ -94,10 +94,13 @@ bool PagePainter::SetMarkup(const std::string& markup, const std::string& url) {
   markup_ = markup;
   url_ = url;
   markup_changed_ = true;
+  scroll_positions_.ForgetMeasures();
   return true;
 }
 
 void PagePainter::EnsureLaidOut(int width, int height) {
+  // Content sizes are measured again for whatever layout follows.
+  scroll_positions_.ForgetMeasures();
   container_.set_viewport(width, height);
   laid_out_height_ = height;
   if (markup_changed_ || !document_) {
@@ -153,8 +156,8 @@ int PagePainter::ElementAt(int x, int y) const {
     return -1;
   // Boxes that scroll find what they show at the point themselves.
   const ScrollOffset frame = scroll_positions_.Get(kFrameScrollIndex);
-  litehtml::element::ptr found = document_->root()->get_element_by_point(
-      x + frame.x, y + frame.y, x, y);
+  litehtml::element::ptr found =
+      document_->root()->get_element_by_point(x + frame.x, y + frame.y, x, y);
   for (; found; found = found->parent()) {
     const int index = PaintedIndexOf(*found);
     if (index >= 0)

@@ -44,17 +44,13 @@ int AlignDelta(int start, int length, int view, ScrollAlign align) {
 
 }  // namespace
 
-int DocumentContentWidth(const litehtml::document::ptr& document) {
-  if (!document || !document->root())
-    return 0;
-  return ScrollSizeOf(*document->root()).width;
-}
-
 ScrollOffset PageScroller::FrameLimit() const {
   ScrollOffset limit;
   if (!document_)
     return limit;
-  limit.x = std::max(0, DocumentContentWidth(document_) - view_width_);
+  const litehtml::element::ptr root = document_->root();
+  const int width = root ? MeasuredScrollSizeOf(*root, *positions_).width : 0;
+  limit.x = std::max(0, width - view_width_);
   limit.y = std::max(0, document_->height() - view_height_);
   return limit;
 }
@@ -67,7 +63,7 @@ ScrollOffset PageScroller::FrameOffset() const {
 
 ScrollOffset PageScroller::LimitOf(const litehtml::element& element) const {
   const litehtml::position box = PaddingBoxOf(element);
-  const litehtml::size whole = ScrollSizeOf(element);
+  const litehtml::size whole = MeasuredScrollSizeOf(element, *positions_);
   return {std::max(0, whole.width - box.width),
           std::max(0, whole.height - box.height)};
 }
@@ -137,7 +133,7 @@ bool PageScroller::Metrics(int index, ScrollMetrics* metrics) const {
     return false;
   const ScrollOffset offset = EffectiveScrollOffset(*element, *positions_);
   const litehtml::position box = PaddingBoxOf(*element);
-  const litehtml::size whole = ScrollSizeOf(*element);
+  const litehtml::size whole = MeasuredScrollSizeOf(*element, *positions_);
   *metrics = {offset.x,     offset.y,  whole.width,
               whole.height, box.width, box.height};
   return true;

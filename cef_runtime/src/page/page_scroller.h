@@ -84,9 +84,6 @@ class PageScroller {
   int view_height_;
 };
 
-// The markup is laid out wider than the view only when content needs it.
-int DocumentContentWidth(const litehtml::document::ptr& document);
-
 }  // namespace cef_runtime
 
 #endif  // CEF_RUNTIME_SRC_PAGE_PAGE_SCROLLER_H_

@@ -154,13 +154,23 @@ class ScrollBox : public Base {
     container->set_clip(box, litehtml::border_radiuses(), true, true);
     const litehtml::overflow engine_overflow = this->m_overflow;
     this->m_overflow = litehtml::overflow_visible;
-    Base::draw_children(hdc, x - offset.x, y - offset.y, clip, flag, zindex);
+    // What lies outside the box is not drawn at all.
+    litehtml::position visible = box;
+    if (clip) {
+      const int left = std::max(box.x, clip->x);
+      const int top = std::max(box.y, clip->y);
+      visible = litehtml::position(
+          left, top, std::max(0, std::min(box.right(), clip->right()) - left),
+          std::max(0, std::min(box.bottom(), clip->bottom()) - top));
+    }
+    Base::draw_children(hdc, x - offset.x, y - offset.y, &visible, flag,
+                        zindex);
     this->m_overflow = engine_overflow;
     // The bar goes over the content, once per paint (inline content is
     // the last of a box's own layers).
     if (flag == litehtml::draw_inlines && hdc) {
       PaintScrollbars(reinterpret_cast<cairo_t*>(hdc), box, overflow,
-                      ScrollSizeOf(*this), offset);
+                      MeasuredScrollSizeOf(*this, *positions_), offset);
     }
     container->del_clip();
   }
@@ -244,6 +254,16 @@ litehtml::size ScrollSizeOf(const litehtml::element& element) {
   return whole;
 }
 
+litehtml::size MeasuredScrollSizeOf(const litehtml::element& element,
+                                    const ScrollPositions& positions) {
+  litehtml::size whole;
+  if (!positions.FindMeasure(&element, &whole.width, &whole.height)) {
+    whole = ScrollSizeOf(element);
+    positions.KeepMeasure(&element, whole.width, whole.height);
+  }
+  return whole;
+}
+
 ScrollOffset EffectiveScrollOffset(const litehtml::element& element,
                                    const ScrollPositions& positions) {
   const int index = PaintedIndexOf(element);
@@ -253,7 +273,7 @@ ScrollOffset EffectiveScrollOffset(const litehtml::element& element,
   if (stored == ScrollOffset())
     return stored;
   const litehtml::position box = PaddingBoxOf(element);
-  const litehtml::size whole = ScrollSizeOf(element);
+  const litehtml::size whole = MeasuredScrollSizeOf(element, positions);
   ScrollOffset offset;
   offset.x = std::max(0, std::min(stored.x, whole.width - box.width));
   offset.y = std::max(0, std::min(stored.y, whole.height - box.height));

@@ -47,6 +47,10 @@ litehtml::position PaddingBoxOf(const litehtml::element& element);
 // own border box only).
 litehtml::size ScrollSizeOf(const litehtml::element& element);
 
+// ScrollSizeOf, measured once per layout (kept in `positions`).
+litehtml::size MeasuredScrollSizeOf(const litehtml::element& element,
+                                    const ScrollPositions& positions);
+
 // The offset `element` is painted at: the stored one, kept between 0 and
 // the scroll size less the padding box; {0, 0} for boxes that do not clip.
 ScrollOffset EffectiveScrollOffset(const litehtml::element& element,

@@ -22,6 +22,23 @@ bool ScrollPositions::Set(int index, ScrollOffset offset) {
   return true;
 }
 
+bool ScrollPositions::FindMeasure(const void* box,
+                                  int* width,
+                                  int* height) const {
+  auto found = measures_.find(box);
+  if (found == measures_.end())
+    return false;
+  *width = found->second.first;
+  *height = found->second.second;
+  return true;
+}
+
+void ScrollPositions::KeepMeasure(const void* box,
+                                  int width,
+                                  int height) const {
+  measures_[box] = {width, height};
+}
+
 bool ScrollPositions::TakeChanged() {
   const bool changed = changed_;
   changed_ = false;

@@ -1,12 +1,14 @@
 // How far the frame and each scrolled box of one page are scrolled, kept
 // beside the layout tree (not in it) so that offsets outlive layout updates
 // and rebuilds. Boxes are known by the index the page gives each painted
-// element (its data-qor-node attribute).
+// element (its data-qor-node attribute). The content sizes measured in the
+// current layout are remembered here too, until the layout may change.
 #ifndef CEF_RUNTIME_SRC_PAGE_SCROLL_POSITIONS_H_
 #define CEF_RUNTIME_SRC_PAGE_SCROLL_POSITIONS_H_
 
 #include <cstddef>
 #include <map>
+#include <unordered_map>
 
 namespace cef_runtime {
 
@@ -35,8 +37,16 @@ class ScrollPositions {
 
   size_t box_count() const { return offsets_.size(); }
 
+  // The content size measured for the box `box` of the current layout;
+  // false when none was kept.
+  bool FindMeasure(const void* box, int* width, int* height) const;
+  void KeepMeasure(const void* box, int width, int height) const;
+  // The layout may have changed: measures are taken anew.
+  void ForgetMeasures() { measures_.clear(); }
+
  private:
   std::map<int, ScrollOffset> offsets_;
+  mutable std::unordered_map<const void*, std::pair<int, int>> measures_;
   bool changed_ = false;
 };
 
