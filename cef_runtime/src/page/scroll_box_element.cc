@@ -220,17 +220,6 @@ BoxOverflow OverflowOf(const litehtml::element& element) {
   return overflow;
 }
 
-int PaintedIndexOf(const litehtml::element& element) {
-  const char* index = element.get_attr(kPaintedNodeAttribute);
-  if (!index || !*index)
-    return -1;
-  char* end = nullptr;
-  const long value = std::strtol(index, &end, 10);
-  if (!end || *end != '\0' || value < 0 || value > INT_MAX)
-    return -1;
-  return static_cast<int>(value);
-}
-
 litehtml::position PaddingBoxOf(const litehtml::element& element) {
   litehtml::position box = element.get_placement();
   box += element.get_paddings();

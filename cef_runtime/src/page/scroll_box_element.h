@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "page/layout_update.h"
 #include "page/scroll_positions.h"
 
 namespace cef_runtime {
@@ -35,9 +36,6 @@ constexpr int kScrollbarThickness = 10;
 // The computed overflow of `element`: a visible axis beside a clipped one
 // computes to auto, as CSS says.
 BoxOverflow OverflowOf(const litehtml::element& element);
-
-// The index the page gave `element` (its data-qor-node attribute), or -1.
-int PaintedIndexOf(const litehtml::element& element);
 
 // The padding box of `element` in document coordinates (unscrolled).
 litehtml::position PaddingBoxOf(const litehtml::element& element);
