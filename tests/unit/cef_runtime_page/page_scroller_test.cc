@@ -248,6 +248,25 @@ TEST_F(PageScrollerTest, TheFrameScrollsAcrossOnlyWhenTheDocumentIsWider) {
   }
 }
 
+TEST_F(PageScrollerTest, PositionsOutliveAnUpdateOfTheLayoutInPlace) {
+  Load(BoxPage("auto"));
+  painter_.Scroller().ScrollTo(2, 0, 160);
+  // The green block grows by 100 px: the box's content is measured anew.
+  LayoutChange change;
+  change.kind = LayoutChange::Kind::kSubtree;
+  change.index = 4;
+  change.markup =
+      "<div data-qor-node='4' style='height:300px;width:150px;"
+      "background-color:#00ff00'></div>";
+  ASSERT_TRUE(painter_.ApplyChanges({change}));
+  Paint();
+  EXPECT_EQ(painter_.layout_builds(), 1);
+  EXPECT_EQ(Metrics(2).scroll_height, 370);
+  EXPECT_EQ(Metrics(2).top, 160);
+  EXPECT_TRUE(painter_.Scroller().ScrollTo(2, 0, 270));
+  EXPECT_EQ(Metrics(2).top, 270);
+}
+
 TEST_F(PageScrollerTest, PositionsOutliveANewLayout) {
   Load(BoxPage("auto"));
   painter_.Scroller().ScrollTo(2, 0, 60);
