@@ -111,6 +111,7 @@ TEST_F(ScrollPeerTest, ScriptScrollsTheBoxAndTheFrameAndTheyAreRepainted) {
   EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "window"),
             "150 150 150 0");
   EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "bottom"), "2000 2300");
+  EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "view"), "300 300 400");
   // Several moves in one frame: one event each, with where they ended.
   EXPECT_EQ(LinesStartingWith(run, "box-scroll"),
             std::vector<std::string>{"box-scroll 60"});

@@ -336,7 +336,12 @@ export function installPageGlobals(natives, info) {
     cookieEnabled: false
   });
   accessor(w, 'innerWidth', () => natives.viewWidth());
-  accessor(w, 'innerHeight', () => 600);
+  // The view's height as the main frame is laid out (600 where the frame
+  // is not laid out).
+  accessor(w, 'innerHeight', () => {
+    const state = natives.scroll('state', null);
+    return state ? state[5] : 600;
+  });
   define(w, 'getComputedStyle', (element) => element.style);
 
   // --- Network -------------------------------------------------------------------
