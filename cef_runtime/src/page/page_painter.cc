@@ -164,9 +164,9 @@ void PagePainter::Layout(int width, int height) {
 }
 
 PageScroller PagePainter::Scroller() {
-  return PageScroller(document_, &scroll_positions_,
-                      laid_out_width_ > 0 ? laid_out_width_ : 0,
-                      laid_out_height_);
+  return PageScroller(
+      document_, &scroll_positions_, laid_out_width_ > 0 ? laid_out_width_ : 0,
+      laid_out_height_, [this](int index) { return FindPainted(index); });
 }
 
 litehtml::element::ptr PagePainter::FindPainted(int index) const {

@@ -77,6 +77,8 @@ bool PageScroller::Store(int index, ScrollOffset offset, ScrollOffset limit) {
 litehtml::element::ptr PageScroller::Find(int index) const {
   if (!document_ || !document_->root() || index < 0)
     return nullptr;
+  if (find_)
+    return find_(index);
   const std::string selector = std::string("[") + kPaintedNodeAttribute +
                                "=\"" + std::to_string(index) + "\"]";
   return document_->root()->select_one(selector);

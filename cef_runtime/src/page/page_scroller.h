@@ -8,7 +8,9 @@
 
 #include <litehtml.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "page/scroll_positions.h"
@@ -33,15 +35,21 @@ constexpr int kNothingScrolled = -2;
 
 class PageScroller {
  public:
-  // `document` laid out for a view of view_width x view_height.
+  // Finds the element the page gave an index (null for none).
+  using Finder = std::function<litehtml::element::ptr(int index)>;
+
+  // `document` laid out for a view of view_width x view_height; `find`
+  // (when given) finds elements faster than a search of the tree.
   PageScroller(litehtml::document::ptr document,
                ScrollPositions* positions,
                int view_width,
-               int view_height)
+               int view_height,
+               Finder find = nullptr)
       : document_(std::move(document)),
         positions_(positions),
         view_width_(view_width),
-        view_height_(view_height) {}
+        view_height_(view_height),
+        find_(std::move(find)) {}
 
   // The frame's offset kept inside the document.
   ScrollOffset FrameOffset() const;
@@ -82,6 +90,7 @@ class PageScroller {
   ScrollPositions* positions_;
   int view_width_;
   int view_height_;
+  Finder find_;
 };
 
 }  // namespace cef_runtime
