@@ -12,6 +12,13 @@ int Clamp(int value, int limit) {
   return std::max(0, std::min(value, limit));
 }
 
+// `at` moved back by `delta` (any int, from the browser) kept in 0..limit.
+int Moved(int at, int delta, int limit) {
+  const long long moved = static_cast<long long>(at) - delta;
+  return static_cast<int>(
+      std::max<long long>(0, std::min<long long>(moved, limit)));
+}
+
 litehtml::position BorderBoxOf(const litehtml::element& element) {
   litehtml::position box = element.get_placement();
   box += element.get_paddings();
@@ -102,17 +109,17 @@ int PageScroller::Wheel(int x, int y, int delta_x, int delta_y) {
     const ScrollOffset now = EffectiveScrollOffset(*element, *positions_);
     ScrollOffset next = now;
     if (user_scrolls(overflow.x))
-      next.x = Clamp(now.x - delta_x, limit.x);
+      next.x = Moved(now.x, delta_x, limit.x);
     if (user_scrolls(overflow.y))
-      next.y = Clamp(now.y - delta_y, limit.y);
+      next.y = Moved(now.y, delta_y, limit.y);
     if (next != now) {
       positions_->Set(index, next);
       return index;
     }
   }
   const ScrollOffset limit = FrameLimit();
-  ScrollOffset next = {Clamp(frame.x - delta_x, limit.x),
-                       Clamp(frame.y - delta_y, limit.y)};
+  ScrollOffset next = {Moved(frame.x, delta_x, limit.x),
+                       Moved(frame.y, delta_y, limit.y)};
   if (next == frame)
     return kNothingScrolled;
   positions_->Set(kFrameScrollIndex, next);

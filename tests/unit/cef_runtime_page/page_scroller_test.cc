@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -144,6 +145,22 @@ TEST_F(PageScrollerTest, AnInnerBoxAtItsEndPassesTheTurnToTheOuterBox) {
     EXPECT_EQ(Metrics(3).top, step.inner_top);
     EXPECT_EQ(Metrics(2).top, step.outer_top);
   }
+}
+
+TEST_F(PageScrollerTest, ExtremeWheelDeltasEndAtTheEnds) {
+  Load(BoxPage("auto"));
+  struct Case {
+    int delta;
+    int want_top;
+  } cases[] = {{INT_MIN, 170}, {INT_MAX, 0}, {INT_MIN + 1, 170}};
+  for (const Case& c : cases) {
+    painter_.Scroller().Wheel(60, 40, 0, c.delta);
+    EXPECT_EQ(Metrics(2).top, c.want_top) << c.delta;
+    EXPECT_EQ(Metrics(kFrameScrollIndex).top, 0) << c.delta;
+  }
+  painter_.Scroller().Wheel(300, 200, INT_MIN, INT_MIN);
+  EXPECT_EQ(Metrics(kFrameScrollIndex).top, 1000 - kHeight);
+  EXPECT_EQ(Metrics(kFrameScrollIndex).left, 0);
 }
 
 TEST_F(PageScrollerTest, AHiddenOverflowMovesOnlyForScript) {
