@@ -145,10 +145,10 @@ void ControlHandler::HandleInput(RendererBrowser* browser,
     // A move that starts a drag goes to the drag, not to the element.
     if (!drag_->MouseMove(browser, params))
       input_->MouseMove(browser, params);
+  } else if (kind == ipc::kInputKindMouseWheel) {
+    input_->MouseWheel(browser, params);
   } else if (kind == ipc::kInputKindKey) {
     input_->Key(browser, params);
-  } else if (kind == ipc::kInputKindMouseWheel) {
-    input_->Wheel(browser, params);
   } else if (kind == ipc::kInputKindFocus) {
     if (!InputBool(params, ipc::kInputKeySetFocus))
       focus_->Clear(browser);
@@ -176,7 +176,8 @@ void ControlHandler::HandleInput(RendererBrowser* browser,
              kind == ipc::kInputKindImeCancelComposition) {
     ime_->Handle(browser, kind, params);
   }
-  // Other input changes nothing in this renderer's model.
+  // Other input (invalidation, screen changes) changes nothing in this
+  // renderer's model.
 }
 
 }  // namespace cef_runtime

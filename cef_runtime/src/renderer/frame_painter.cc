@@ -151,9 +151,6 @@ void FramePainter::LayoutChildren(RendererBrowser* browser,
     if (!sub.shown)
       continue;
     sub.painter->Layout(sub.box.width, sub.box.height);
-    sub.scroll_y =
-        std::max(0, std::min(sub.scroll_y,
-                             sub.painter->document_height() - sub.box.height));
     LayoutChildren(browser, child, sub.painter.get(), depth + 1);
   }
 }
@@ -186,9 +183,10 @@ void FramePainter::PaintChildren(RendererBrowser* browser,
     if (box.x >= width || box.y >= height || box.x + box.width <= 0 ||
         box.y + box.height <= 0)
       continue;
-    if (!sub.painter->Paint(box.width, box.height, sub.scroll_y, &sub.pixels))
+    const int scroll_y =
+        sub.painter->scroll_positions().Get(kFrameScrollIndex).y;
+    if (!sub.painter->Paint(box.width, box.height, scroll_y, &sub.pixels))
       continue;
-    sub.scroll_y = sub.painter->last_scroll_y();
     PaintChildren(browser, child, box.width, box.height, &sub.pixels,
                   depth + 1);
     CopyPicture(sub.pixels, box.width, box.height, pixels, width, height, box.x,
@@ -227,9 +225,7 @@ FramePoint FramePainter::FrameAt(RendererBrowser* browser,
     point.frame = next;
     point.x -= inside->box.x;
     point.y -= inside->box.y;
-    // The painter hit-tests at the offset it last painted with.
-    point.index = inside->painter->ElementAt(
-        point.x, point.y + inside->scroll_y - inside->painter->last_scroll_y());
+    point.index = inside->painter->ElementAt(point.x, point.y);
   }
   return point;
 }
@@ -252,10 +248,7 @@ bool FramePainter::ElementBox(RendererFrame* frame,
                               int index,
                               litehtml::position* box) const {
   const SubFrame* sub = Find(frame);
-  if (!sub || !sub->shown || !sub->painter->ElementBox(index, box))
-    return false;
-  box->y += sub->painter->last_scroll_y() - sub->scroll_y;
-  return true;
+  return sub && sub->shown && sub->painter->ElementBox(index, box);
 }
 
 std::string FramePainter::ElementCursor(RendererFrame* frame, int index) const {
@@ -263,55 +256,22 @@ std::string FramePainter::ElementCursor(RendererFrame* frame, int index) const {
   return sub ? sub->painter->ElementCursor(index) : "auto";
 }
 
-bool FramePainter::ScrollBy(RendererFrame* frame, int dy) {
+PagePainter* FramePainter::PainterOf(RendererFrame* frame) {
   auto found = frame ? frames_.find(frame->GetIdentifier()) : frames_.end();
-  if (found == frames_.end() || !found->second.shown)
+  return found != frames_.end() && found->second.shown
+             ? found->second.painter.get()
+             : nullptr;
+}
+
+bool FramePainter::BoxOf(RendererFrame* frame, litehtml::position* box) const {
+  const SubFrame* sub = Find(frame);
+  if (!sub || !sub->shown)
     return false;
-  SubFrame& sub = found->second;
-  const int most = std::max(0, sub.painter->document_height() - sub.box.height);
-  const int64_t wanted = static_cast<int64_t>(sub.scroll_y) + dy;
-  const int scrolled =
-      static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(wanted, most)));
-  if (scrolled == sub.scroll_y)
-    return false;
-  sub.scroll_y = scrolled;
+  *box = sub->box;
   return true;
 }
 
-int FramePainter::ScrollY(RendererFrame* frame) const {
-  const SubFrame* sub = Find(frame);
-  return sub ? sub->scroll_y : 0;
-}
-
-namespace {
-
-// The browser keeps its offset between 0 and 2^30.
-int64_t KeptOffset(int64_t offset) {
-  return std::max<int64_t>(0, std::min<int64_t>(offset, 1 << 30));
-}
-
-}  // namespace
-
-void FramePainter::WheelTurned(int browser_id, int dy, bool main_scrolls) {
-  MainScroll& scroll = main_scrolls_[browser_id];
-  scroll.wheel_turned = true;
-  if (main_scrolls)
-    scroll.offset = KeptOffset(scroll.offset + dy);
-}
-
-int FramePainter::MainScrollFor(int browser_id, int asked) const {
-  auto found = main_scrolls_.find(browser_id);
-  if (found == main_scrolls_.end() || !found->second.wheel_turned)
-    return asked;
-  return static_cast<int>(found->second.offset);
-}
-
-void FramePainter::MainScrollPainted(int browser_id, int painted) {
-  main_scrolls_[browser_id].offset = KeptOffset(painted);
-}
-
 void FramePainter::ForgetBrowser(int browser_id) {
-  main_scrolls_.erase(browser_id);
   for (auto it = frames_.begin(); it != frames_.end();) {
     if (it->second.browser_id == browser_id)
       it = frames_.erase(it);

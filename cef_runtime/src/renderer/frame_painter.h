@@ -68,22 +68,11 @@ class FramePainter {
   // The CSS cursor of the element of that index of the sub-frame.
   std::string ElementCursor(RendererFrame* frame, int index) const;
 
-  // Scrolls the sub-frame's document down by `dy` pixels (negative: up),
-  // kept inside the document; false when it cannot move that way.
-  bool ScrollBy(RendererFrame* frame, int dy);
-  // How far the sub-frame is scrolled down.
-  int ScrollY(RendererFrame* frame) const;
-
-  // The main frame's scroll offset. The browser process scrolls its view
-  // on every wheel turn and asks for a paint at its offset; a turn that
-  // scrolled a sub-frame leaves the main frame where it was, so once the
-  // wheel turned, the offset is the one kept here. A turn of `dy` pixels
-  // down (negative: up), which the main frame takes when `main_scrolls`:
-  void WheelTurned(int browser_id, int dy, bool main_scrolls);
-  // The main frame's offset for a paint the browser asked at `asked`.
-  int MainScrollFor(int browser_id, int asked) const;
-  // The main frame was painted at `painted` (kept inside its document).
-  void MainScrollPainted(int browser_id, int painted);
+  // The painter of a shown sub-frame, as last laid out (null when not
+  // shown); its scroll positions are the frame's own.
+  PagePainter* PainterOf(RendererFrame* frame);
+  // The content box of the sub-frame's element in its parent's viewport.
+  bool BoxOf(RendererFrame* frame, litehtml::position* box) const;
 
   void ForgetBrowser(int browser_id);
 
@@ -97,7 +86,6 @@ class FramePainter {
     // whether the frame is shown (laid out in a box that is not empty).
     litehtml::position box;
     bool shown = false;
-    int scroll_y = 0;
     std::vector<uint8_t> pixels;
   };
 
@@ -123,11 +111,6 @@ class FramePainter {
 
   const FramePages* pages_;
   std::map<int64, SubFrame> frames_;  // by frame identifier
-  struct MainScroll {
-    bool wheel_turned = false;
-    int64_t offset = 0;  // the one last painted, then as the wheel moves it
-  };
-  std::map<int, MainScroll> main_scrolls_;  // by browser id
 };
 
 // Frames nested deeper than this under the main frame are not painted.

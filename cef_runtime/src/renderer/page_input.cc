@@ -4,6 +4,7 @@
 #include "ipc/control_messages.h"
 #include "renderer/input_params.h"
 #include "renderer/main_page_call.h"
+#include "renderer/page_scroll.h"
 
 namespace cef_runtime {
 namespace {
@@ -132,23 +133,9 @@ void PageInput::ReportCursor(RendererBrowser* browser,
     delegate_->CursorChanged(browser, type);
 }
 
-void PageInput::Wheel(RendererBrowser* browser,
-                      CefRefPtr<CefDictionaryValue> params) {
-  // A negative delta scrolls down.
-  const int dy = -InputInt(params, ipc::kInputKeyDeltaY);
-  const FramePoint point =
-      painter_->FrameAt(browser, InputInt(params, ipc::kInputKeyX),
-                        InputInt(params, ipc::kInputKeyY));
-  bool main_scrolls = true;
-  for (RendererFrame* frame = point.frame; dy && frame && frame->parent_frame();
-       frame = frame->parent_frame()) {
-    if (painter_->sub_frames().ScrollBy(frame, dy)) {
-      main_scrolls = false;
-      break;
-    }
-  }
-  painter_->sub_frames().WheelTurned(browser->GetIdentifier(), dy,
-                                     main_scrolls);
+void PageInput::MouseWheel(RendererBrowser* browser,
+                           CefRefPtr<CefDictionaryValue> params) {
+  WheelScroll(*pages_, painter_, browser, params);
 }
 
 void PageInput::Key(RendererBrowser* browser,

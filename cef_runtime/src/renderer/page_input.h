@@ -43,9 +43,9 @@ class PageInput {
   void MouseMove(RendererBrowser* browser,
                  CefRefPtr<CefDictionaryValue> params);
   void Key(RendererBrowser* browser, CefRefPtr<CefDictionaryValue> params);
-  // A wheel turn scrolls the innermost frame under the point that can
-  // move that way (the main frame's offset is the browser's to keep).
-  void Wheel(RendererBrowser* browser, CefRefPtr<CefDictionaryValue> params);
+  // Scrolls the box or frame under the pointer (see WheelScroll).
+  void MouseWheel(RendererBrowser* browser,
+                  CefRefPtr<CefDictionaryValue> params);
 
   void ForgetBrowser(int browser_id) {
     cursors_.erase(browser_id);

@@ -48,6 +48,7 @@ CefRefPtr<CefV8Value> PageNatives::CreateObject() {
                            "postMessage",
                            "windowPostMessage",
                            "navigateFrame",
+                           "scroll",
                            "tabOut",
                            "tabInto"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
@@ -134,6 +135,8 @@ bool PageNatives::Execute(const CefString& name,
     } else {
       retval = CefV8Value::CreateNull();
     }
+  } else if (function == "scroll") {
+    retval = delegate_->Scroll(frame_.get(), arguments);
   } else if (function == "frameRelative") {
     retval = FrameRelative(arguments);
   } else if (function == "windowOf") {

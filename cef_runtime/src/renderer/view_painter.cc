@@ -63,6 +63,10 @@ bool ReadChanges(CefRefPtr<CefV8Value> list,
 
 }  // namespace
 
+int ViewPainter::FrameScrollY(View& view) {
+  return view.painter->scroll_positions().Get(kFrameScrollIndex).y;
+}
+
 ViewPainter::View& ViewPainter::ViewOf(RendererBrowser* browser) {
   return views_[browser->GetIdentifier()];
 }
@@ -109,15 +113,16 @@ bool ViewPainter::UpdatePainter(PagePainter* painter,
 CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,
                                                int width,
                                                int height,
-                                               int scroll_y,
+                                               int /*scroll_y*/,
                                                int frame_interval_ms,
                                                int* descriptor) {
   View& view = ViewOf(browser);
   view.frame_interval_ms = std::max(0, frame_interval_ms);
   UpdateMarkup(browser, &view);
-  // A wheel turn that scrolled a sub-frame left the main frame in place.
-  scroll_y = sub_frames_.MainScrollFor(browser->GetIdentifier(), scroll_y);
-  return Paint(browser, &view, width, height, scroll_y, false, descriptor);
+  // The renderer scrolls the page (wheel, script, focus): the offset the
+  // browser last saw is not used.
+  return Paint(browser, &view, width, height, FrameScrollY(view), false,
+               descriptor);
 }
 
 void ViewPainter::FrameShown(RendererBrowser* browser) {
@@ -137,8 +142,6 @@ CefRefPtr<CefListValue> ViewPainter::Paint(RendererBrowser* browser,
   std::vector<uint8_t>& pixels = view->pixels;
   view->painter->Paint(width, height, scroll_y, &pixels);
   sub_frames_.Paint(browser, view->painter.get(), width, height, &pixels);
-  sub_frames_.MainScrollPainted(browser->GetIdentifier(),
-                                view->painter->last_scroll_y());
   if (!pixels.empty()) {
     view->width = width;
     view->height = height;
@@ -223,6 +226,71 @@ bool ViewPainter::ElementBox(RendererFrame* frame,
   return sub_frames_.ElementBox(frame, index->GetIntValue(), box);
 }
 
+PagePainter* ViewPainter::LaidOut(RendererBrowser* browser) {
+  View& view = ViewOf(browser);
+  UpdateMarkup(browser, &view);
+  view.painter->Layout(view.width, view.height);
+  sub_frames_.Layout(browser, view.painter.get());
+  return view.painter.get();
+}
+
+int ViewPainter::Wheel(RendererBrowser* browser,
+                       int x,
+                       int y,
+                       int delta_x,
+                       int delta_y,
+                       RendererFrame** scrolled) {
+  View& view = ViewOf(browser);
+  PagePainter* painter = LaidOut(browser);
+  *scrolled = browser->main_frame();
+  if (x < 0 || y < 0 || x >= view.width || y >= view.height)
+    return kNothingScrolled;
+  // The frame under the point first, then the frames around it.
+  const FramePoint point = sub_frames_.FrameAt(browser, painter, x, y);
+  int frame_x = point.x;
+  int frame_y = point.y;
+  for (RendererFrame* frame = point.frame; frame && frame->parent_frame();
+       frame = frame->parent_frame()) {
+    PagePainter* sub = sub_frames_.PainterOf(frame);
+    litehtml::position box;
+    if (!sub || !sub_frames_.BoxOf(frame, &box))
+      break;
+    const int moved = sub->Scroller().Wheel(frame_x, frame_y, delta_x, delta_y);
+    if (moved != kNothingScrolled) {
+      *scrolled = frame;
+      return moved;
+    }
+    frame_x += box.x;
+    frame_y += box.y;
+  }
+  return painter->Scroller().Wheel(x, y, delta_x, delta_y);
+}
+
+PagePainter* ViewPainter::ScrollTarget(RendererFrame* frame,
+                                       CefRefPtr<CefV8Value> element,
+                                       int* index) {
+  RendererBrowser* browser = frame ? frame->browser() : nullptr;
+  if (!browser)
+    return nullptr;
+  auto page = pages_->find(frame->GetIdentifier());
+  if (page == pages_->end())
+    return nullptr;
+  PagePainter* painter = LaidOut(browser);
+  if (browser->main_frame() != frame)
+    painter = sub_frames_.PainterOf(frame);
+  if (!painter)
+    return nullptr;
+  *index = kFrameScrollIndex;
+  if (element && element->IsObject()) {
+    CefRefPtr<CefV8Value> found = CallPage(page->second, frame->GetV8Context(),
+                                           "paintedIndex", {element});
+    if (!found || !found->IsInt() || found->GetIntValue() < 0)
+      return nullptr;
+    *index = found->GetIntValue();
+  }
+  return painter;
+}
+
 std::string ViewPainter::ElementCursor(RendererBrowser* browser,
                                        int index,
                                        RendererFrame* frame) {
@@ -238,7 +306,9 @@ ViewPainter::Change ViewPainter::PaintChange(RendererBrowser* browser,
   if (found == views_.end() || !found->second.painted)
     return Change::kNone;
   View& view = found->second;
-  if (!UpdateMarkup(browser, &view))
+  const bool markup_changed = UpdateMarkup(browser, &view);
+  const bool scrolled = view.painter->scroll_positions().TakeChanged();
+  if (!markup_changed && !scrolled)
     return Change::kNone;
   const auto due =
       view.last_paint + std::chrono::milliseconds(view.frame_interval_ms);
@@ -246,8 +316,8 @@ ViewPainter::Change ViewPainter::PaintChange(RendererBrowser* browser,
     return Change::kWaiting;
   // The markup is the live one already: painted without a second
   // serialisation.
-  *painted = Paint(browser, &view, view.width, view.height,
-                   view.painter->last_scroll_y(), true, descriptor);
+  *painted = Paint(browser, &view, view.width, view.height, FrameScrollY(view),
+                   true, descriptor);
   return Change::kPainted;
 }
 

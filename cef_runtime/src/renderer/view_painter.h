@@ -73,6 +73,26 @@ class ViewPainter {
   FramePainter& sub_frames() { return sub_frames_; }
   const FramePainter& sub_frames() const { return sub_frames_; }
 
+  // A wheel turn at view point (x, y) of the browser's view: scrolls the
+  // innermost box or frame under the point that can move that way (a
+  // sub-frame's boxes and document before the frames around it). The index
+  // of the box that scrolled, kFrameScrollIndex for the frame, or
+  // kNothingScrolled; *scrolled gets the frame whose page scrolled. The
+  // change is painted as page changes are.
+  int Wheel(RendererBrowser* browser,
+            int x,
+            int y,
+            int delta_x,
+            int delta_y,
+            RendererFrame** scrolled);
+  // The painter of `frame` laid out as it is now, with the index of
+  // `element` (a DOM element of its context; null: the frame itself, index
+  // kFrameScrollIndex) in *index; null when `frame` is not painted or the
+  // element is not laid out.
+  PagePainter* ScrollTarget(RendererFrame* frame,
+                            CefRefPtr<CefV8Value> element,
+                            int* index);
+
   enum class Change { kNone, kWaiting, kPainted };
   // Compares the live document of a browser painted before with what was
   // painted last. A change is painted at once at the size last asked
@@ -108,6 +128,10 @@ class ViewPainter {
   };
 
   View& ViewOf(RendererBrowser* browser);
+  static int FrameScrollY(View& view);
+  // The browser's painter with the live document laid out, and its
+  // sub-frames in their boxes.
+  PagePainter* LaidOut(RendererBrowser* browser);
   // Hands the live markup of the main frame and of its sub-frames to their
   // painters; true when any differs from what its painter had.
   bool UpdateMarkup(RendererBrowser* browser, View* view);

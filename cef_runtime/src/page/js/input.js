@@ -55,9 +55,10 @@ function tabIndexOf(element) {
 
 // env: {w, document, forms, MouseEvent, KeyboardEvent, Event,
 //   active() -> focused element or null, isFocusable(element),
-//   moveFocus(element or null), navigate(url), tabOut(direction) -> whether
-//   a parent frame took the focus on, tabInto(frame element, direction) ->
-//   whether its frame took the focus}
+//   moveFocus(element or null), navigate(url), reveal(element): scrolls it
+//   into view when it is not, tabOut(direction) -> whether a parent frame
+//   took the focus on, tabInto(frame element, direction) -> whether its
+//   frame took the focus}
 export function createInput(env) {
   const {document, forms, MouseEvent, KeyboardEvent, Event} = env;
   let pressed = null;  // {target, button}
@@ -300,6 +301,7 @@ export function createInput(env) {
         continue;  // A frame with nothing to focus is passed over.
       }
       focusByUser(element, true);
+      if (env.active() === element) env.reveal(element);
       return true;
     }
     return false;

@@ -16,6 +16,7 @@ import {createInput} from './input.js';
 import {installFrameTree} from './frame_tree.js';
 import {createNetwork} from './network.js';
 import {createPaintMarkup} from './paint_markup.js';
+import {installScroll} from './scroll.js';
 import {TextDecoder, TextEncoder} from './text_codec.js';
 
 // natives: console(level, text[, source, line]), setTimer(fn, delay, repeat,
@@ -337,7 +338,12 @@ export function installPageGlobals(natives, info) {
     cookieEnabled: false
   });
   accessor(w, 'innerWidth', () => natives.viewWidth());
-  accessor(w, 'innerHeight', () => 600);
+  // The view's height as the main frame is laid out (600 where the frame
+  // is not laid out).
+  accessor(w, 'innerHeight', () => {
+    const state = natives.scroll('state', null);
+    return state ? state[5] : 600;
+  });
   define(w, 'getComputedStyle', (element) => element.style);
 
   // --- Network -------------------------------------------------------------------
@@ -432,8 +438,11 @@ export function installPageGlobals(natives, info) {
     }
     if (tell && active === element) natives.focusChanged(element);
   }
-  HTMLElement.prototype.focus = function() {
-    if (isFocusable(this)) moveFocus(this, true);
+  HTMLElement.prototype.focus = function(options) {
+    if (!isFocusable(this)) return;
+    moveFocus(this, true);
+    if (active === this && !(options && options.preventScroll))
+      scroll.revealIfNeeded(this);
   };
   HTMLElement.prototype.blur = function() {
     if (active === this) moveFocus(null, true);
@@ -501,11 +510,18 @@ export function installPageGlobals(natives, info) {
     }
   });
 
+  // --- Scrolling -----------------------------------------------------------------
+  const scroll = installScroll({
+    w, document, Element, Event, natives, define, accessor, reportError,
+    elementOf: (index) => painted.element(index)
+  });
+
   // --- Input -------------------------------------------------------------------
   const input = createInput({
     w, document, forms, MouseEvent, KeyboardEvent, Event, isFocusable,
     active: () => (active && active.isConnected ? active : null),
     moveFocus: (element) => moveFocus(element, true),
+    reveal: (element) => scroll.revealIfNeeded(element),
     navigate: (url) => navigate(String(url)),
     tabOut: (direction) => natives.tabOut(direction) === true,
     tabInto: (element, direction) => {
@@ -684,6 +700,9 @@ export function installPageGlobals(natives, info) {
       else input.mouseMove(kind === 'leave' ? null : target, point, modifiers);
       return input.cursorOf(target);
     },
+    // The renderer scrolled the element of index `index` of the last markup
+    // (-1: the frame); its scroll event follows at the next frame.
+    scrolled(index) { scroll.scrolled(index | 0); },
     // A key event: kind 'down', 'char' or 'up'; keyCode a Windows key code.
     key(kind, keyCode, character, flags) {
       input.key(kind, keyCode, character, modifiersOf(flags || {}));
