@@ -1,5 +1,6 @@
 // qor-peer runs a page through qor-helper and writes the view it was
 // painted: boxes where CSS puts them, text inside its box, the view size.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -200,6 +201,13 @@ TEST(PaintPeerTest, AWheelTurnOverAFrameScrollsTheFramesDocument) {
         c.wheels.empty() ? std::string("no turn") : c.wheels.back();
     EXPECT_EQ(picture.At(100, 100), c.in_frame) << what;
     EXPECT_EQ(picture.At(350, 250), c.in_main) << what;
+    if (c.wheels.size() == 1 && c.wheels[0] == "100,100,0,-250") {
+      const std::vector<std::string> console = run.ConsoleMessages();
+      EXPECT_NE(
+          std::find(console.begin(), console.end(), "child scrolled 250 250"),
+          console.end())
+          << run.Transcript();
+    }
   }
 }
 
