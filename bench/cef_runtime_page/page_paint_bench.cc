@@ -162,8 +162,8 @@ void BM_KeystrokeLayoutUpdate(benchmark::State& state) {
     const std::string typed = Typed(keys++);
     change.attributes = {
         {"value", typed},
-        {"data-qor-selection", std::to_string(typed.size()) + "," +
-                                   std::to_string(typed.size())}};
+        {"data-qor-selection",
+         std::to_string(typed.size()) + "," + std::to_string(typed.size())}};
     if (!painter.ApplyChanges({change})) {
       state.SkipWithError("the keystroke was refused");
       break;
