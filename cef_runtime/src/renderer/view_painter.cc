@@ -102,7 +102,8 @@ bool ViewPainter::UpdateMarkup(RendererBrowser* browser, View* view) {
     }
   }
   CefRefPtr<CefV8Value> live =
-      CallPage(page->second, context, "paintMarkup", CefV8ValueList());
+      CallPage(page->second, context, "paintUpdate",
+               CefV8ValueList{CefV8Value::CreateBool(true)});
   if (live && live->IsString())
     return take_whole(live->GetStringValue().ToString());
   return take_whole(page->second.markup);
