@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "include/base/cef_logging.h"
 #include "include/cef_v8.h"
 #include "ipc/control_messages.h"
 
@@ -78,14 +79,24 @@ bool ViewPainter::UpdateMarkup(RendererBrowser* browser, View* view) {
     return view->painter->SetMarkup(std::string(), std::string());
   PagePainter* painter = view->painter.get();
   CefRefPtr<CefV8Context> context = main->GetV8Context();
+  // The whole page: its layout tree is built anew when it differs.
+  auto take_whole = [&](const std::string& markup) {
+    if (!painter->SetMarkup(markup, page->second.url))
+      return false;
+    LOG(INFO) << "browser " << browser->GetIdentifier()
+              << " lays its page out anew after "
+              << painter->layout_updates() - view->updates_at_last_build
+              << " in-place layout updates";
+    view->updates_at_last_build = painter->layout_updates();
+    return true;
+  };
   // The changes since the last paint where the painter holds the page's
   // layout, else the whole live document.
   if (painter->has_markup() && painter->url() == page->second.url) {
     CefRefPtr<CefV8Value> update =
         CallPage(page->second, context, "paintUpdate", CefV8ValueList());
     if (update && update->IsString())
-      return painter->SetMarkup(update->GetStringValue().ToString(),
-                                page->second.url);
+      return take_whole(update->GetStringValue().ToString());
     std::vector<LayoutChange> changes;
     if (update && update->IsArray() && context && context->Enter()) {
       const bool read = ReadChanges(update, &changes);
@@ -95,11 +106,11 @@ bool ViewPainter::UpdateMarkup(RendererBrowser* browser, View* view) {
     }
   }
   CefRefPtr<CefV8Value> live =
-      CallPage(page->second, context, "paintMarkup", CefV8ValueList());
+      CallPage(page->second, context, "paintUpdate",
+               CefV8ValueList{CefV8Value::CreateBool(true)});
   if (live && live->IsString())
-    return painter->SetMarkup(live->GetStringValue().ToString(),
-                              page->second.url);
-  return painter->SetMarkup(page->second.markup, page->second.url);
+    return take_whole(live->GetStringValue().ToString());
+  return take_whole(page->second.markup);
 }
 
 CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,

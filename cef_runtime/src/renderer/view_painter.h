@@ -87,6 +87,8 @@ class ViewPainter {
     int width = 1280;
     int height = 800;
     bool painted = false;
+    // The painter's count of in-place updates when it last built anew.
+    int updates_at_last_build = 0;
     int frame_interval_ms = 16;
     std::chrono::steady_clock::time_point last_paint;
     // Painted into anew each time (kept: no fresh 4 MB per frame).
