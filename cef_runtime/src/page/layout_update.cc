@@ -422,21 +422,28 @@ bool LayoutUpdater::ReplaceSubtree(const LayoutChange& change) {
       MarkupNestingDepth(change.markup) > kMaxLaidOutDepth)
     return false;
 
-  // The markup as the parser reads it inside the parent.
-  GumboOptions options = kGumboDefaultOptions;
-  options.fragment_context = gumbo_tag_enum(parent->get_tagName());
-  if (options.fragment_context == GUMBO_TAG_UNKNOWN ||
-      NeedsWholePage(options.fragment_context))
-    options.fragment_context = GUMBO_TAG_DIV;
+  // The markup as the parser reads it in a page's body (elements that
+  // belong elsewhere are refused above or by the builder).
   GumboOutputPtr output(gumbo_parse_with_options(
-      &options, change.markup.c_str(), change.markup.size()));
+      &kGumboDefaultOptions, change.markup.c_str(), change.markup.size()));
   if (!output || !output->root)
     return false;
-  const GumboNode* fragment = output->root;
-  if (fragment->v.element.children.length != 1)
+  const GumboNode* body = nullptr;
+  const GumboVector& parts = output->root->v.element.children;
+  for (unsigned i = 0; i < parts.length; ++i) {
+    const auto* part = static_cast<const GumboNode*>(parts.data[i]);
+    if (part->type != GUMBO_NODE_ELEMENT)
+      continue;
+    if (part->v.element.tag == GUMBO_TAG_HEAD &&
+        part->v.element.children.length != 0)
+      return false;
+    if (part->v.element.tag == GUMBO_TAG_BODY)
+      body = part;
+  }
+  if (!body || body->v.element.children.length != 1)
     return false;  // The parser moved part of it out: not what the page has.
   const auto* top =
-      static_cast<const GumboNode*>(fragment->v.element.children.data[0]);
+      static_cast<const GumboNode*>(body->v.element.children.data[0]);
   if (top->type != GUMBO_NODE_ELEMENT)
     return false;
   SubtreeBuilder builder(document_);

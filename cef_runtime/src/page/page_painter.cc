@@ -1,13 +1,13 @@
 #include "page/page_painter.h"
 
 #include <cairo.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 
 #include "page/master_stylesheet.h"
 #include "page/paint_markup_attributes.h"
@@ -26,11 +26,19 @@ litehtml::context& SharedContext() {
   return *context;
 }
 
-bool IsVoidElement(const std::string& tag) {
-  static const std::set<std::string> kVoid = {
+// Whether the tag name markup[start, end) names a void element (in any
+// case), compared in place: the scan runs over every markup laid out.
+bool IsVoidElement(const std::string& markup, size_t start, size_t end) {
+  static const char* const kVoid[] = {
       "area",  "base", "br",   "col",   "embed",  "hr",    "img",
       "input", "link", "meta", "param", "source", "track", "wbr"};
-  return kVoid.count(tag) != 0;
+  const size_t length = end - start;
+  for (const char* name : kVoid) {
+    if (std::strlen(name) == length &&
+        strncasecmp(markup.data() + start, name, length) == 0)
+      return true;
+  }
+  return false;
 }
 
 // The background colour of the root or body, which fills the whole view.
@@ -64,12 +72,9 @@ int MarkupNestingDepth(const std::string& markup) {
       ++end;
     if (end == start)
       continue;
-    std::string tag = markup.substr(start, end - start);
-    for (char& c : tag)
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (closing) {
       depth = std::max(0, depth - 1);
-    } else if (!IsVoidElement(tag)) {
+    } else if (!IsVoidElement(markup, start, end)) {
       const size_t close = markup.find('>', end);
       if (close != std::string::npos && close > 0 && markup[close - 1] == '/')
         continue;

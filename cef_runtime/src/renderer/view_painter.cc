@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "include/base/cef_logging.h"
 #include "include/cef_v8.h"
 #include "ipc/control_messages.h"
 
@@ -74,11 +75,18 @@ ViewPainter::View& ViewPainter::ViewOf(RendererBrowser* browser) {
 bool ViewPainter::UpdateMarkup(RendererBrowser* browser, View* view) {
   RendererFrame* main = browser->main_frame();
   auto page = main ? pages_->find(main->GetIdentifier()) : pages_->end();
+  PagePainter* painter = view->painter.get();
   const bool changed =
       page == pages_->end()
-          ? view->painter->SetMarkup(std::string(), std::string())
-          : UpdatePainter(view->painter.get(), page->second,
-                          main->GetV8Context());
+          ? painter->SetMarkup(std::string(), std::string())
+          : UpdatePainter(painter, page->second, main->GetV8Context(), [&]() {
+              LOG(INFO) << "browser " << browser->GetIdentifier()
+                        << " lays its page out anew after "
+                        << painter->layout_updates() -
+                               view->updates_at_last_build
+                        << " in-place layout updates";
+              view->updates_at_last_build = painter->layout_updates();
+            });
   // The sub-frames after the main frame: their places come from its
   // markup.
   const bool sub_frames_changed = sub_frames_.UpdateMarkup(browser);
@@ -87,14 +95,23 @@ bool ViewPainter::UpdateMarkup(RendererBrowser* browser, View* view) {
 
 bool ViewPainter::UpdatePainter(PagePainter* painter,
                                 const FramePage& page,
-                                CefRefPtr<CefV8Context> context) {
+                                CefRefPtr<CefV8Context> context,
+                                const std::function<void()>& rebuilt) {
+  // The whole page: its layout tree is built anew when it differs.
+  auto take_whole = [&](const std::string& markup) {
+    if (!painter->SetMarkup(markup, page.url))
+      return false;
+    if (rebuilt)
+      rebuilt();
+    return true;
+  };
   // The changes since the last paint where the painter holds the page's
   // layout, else the whole live document.
   if (painter->has_markup() && painter->url() == page.url) {
     CefRefPtr<CefV8Value> update =
         CallPage(page, context, "paintUpdate", CefV8ValueList());
     if (update && update->IsString())
-      return painter->SetMarkup(update->GetStringValue().ToString(), page.url);
+      return take_whole(update->GetStringValue().ToString());
     std::vector<LayoutChange> changes;
     if (update && update->IsArray() && context && context->Enter()) {
       const bool read = ReadChanges(update, &changes);
@@ -104,10 +121,11 @@ bool ViewPainter::UpdatePainter(PagePainter* painter,
     }
   }
   CefRefPtr<CefV8Value> live =
-      CallPage(page, context, "paintMarkup", CefV8ValueList());
+      CallPage(page, context, "paintUpdate",
+               CefV8ValueList{CefV8Value::CreateBool(true)});
   if (live && live->IsString())
-    return painter->SetMarkup(live->GetStringValue().ToString(), page.url);
-  return painter->SetMarkup(page.markup, page.url);
+    return take_whole(live->GetStringValue().ToString());
+  return take_whole(page.markup);
 }
 
 CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,

@@ -8,6 +8,7 @@
 #define CEF_RUNTIME_SRC_RENDERER_VIEW_PAINTER_H_
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,10 +66,12 @@ class ViewPainter {
   // Brings `painter` up to date with the live document of `page` (a page
   // of the frame whose context is `context`): the changes since its last
   // update where it holds the page's layout, else the whole document.
-  // True when what it lays out changed.
+  // True when what it lays out changed. `rebuilt` (when given) is called
+  // when the whole markup was taken anew.
   static bool UpdatePainter(PagePainter* painter,
                             const FramePage& page,
-                            CefRefPtr<CefV8Context> context);
+                            CefRefPtr<CefV8Context> context,
+                            const std::function<void()>& rebuilt = nullptr);
   // The sub-frames shown in the browsers' views.
   FramePainter& sub_frames() { return sub_frames_; }
   const FramePainter& sub_frames() const { return sub_frames_; }
@@ -117,6 +120,8 @@ class ViewPainter {
     int width = 1280;
     int height = 800;
     bool painted = false;
+    // The painter's count of in-place updates when it last built anew.
+    int updates_at_last_build = 0;
     int frame_interval_ms = 16;
     std::chrono::steady_clock::time_point last_paint;
     // Painted into anew each time (kept: no fresh 4 MB per frame).

@@ -199,11 +199,15 @@ TEST(LayoutUpdateTest, ReplacedElementsAreFoundByTheirIndex) {
 }
 
 TEST(LayoutUpdateTest, ChangesThatNeedTheWholePageAreRefused) {
+  std::string deep = "<div data-qor-node=\"5\">";
+  for (int i = 0; i < 20000; ++i)
+    deep += "<div>";
   struct Refused {
     const char* name;
     std::string app;
     LayoutChange change;
   } cases[] = {
+      {"nesting deeper than is laid out", AppBefore(), Subtree(5, deep)},
       {"unknown index", AppBefore(),
        Subtree(99, "<p data-qor-node=\"99\">x</p>")},
       {"markup for another element", AppBefore(),

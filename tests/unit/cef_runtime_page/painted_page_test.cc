@@ -193,12 +193,14 @@ TEST(PaintedPageTest, ScriptChangesReachTheLayoutAsTheyPaintAfresh) {
     ASSERT_TRUE(sample.Load(&error)) << error;
     ASSERT_TRUE(sample.Eval(std::string(c.setup) + ";", &error)) << error;
     PagePainter painter;
-    painter.SetMarkup(sample.Markup(), sample.url());
+    std::vector<LayoutChange> changes;
+    std::string whole;
+    // The first update is the whole page.
+    ASSERT_FALSE(sample.Update(&changes, &whole));
+    painter.SetMarkup(whole, sample.url());
     std::vector<uint8_t> before;
     ASSERT_TRUE(painter.Paint(kWidth, kHeight, 0, &before));
     ASSERT_TRUE(sample.Eval(c.script, &error)) << error;
-    std::vector<LayoutChange> changes;
-    std::string whole;
     const bool incremental = sample.Update(&changes, &whole);
     EXPECT_EQ(incremental, !c.whole);
     if (incremental) {
@@ -215,11 +217,16 @@ TEST(PaintedPageTest, ScriptChangesReachTheLayoutAsTheyPaintAfresh) {
     std::vector<uint8_t> after;
     ASSERT_TRUE(painter.Paint(kWidth, kHeight, 0, &after));
     EXPECT_TRUE(after != before) << "the change shows nowhere";
-    EXPECT_TRUE(after == PaintFresh(sample.Markup(), sample.url()));
     // Nothing changed since: nothing to do.
     changes.clear();
     EXPECT_TRUE(sample.Update(&changes, &whole));
     EXPECT_TRUE(changes.empty());
+    EXPECT_TRUE(after == PaintFresh(sample.Markup(), sample.url()));
+    // A whole markup made for someone else: what the updates' taker has is
+    // unknown, the next update is the whole page again.
+    changes.clear();
+    EXPECT_FALSE(sample.Update(&changes, &whole));
+    EXPECT_EQ(whole, sample.Markup());
   }
 }
 

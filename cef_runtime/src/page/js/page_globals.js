@@ -673,11 +673,11 @@ export function installPageGlobals(natives, info) {
     // The document as it is now, as markup: what the renderer lays out and
     // paints. Elements carry their index for paintedElement.
     paintMarkup() { return painted.markup(); },
-    // What changed since the last paintMarkup or paintUpdate: a list of
-    // ['state', index, attribute, value or null, ...] (a form control's
-    // live state) and ['subtree', index, markup] (an element's subtree
-    // anew), or the whole markup (a string) where changes cannot say it.
-    paintUpdate() { return painted.update(); },
+    // What changed since the last paintUpdate: a list of ['state', index,
+    // attribute, value or null, ...] (a form control's live state) and
+    // ['subtree', index, markup] (an element's subtree anew), or the whole
+    // markup (a string) where changes cannot say it or `whole` asks it.
+    paintUpdate(whole) { return painted.update(!!whole); },
     // The painted element of index `index` (or null).
     paintedElement(index) { return painted.element(index); },
     // The index of painted `element` (-1: not painted).

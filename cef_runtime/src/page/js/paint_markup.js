@@ -164,7 +164,12 @@ export function createPaintMarkup(document, state) {
     }
   }
 
+  // Counts whole markups; the one update() last gave or reported from.
+  let generation = 0;
+  let updatedGeneration = -1;
+
   function markup() {
+    ++generation;
     byId = new Map();
     records = new WeakMap();
     stylesheets = new Set();
@@ -184,11 +189,21 @@ export function createPaintMarkup(document, state) {
     pruneAbove = Math.max(1024, byId.size * 2);
   }
 
-  // The changes since the last markup or update, or the whole markup (a
-  // string) when they cannot be given as changes.
-  function update() {
+  // The changes since the last update, or the whole markup (a string) when
+  // they cannot be given as changes, when `whole` is asked, or when a whole
+  // markup was made for someone else since (what was reported to the
+  // caller is then unknown).
+  function wholeMarkup() {
+    const text = markup();
+    updatedGeneration = generation;
+    return text;
+  }
+
+  function update(whole) {
     const root = document.documentElement;
-    if (!root || !records.has(root)) return markup();
+    if (whole || !root || !records.has(root) || generation !== updatedGeneration) {
+      return wholeMarkup();
+    }
     const changes = [];
     const stack = [[root, false]];
     while (stack.length) {
@@ -198,14 +213,14 @@ export function createPaintMarkup(document, state) {
       const open = openTagOf(element);
       const kids = kidsOf(element);
       if (!record || open !== record.open || !sameList(kids, record.kids)) {
-        if (inHead || documentParts.has(tag)) return markup();
+        if (inHead || documentParts.has(tag)) return wholeMarkup();
         for (const sheet of stylesheets) {
-          if (!sheet.isConnected || element.contains(sheet)) return markup();
+          if (!sheet.isConnected || element.contains(sheet)) return wholeMarkup();
         }
         const before = stylesheets.size;
         const out = [];
         write(element, out);
-        if (stylesheets.size !== before) return markup();
+        if (stylesheets.size !== before) return wholeMarkup();
         changes.push(['subtree', idOf(element), out.join('')]);
         continue;
       }
