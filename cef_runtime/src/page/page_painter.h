@@ -25,10 +25,16 @@ class PagePainter {
   // from the last; returns whether it does.
   bool SetMarkup(const std::string& markup, const std::string& url);
 
-  // Paints the view (width x height, scrolled down by scroll_y) into
-  // `pixels` as premultiplied BGRA rows of width * 4 bytes. False (and no
-  // pixels) for an empty or oversized view.
-  bool Paint(int width, int height, int scroll_y, std::vector<uint8_t>* pixels);
+  // Paints the view (width x height view pixels, scrolled down by
+  // scroll_y) into `pixels` as premultiplied BGRA rows, at `scale` physical
+  // pixels per view pixel: ceil(width * scale) pixels a row, ceil(height *
+  // scale) rows. The layout stays in view pixels. False (and no pixels) for
+  // an empty or oversized view.
+  bool Paint(int width,
+             int height,
+             int scroll_y,
+             std::vector<uint8_t>* pixels,
+             double scale = 1.0);
 
   // The scroll offset of the last paint: the one asked, kept between 0 and
   // the document's height less the view's.

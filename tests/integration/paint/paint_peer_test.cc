@@ -172,4 +172,59 @@ TEST(PaintPeerTest, PicturesOfEachFormatShowWhereCssPutsThem) {
   }
 }
 
+TEST(PaintPeerTest, AtScale2TheViewIsPaintedAtTwiceItsSize) {
+  qor_test::TempDir dir("qor-paint");
+  const std::string png = dir.path() + "/scaled.png";
+  const PeerRun run = RunPeer({"--jsonl", "--exit-after-load", "300", "--size",
+                               "400x300", "--scale", "2", "--screenshot", png,
+                               "--url", Page("boxes.html")});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  Picture picture(png);
+  ASSERT_TRUE(picture.ok());
+  EXPECT_EQ(picture.width(), 800);
+  EXPECT_EQ(picture.height(), 600);
+  // The box is at 100,50 (200 x 80) in view pixels.
+  struct Probe {
+    int x, y;
+    uint32_t colour;
+  } probes[] = {{200, 100, 0x0080ff}, {599, 259, 0x0080ff},
+                {400, 180, 0x0080ff}, {199, 180, 0xffffff},
+                {600, 180, 0xffffff}, {400, 99, 0xffffff},
+                {400, 260, 0xffffff}, {799, 599, 0xffffff}};
+  for (const Probe& p : probes)
+    EXPECT_EQ(picture.At(p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
+  // Text is drawn at twice its size too: the question's glyphs reach
+  // below where they end at 1x.
+  EXPECT_GT(picture.DarkPixels(200, 400, 800, 80), 400);
+}
+
+TEST(PaintPeerTest, ThePageSeesTheScreenAndClicksStayInViewPixels) {
+  struct Case {
+    const char* scale;
+    const char* ratio;
+  } cases[] = {{"1", "1"}, {"2", "2"}, {"1.5", "1.5"}};
+  for (const Case& c : cases) {
+    const PeerRun run = RunPeer(
+        {"--jsonl", "--exit-after-load", "1500", "--size", "400x300", "--scale",
+         c.scale, "--click", "150,60", "--url", Page("screen.html")});
+    ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+    EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "ratio"), c.ratio);
+    EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "screen"),
+              "400x300 400x300");
+    // The click hits the box at its view point; the screen point is the
+    // view's (the peer's view is its whole screen).
+    EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "point"),
+              "150,60 150,60")
+        << c.scale;
+  }
+}
+
+TEST(PaintPeerTest, ScalesOutsideTheRangeAreRefused) {
+  for (const char* scale : {"0", "-1", "9", "x"}) {
+    const PeerRun run =
+        RunPeer({"--scale", scale, "--url", Page("boxes.html")}, 30);
+    EXPECT_EQ(run.exit_status, 2) << scale;
+  }
+}
+
 }  // namespace

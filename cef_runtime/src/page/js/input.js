@@ -183,7 +183,8 @@ export function createInput(env) {
   function mouseInit(point, button, detail, modifiers, related) {
     return Object.assign({
       bubbles: true, cancelable: true, view: env.w, clientX: point.x,
-      clientY: point.y, screenX: point.x, screenY: point.y, button,
+      clientY: point.y, screenX: point.screenX ?? point.x,
+      screenY: point.screenY ?? point.y, button,
       buttons: 0, detail, relatedTarget: related || null}, modifiers);
   }
 

@@ -336,6 +336,14 @@ export function installPageGlobals(natives, info) {
   });
   accessor(w, 'innerWidth', () => natives.viewWidth());
   accessor(w, 'innerHeight', () => 600);
+  // The screen as the browser describes it (before the first paint: a 1x
+  // screen of no size).
+  accessor(w, 'devicePixelRatio', () => natives.screen()[0]);
+  const screen = {};
+  ['width', 'height', 'availWidth', 'availHeight'].forEach((name, i) => {
+    accessor(screen, name, () => natives.screen()[i + 1]);
+  });
+  define(w, 'screen', screen);
   define(w, 'getComputedStyle', (element) => element.style);
 
   // --- Network -------------------------------------------------------------------
