@@ -8,6 +8,7 @@
 #include <litehtml.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace cef_runtime {
@@ -35,6 +36,11 @@ class FormControlElement : public litehtml::html_tag {
   FormControlElement(const std::shared_ptr<litehtml::document>& doc,
                      LayoutContainer* container,
                      bool is_frame);
+
+  // Sets (or, without a value, removes) an attribute of the control's live
+  // state (value, selection, checked); the box stays as laid out.
+  void SetStateAttribute(const std::string& name,
+                         const std::optional<std::string>& value);
 
   void draw(litehtml::uint_ptr hdc,
             int x,
