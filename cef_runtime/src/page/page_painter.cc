@@ -12,6 +12,7 @@
 
 #include "page/master_stylesheet.h"
 #include "page/paint_markup_attributes.h"
+#include "page/select_list_painter.h"
 
 namespace cef_runtime {
 namespace {
@@ -239,6 +240,8 @@ bool PagePainter::Paint(int width,
     document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, -scroll_y,
                     &clip);
     container_.set_paint_target(nullptr);
+    // An open option list lies over everything else.
+    PaintOpenSelectList(cr, document_, &container_, scroll_y);
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface);

@@ -55,7 +55,8 @@ function tabIndexOf(element) {
 
 // env: {w, document, forms, MouseEvent, KeyboardEvent, Event,
 //   active() -> focused element or null, isFocusable(element),
-//   moveFocus(element or null), navigate(url)}
+//   moveFocus(element or null), navigate(url), controlKey(target, key) ->
+//   true when a select or radio group used the key}
 export function createInput(env) {
   const {document, forms, MouseEvent, KeyboardEvent, Event} = env;
   let pressed = null;  // {target, button}
@@ -297,6 +298,8 @@ export function createInput(env) {
   function keyDownDefault(target, names, init, modifiers) {
     const key = names.key;
     const shortcut = modifiers.ctrlKey || modifiers.metaKey || modifiers.altKey;
+    // Selects and radio groups take their own keys.
+    if (!shortcut && env.controlKey && env.controlKey(target, key)) return;
     if (key === 'Tab') {
       if (!shortcut) moveTabFocus(modifiers.shiftKey ? -1 : 1);
       return;

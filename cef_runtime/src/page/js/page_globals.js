@@ -16,6 +16,7 @@ import {createInput} from './input.js';
 import {installFrameTree} from './frame_tree.js';
 import {createNetwork} from './network.js';
 import {createPaintMarkup} from './paint_markup.js';
+import {createSelectInput, installSelectState} from './select_control.js';
 import {TextDecoder, TextEncoder} from './text_codec.js';
 
 // natives: console(level, text[, source, line]), setTimer(fn, delay, repeat,
@@ -467,16 +468,7 @@ export function installPageGlobals(natives, info) {
   accessor(inputProto, 'type', function() {
     return (this.getAttribute('type') || 'text').toLowerCase();
   }, function(value) { this.setAttribute('type', value); });
-  accessor(dom.HTMLSelectElement.prototype, 'value', function() {
-    const chosen = this.querySelector('option[selected]') ||
-                   this.querySelector('option');
-    return chosen ? chosen.value : '';
-  }, function(value) {
-    for (const option of this.querySelectorAll('option')) {
-      if (option.value === String(value)) option.selected = true;
-      else option.removeAttribute('selected');
-    }
-  });
+  installSelectState(dom, accessor);
   // The DOM library makes <form> a plain HTMLElement; its members are added
   // there and answer only for forms.
   const elementProto = HTMLElement.prototype;
@@ -508,11 +500,18 @@ export function installPageGlobals(natives, info) {
   });
 
   // --- Input -------------------------------------------------------------------
+  const selects = createSelectInput({
+    document, Event,
+    moveFocus: (element) => moveFocus(element, true),
+    elementBox: (element) => natives.elementBox(element),
+    isDisabled: (element) => element.hasAttribute('disabled')
+  });
   const input = createInput({
     w, document, forms, MouseEvent, KeyboardEvent, Event, isFocusable,
     active: () => (active && active.isConnected ? active : null),
     moveFocus: (element) => moveFocus(element, true),
-    navigate: (url) => navigate(String(url))
+    navigate: (url) => navigate(String(url)),
+    controlKey: selects.key
   });
   HTMLElement.prototype.click = function() {
     input.click(this, {});
@@ -535,7 +534,8 @@ export function installPageGlobals(natives, info) {
     isTextControl,
     valueOf: forms.valueOf,
     selectionOf: forms.selectionOf,
-    isChecked: (element) => element.checked
+    isChecked: (element) => element.checked,
+    openListOf: selects.openIndexOf
   });
   function modifiersOf(flags) {
     return {shiftKey: !!flags.shift, ctrlKey: !!flags.ctrl,
@@ -679,6 +679,11 @@ export function installPageGlobals(natives, info) {
         const dragging = drag.dragging();
         drag.source(kind, target, point, button, modifiers);
         if (dragging && kind === 'up') return input.cursorOf(target);
+      }
+      // An open option list lies over the page and takes what falls on it.
+      if ((kind === 'down' || kind === 'up') && button === 0 &&
+          selects.pointer(kind, target, point, modifiers)) {
+        return 'pointer';
       }
       if (kind === 'down') input.mouseDown(target, point, button, clickCount, modifiers);
       else if (kind === 'up') input.mouseUp(target, point, button, clickCount, modifiers);
