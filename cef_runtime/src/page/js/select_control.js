@@ -191,6 +191,10 @@ export function createSelectInput(env) {
       const select = target;
       const options = optionsOf(select);
       if (open && open.select === select) {
+        if (name === 'Tab') {
+          close();  // the focus leaves: the list goes with it
+          return false;
+        }
         if (name === 'Escape') {
           close();
         } else if (name === 'Enter' || name === ' ') {
