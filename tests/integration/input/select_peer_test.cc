@@ -85,6 +85,24 @@ TEST(SelectPeerTest, TheOpenListIsPaintedOverThePageAndClosesAfterAChoice) {
   }
 }
 
+TEST(SelectPeerTest, ACancelledMousedownKeepsTheListClosed) {
+  qor_test::TempDir dir("qor-select");
+  // #locked is at 300,100 (126 x 21); its list would cover 300,121 on.
+  const std::string png = dir.path() + "/locked.png";
+  const PeerRun run = RunSelectPage({"--click", "340,110"}, png);
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  qor_test::PngPicture picture(png);
+  ASSERT_TRUE(picture.ok());
+  EXPECT_EQ(picture.At(410, 125), 0xffffffu);
+  // Without the listener's cancel the same click opens it.
+  const std::string open_png = dir.path() + "/fruit.png";
+  const PeerRun open_run = RunSelectPage({"--click", kFruit}, open_png);
+  ASSERT_EQ(open_run.exit_status, 0) << open_run.Transcript();
+  qor_test::PngPicture open_picture(open_png);
+  ASSERT_TRUE(open_picture.ok());
+  EXPECT_EQ(open_picture.At(130, 45), 0x0075d7u);
+}
+
 TEST(SelectPeerTest, ArrowKeysChangeAFocusedClosedSelect) {
   struct Case {
     std::vector<std::string> keys;

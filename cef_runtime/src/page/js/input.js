@@ -189,23 +189,25 @@ export function createInput(env) {
       buttons: 0, detail, relatedTarget: related || null}, modifiers);
   }
 
-  // A button pressed at `target` (null: outside every element).
+  // A button pressed at `target` (null: outside every element). False when
+  // there was no target or a listener cancelled the mousedown.
   function mouseDown(target, point, button, clickCount, modifiers) {
     pressed = target ? {target, button} : null;
     if (!target) {
       if (button === 0) env.moveFocus(null);
-      return;
+      return false;
     }
     const init = mouseInit(point, button, clickCount, modifiers);
-    if (!target.dispatchEvent(new MouseEvent('mousedown', init))) return;
-    if (button !== 0) return;
+    if (!target.dispatchEvent(new MouseEvent('mousedown', init))) return false;
+    if (button !== 0) return true;
     let focusable = target;
     while (focusable && !env.isFocusable(focusable)) focusable = focusable.parentElement;
     if (focusable && focusable === env.active() && isTextControl(focusable)) {
       if (clickCount >= 2) forms.selectAll(focusable);
-      return;
+      return true;
     }
     focusByUser(focusable, false);
+    return true;
   }
 
   function mouseUp(target, point, button, clickCount, modifiers) {

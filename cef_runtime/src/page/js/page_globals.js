@@ -685,8 +685,12 @@ export function installPageGlobals(natives, info) {
           selects.pointer(kind, target, point, modifiers)) {
         return 'pointer';
       }
-      if (kind === 'down') input.mouseDown(target, point, button, clickCount, modifiers);
-      else if (kind === 'up') input.mouseUp(target, point, button, clickCount, modifiers);
+      if (kind === 'down') {
+        if (input.mouseDown(target, point, button, clickCount, modifiers) &&
+            button === 0) {
+          selects.pressed(target, point, modifiers);
+        }
+      } else if (kind === 'up') input.mouseUp(target, point, button, clickCount, modifiers);
       else input.mouseMove(kind === 'leave' ? null : target, point, modifiers);
       return input.cursorOf(target);
     },

@@ -133,9 +133,9 @@ export function createSelectInput(env) {
     return open && open.select === select ? open.highlighted : null;
   }
 
-  // A press or release at `point` on `target`. True when the list or list
-  // box took it (the page's own mouse events still fire for a target on
-  // the page; a press on the open list goes to the list only).
+  // A press or release at `point` on `target`, before the page sees it.
+  // True when the open list took it (a press or release on the list goes
+  // to the list only); a press elsewhere closes another select's list.
   function pointer(kind, target, point, modifiers) {
     const rect = listRect();
     if (open && inside(rect, point)) {
@@ -150,14 +150,21 @@ export function createSelectInput(env) {
     if (kind !== 'down') return false;
     const select = target && target.closest ? target.closest('select') : null;
     if (open && open.select !== select) close();
-    if (!select || env.isDisabled(select)) return false;
+    return false;
+  }
+
+  // The mousedown at `point` on `target` was not cancelled: a list box
+  // selects the row there, a drop-down opens or closes its list.
+  function pressed(target, point, modifiers) {
+    const select = target && target.closest ? target.closest('select') : null;
+    if (!select || env.isDisabled(select)) return;
     if (isListBox(select)) {
       const box = env.elementBox(select);
-      if (!box) return false;
+      if (!box) return;
       // Rows start at the top of the box, below its 1 px border.
       const row = Math.floor((point.y - box[1] - 1) / listRowHeight);
       const option = optionsOf(select)[row];
-      if (!option || !isEnabled(option)) return false;
+      if (!option || !isEnabled(option)) return;
       if (select.hasAttribute('multiple') && (modifiers.ctrlKey || modifiers.metaKey)) {
         option.toggleAttribute('selected');
         fireChange(select);
@@ -168,11 +175,10 @@ export function createSelectInput(env) {
       } else {
         choose(select, option);
       }
-      return false;
+      return;
     }
     if (open) close();
     else open = {select, highlighted: Math.max(0, optionsOf(select).indexOf(selectedOf(select)[0]))};
-    return false;
   }
 
   function radioGroup(radio) {
@@ -238,5 +244,5 @@ export function createSelectInput(env) {
     return false;
   }
 
-  return {pointer, key, close, openIndexOf};
+  return {pointer, pressed, key, close, openIndexOf};
 }
