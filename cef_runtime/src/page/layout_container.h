@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "page/page_image.h"
+#include "page/scroll_positions.h"
 
 namespace cef_runtime {
 
@@ -36,6 +37,10 @@ class LayoutContainer : public litehtml::document_container {
   void set_paint_target(cairo_t* cr) {
     paint_cr_ = cr;
     clip_depth_ = 0;
+  }
+  // Where the boxes this container makes read their scroll offsets.
+  void set_scroll_positions(const ScrollPositions* positions) {
+    scroll_positions_ = positions;
   }
   size_t cached_word_widths() const { return word_widths_.size(); }
   const std::string& cursor() const { return cursor_; }
@@ -135,6 +140,7 @@ class LayoutContainer : public litehtml::document_container {
   std::map<std::string, std::unique_ptr<PageImage>> images_;
   cairo_t* paint_cr_ = nullptr;
   int clip_depth_ = 0;
+  const ScrollPositions* scroll_positions_ = nullptr;
 };
 
 }  // namespace cef_runtime

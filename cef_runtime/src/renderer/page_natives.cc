@@ -48,6 +48,7 @@ CefRefPtr<CefV8Value> PageNatives::CreateObject() {
                            "postMessage",
                            "windowPostMessage",
                            "navigateFrame",
+                           "scroll",
                            "screen"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
@@ -137,6 +138,8 @@ bool PageNatives::Execute(const CefString& name,
     } else {
       retval = CefV8Value::CreateNull();
     }
+  } else if (function == "scroll") {
+    retval = delegate_->Scroll(frame_.get(), arguments);
   } else if (function == "frameRelative") {
     retval = FrameRelative(arguments);
   } else if (function == "windowOf") {

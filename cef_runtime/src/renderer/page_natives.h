@@ -42,6 +42,9 @@ class PageNatives : public CefV8Handler {
     virtual bool ElementBox(RendererFrame* frame,
                             CefRefPtr<CefV8Value> element,
                             litehtml::position* box) = 0;
+    // natives.scroll(...) of `frame`'s page (see ScrollNative).
+    virtual CefRefPtr<CefV8Value> Scroll(RendererFrame* frame,
+                                         const CefV8ValueList& arguments) = 0;
     // The <iframe> element of `child` in its parent's document, or null.
     virtual CefRefPtr<CefV8Value> FrameElement(RendererFrame* child) = 0;
     // Queues `data` for frame `target_id` (see FrameMessages::Post).

@@ -1,4 +1,5 @@
 #include "renderer/renderer_process.h"
+#include "renderer/page_scroll.h"
 
 #include <poll.h>
 
@@ -189,6 +190,11 @@ bool RendererProcess::ElementBox(RendererFrame* frame,
                                  CefRefPtr<CefV8Value> element,
                                  litehtml::position* box) {
   return view_painter_.ElementBox(frame, element, box);
+}
+
+CefRefPtr<CefV8Value> RendererProcess::Scroll(RendererFrame* frame,
+                                              const CefV8ValueList& arguments) {
+  return ScrollNative(&view_painter_, frame, arguments);
 }
 
 void RendererProcess::HandleEnvelope(const ipc::Envelope& envelope) {

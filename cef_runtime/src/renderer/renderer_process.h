@@ -74,6 +74,8 @@ class RendererProcess : public RendererHost::Delegate,
   bool ElementBox(RendererFrame* frame,
                   CefRefPtr<CefV8Value> element,
                   litehtml::position* box) override;
+  CefRefPtr<CefV8Value> Scroll(RendererFrame* frame,
+                               const CefV8ValueList& arguments) override;
   CefRefPtr<CefV8Value> FrameElement(RendererFrame* child) override;
   bool PostFrameMessage(RendererFrame* sender,
                         int64 target_id,

@@ -55,8 +55,9 @@ function tabIndexOf(element) {
 
 // env: {w, document, forms, MouseEvent, KeyboardEvent, Event,
 //   active() -> focused element or null, isFocusable(element),
-//   moveFocus(element or null), navigate(url), controlKey(target, key) ->
-//   true when a select or radio group used the key}
+//   moveFocus(element or null), navigate(url), reveal(element): scrolls it
+//   into view when it is not, controlKey(target, key) -> true when a
+//   select or radio group used the key}
 export function createInput(env) {
   const {document, forms, MouseEvent, KeyboardEvent, Event} = env;
   let pressed = null;  // {target, button}
@@ -288,6 +289,7 @@ export function createInput(env) {
     if (index < 0) next = direction > 0 ? 0 : order.length - 1;
     else next = (index + direction + order.length) % order.length;
     focusByUser(order[next], true);
+    if (env.active() === order[next]) env.reveal(order[next]);
   }
 
   function keyInit(names, keyCode, charCode, repeat, modifiers) {

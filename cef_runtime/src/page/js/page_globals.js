@@ -17,6 +17,7 @@ import {installFrameTree} from './frame_tree.js';
 import {createNetwork} from './network.js';
 import {createPaintMarkup} from './paint_markup.js';
 import {createSelectInput, installSelectState} from './select_control.js';
+import {installScroll} from './scroll.js';
 import {TextDecoder, TextEncoder} from './text_codec.js';
 
 // natives: console(level, text[, source, line]), setTimer(fn, delay, repeat,
@@ -336,7 +337,12 @@ export function installPageGlobals(natives, info) {
     cookieEnabled: false
   });
   accessor(w, 'innerWidth', () => natives.viewWidth());
-  accessor(w, 'innerHeight', () => 600);
+  // The view's height as the main frame is laid out (600 where the frame
+  // is not laid out).
+  accessor(w, 'innerHeight', () => {
+    const state = natives.scroll('state', null);
+    return state ? state[5] : 600;
+  });
   // The screen as the browser describes it (before the first paint: a 1x
   // screen of no size).
   accessor(w, 'devicePixelRatio', () => natives.screen()[0]);
@@ -439,8 +445,11 @@ export function installPageGlobals(natives, info) {
     }
     if (tell && active === element) natives.focusChanged(element);
   }
-  HTMLElement.prototype.focus = function() {
-    if (isFocusable(this)) moveFocus(this, true);
+  HTMLElement.prototype.focus = function(options) {
+    if (!isFocusable(this)) return;
+    moveFocus(this, true);
+    if (active === this && !(options && options.preventScroll))
+      scroll.revealIfNeeded(this);
   };
   HTMLElement.prototype.blur = function() {
     if (active === this) moveFocus(null, true);
@@ -499,6 +508,12 @@ export function installPageGlobals(natives, info) {
     }
   });
 
+  // --- Scrolling -----------------------------------------------------------------
+  const scroll = installScroll({
+    w, document, Element, Event, natives, define, accessor, reportError,
+    elementOf: (index) => painted.element(index)
+  });
+
   // --- Input -------------------------------------------------------------------
   const selects = createSelectInput({
     document, Event,
@@ -510,6 +525,7 @@ export function installPageGlobals(natives, info) {
     w, document, forms, MouseEvent, KeyboardEvent, Event, isFocusable,
     active: () => (active && active.isConnected ? active : null),
     moveFocus: (element) => moveFocus(element, true),
+    reveal: (element) => scroll.revealIfNeeded(element),
     navigate: (url) => navigate(String(url)),
     controlKey: selects.key
   });
@@ -694,6 +710,9 @@ export function installPageGlobals(natives, info) {
       else input.mouseMove(kind === 'leave' ? null : target, point, modifiers);
       return input.cursorOf(target);
     },
+    // The renderer scrolled the element of index `index` of the last markup
+    // (-1: the frame); its scroll event follows at the next frame.
+    scrolled(index) { scroll.scrolled(index | 0); },
     // A key event: kind 'down', 'char' or 'up'; keyCode a Windows key code.
     key(kind, keyCode, character, flags) {
       input.key(kind, keyCode, character, modifiersOf(flags || {}));
