@@ -34,6 +34,7 @@ bool PageInput::CallPointer(RendererBrowser* browser,
                             int index,
                             int x,
                             int y,
+                            CefRefPtr<CefDictionaryValue> params,
                             int button,
                             int clicks,
                             int modifiers,
@@ -42,9 +43,22 @@ bool PageInput::CallPointer(RendererBrowser* browser,
   CallMainFramePage(
       *pages_, browser, "pointer",
       [&]() -> CefV8ValueList {
+        CefRefPtr<CefV8Value> point = MakePagePoint(x, y);
+        // Without a screen point from the browser the view is the screen.
+        const bool on_screen = params && params->HasKey(ipc::kInputKeyScreenX);
+        point->SetValue(
+            "screenX",
+            CefV8Value::CreateInt(
+                on_screen ? InputInt(params, ipc::kInputKeyScreenX) : x),
+            V8_PROPERTY_ATTRIBUTE_NONE);
+        point->SetValue(
+            "screenY",
+            CefV8Value::CreateInt(
+                on_screen ? InputInt(params, ipc::kInputKeyScreenY) : y),
+            V8_PROPERTY_ATTRIBUTE_NONE);
         return {CefV8Value::CreateString(kind),
                 CefV8Value::CreateInt(index),
-                MakePagePoint(x, y),
+                point,
                 CefV8Value::CreateInt(button),
                 CefV8Value::CreateInt(clicks),
                 MakePageModifiers(modifiers)};
@@ -67,7 +81,7 @@ void PageInput::MouseClick(RendererBrowser* browser,
   const int index = painter_->ElementAt(browser, x, y);
   std::string cursor;
   const bool answered =
-      CallPointer(browser, up ? "up" : "down", index, x, y,
+      CallPointer(browser, up ? "up" : "down", index, x, y, params,
                   InputInt(params, ipc::kInputKeyButton),
                   InputInt(params, ipc::kInputKeyClickCount),
                   InputInt(params, ipc::kInputKeyModifiers), &cursor);
@@ -82,7 +96,7 @@ void PageInput::MouseMove(RendererBrowser* browser,
   const bool leave = InputBool(params, ipc::kInputKeyMouseLeave);
   const int index = leave ? -1 : painter_->ElementAt(browser, x, y);
   std::string cursor;
-  CallPointer(browser, leave ? "leave" : "move", index, x, y, 0, 0,
+  CallPointer(browser, leave ? "leave" : "move", index, x, y, params, 0, 0,
               InputInt(params, ipc::kInputKeyModifiers), &cursor);
   if (!leave)
     ReportCursor(browser, index, cursor);

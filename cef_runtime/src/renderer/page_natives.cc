@@ -48,7 +48,8 @@ CefRefPtr<CefV8Value> PageNatives::CreateObject() {
                            "postMessage",
                            "windowPostMessage",
                            "navigateFrame",
-                           "scroll"}) {
+                           "scroll",
+                           "screen"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
@@ -96,6 +97,16 @@ bool PageNatives::Execute(const CefString& name,
                          arguments.empty() ? nullptr : arguments[0]);
   } else if (function == "viewWidth") {
     retval = CefV8Value::CreateInt(focus_->view_width());
+  } else if (function == "screen") {
+    // [device scale factor, width, height, available width, height].
+    const ipc::ScreenMetrics& screen =
+        frame_->browser() ? frame_->browser()->screen() : ipc::ScreenMetrics();
+    retval = CefV8Value::CreateArray(5);
+    retval->SetValue(0, CefV8Value::CreateDouble(screen.scale));
+    const int sizes[] = {screen.width, screen.height, screen.available_width,
+                         screen.available_height};
+    for (int i = 0; i < 4; ++i)
+      retval->SetValue(i + 1, CefV8Value::CreateInt(sizes[i]));
   } else if (function == "navigate") {
     if (!arguments.empty()) {
       const std::string target =
