@@ -1,6 +1,7 @@
 # Finds every third-party library and exposes each as one imported target:
 #   qor::v8 qor::log4cxx qor::jsoncpp qor::curl qor::gumbo qor::openssl
 #   qor::litehtml (layout, with its include dir and gumbo) qor::pangocairo
+#   qor::images (gdk-pixbuf and librsvg: pictures of pages)
 #   Boost::filesystem Boost::system CLI11::CLI11 GTest::gtest(_main)
 #   GTest::gmock benchmark::benchmark
 find_package(PkgConfig REQUIRED)
@@ -47,6 +48,8 @@ target_compile_definitions(qor::litehtml INTERFACE LITEHTML_UTF8)
 target_link_libraries(qor::litehtml INTERFACE ${QOR_LITEHTML_LIBRARY} qor::gumbo)
 pkg_check_modules(QOR_PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo cairo)
 add_library(qor::pangocairo ALIAS PkgConfig::QOR_PANGOCAIRO)
+pkg_check_modules(QOR_IMAGES REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0 librsvg-2.0)
+add_library(qor::images ALIAS PkgConfig::QOR_IMAGES)
 find_package(OpenSSL REQUIRED)
 add_library(qor::openssl INTERFACE IMPORTED)
 target_link_libraries(qor::openssl INTERFACE OpenSSL::Crypto)

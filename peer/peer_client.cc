@@ -188,6 +188,14 @@ bool PeerClient::GetViewRect(CefRefPtr<CefBrowser> /*browser*/, CefRect& rect) {
   return true;
 }
 
+bool PeerClient::GetScreenInfo(CefRefPtr<CefBrowser> /*browser*/,
+                               CefScreenInfo& screen_info) {
+  const CefRect screen(0, 0, options_.view_width, options_.view_height);
+  screen_info.Set(static_cast<float>(options_.device_scale), 24, 8, false,
+                  screen, screen);
+  return true;
+}
+
 void PeerClient::OnPaint(CefRefPtr<CefBrowser> /*browser*/,
                          PaintElementType type,
                          const RectList& /*dirty_rects*/,

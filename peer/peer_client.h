@@ -76,6 +76,9 @@ class PeerClient : public CefClient,
     return this;
   }
   bool GetViewRect(CefRefPtr<CefBrowser> browser, CefRect& rect) override;
+  // The off-screen view's screen is the view itself, at --scale.
+  bool GetScreenInfo(CefRefPtr<CefBrowser> browser,
+                     CefScreenInfo& screen_info) override;
   void OnPaint(CefRefPtr<CefBrowser> browser,
                PaintElementType type,
                const RectList& dirty_rects,

@@ -341,6 +341,11 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
                  "Size of the off-screen view the page paints into "
                  "(default 1280x800)")
       ->type_name("WxH");
+  app.add_option("--scale", options.device_scale,
+                 "Device scale factor of the off-screen view's screen: the "
+                 "page is painted at --size times it (default 1)")
+      ->type_name("F")
+      ->check(CLI::Range(0.25, 8.0));
   app.add_flag("--jsonl", options.jsonl, "One JSON object per line on stdout");
   app.add_flag("--window", options.window,
                "Show the page in a window with the warning overlay and send "

@@ -93,6 +93,9 @@ struct PeerOptions {
   std::string screenshot_file;  // empty: no screenshot
   int view_width = 1280;        // the off-screen view the page paints into
   int view_height = 800;
+  // Physical pixels per view pixel of the off-screen view's screen: the
+  // view is painted (and --screenshot written) at its size times this.
+  double device_scale = 1.0;
 };
 
 // What the command line asks for.

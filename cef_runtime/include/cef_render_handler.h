@@ -20,6 +20,18 @@ class CefRenderHandler : public virtual CefBaseRefCounted {
 
   // The view's rectangle in screen coordinates; false when unknown.
   virtual bool GetViewRect(CefRefPtr<CefBrowser> browser, CefRect& rect) = 0;
+  // Where view point (viewX, viewY) is on the screen; false leaves it to
+  // the runtime (the view rectangle's origin plus the point).
+  virtual bool GetScreenPoint(CefRefPtr<CefBrowser> /*browser*/,
+                              int /*viewX*/,
+                              int /*viewY*/,
+                              int& /*screenX*/,
+                              int& /*screenY*/) {
+    return false;
+  }
+  // The screen the view is shown on: its device scale factor (the view is
+  // painted at its size times the factor) and its full and available
+  // rectangles in view pixels; false for a 1x screen of the view's size.
   virtual bool GetScreenInfo(CefRefPtr<CefBrowser> /*browser*/,
                              CefScreenInfo& /*screen_info*/) {
     return false;

@@ -326,6 +326,10 @@ CefRefPtr<CefDictionaryValue> BrowserImpl::MouseParams(const CefMouseEvent& e) {
   p->SetInt(ipc::kInputKeyX, e.x);
   p->SetInt(ipc::kInputKeyY, e.y);
   p->SetInt(ipc::kInputKeyModifiers, static_cast<int>(e.modifiers));
+  int screen_x = e.x, screen_y = e.y;
+  ScreenPointOf(e.x, e.y, &screen_x, &screen_y);
+  p->SetInt(ipc::kInputKeyScreenX, screen_x);
+  p->SetInt(ipc::kInputKeyScreenY, screen_y);
   return p;
 }
 
@@ -351,9 +355,17 @@ void BrowserImpl::PaintView(PaintElementType type) {
   CefRect rect;
   if (!handler->GetViewRect(this, rect) || rect.IsEmpty())
     return;
-  int64 pixels = static_cast<int64>(rect.width) * rect.height;
+  // The view is painted in physical pixels: its size times the screen's
+  // device scale factor.
+  const ipc::ScreenMetrics screen = CurrentScreen(rect);
+  int64 pixels =
+      static_cast<int64>(ipc::PhysicalPixels(rect.width, screen.scale)) *
+      ipc::PhysicalPixels(rect.height, screen.scale);
   if (pixels > kMaxPaintPixels)
     return;
+  paint_scale_ = screen.scale;
+  CefRefPtr<CefDictionaryValue> screen_args = CefDictionaryValue::Create();
+  ipc::WriteScreenMetrics(screen, screen_args);
   CefRefPtr<CefListValue> args = CefListValue::Create();
   args->SetInt(ipc::kPaintViewWidth, rect.width);
   args->SetInt(ipc::kPaintViewHeight, rect.height);
@@ -361,6 +373,7 @@ void BrowserImpl::PaintView(PaintElementType type) {
   args->SetInt(
       ipc::kPaintViewFrameIntervalMs,
       static_cast<int>(FrameIntervalMs(settings_.windowless_frame_rate)));
+  args->SetDictionary(ipc::kPaintViewScreen, screen_args);
   paint_in_flight_ = SendControl(ipc::kPaintView, args);
   last_paint_request_ = std::chrono::steady_clock::now();
 }
@@ -452,8 +465,9 @@ void BrowserImpl::ShowPaintedView(int width,
     if (paint_in_flight_)
       return;
     CefRect rect;
-    if (!handler || !handler->GetViewRect(this, rect) || rect.width != width ||
-        rect.height != height) {
+    if (!handler || !handler->GetViewRect(this, rect) ||
+        ipc::PhysicalPixels(rect.width, paint_scale_) != width ||
+        ipc::PhysicalPixels(rect.height, paint_scale_) != height) {
       HandleViewChanged();
       return;
     }
@@ -508,16 +522,10 @@ void BrowserImpl::WasHidden(bool hidden) {
 }
 
 void BrowserImpl::NotifyScreenInfoChanged() {
-  CefRefPtr<CefDictionaryValue> p = NewParams();
-  CefRefPtr<CefRenderHandler> handler =
-      client_ ? client_->GetRenderHandler() : nullptr;
-  CefScreenInfo info;
-  if (handler && handler->GetScreenInfo(this, info)) {
-    p->SetDouble("device_scale_factor", info.device_scale_factor);
-    p->SetInt(ipc::kInputKeyWidth, info.rect.width);
-    p->SetInt(ipc::kInputKeyHeight, info.rect.height);
-  }
+  CefRefPtr<CefDictionaryValue> p = ScreenArgs();
   RecordInput(ipc::kInputKindScreenInfo, p);
+  // Painted again at the new scale.
+  PaintView(PET_VIEW);
 }
 
 void BrowserImpl::Invalidate(PaintElementType type) {

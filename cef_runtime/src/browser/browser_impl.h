@@ -18,6 +18,7 @@
 #include "include/cef_client.h"
 #include "include/cef_runtime_browser.h"
 #include "ipc/envelope.h"
+#include "ipc/screen_metrics.h"
 #include "ipc/shared_pixels.h"
 
 namespace cef_runtime {
@@ -91,6 +92,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
 
   // Sends a control envelope about this browser to its renderer.
   bool SendControl(const char* name, CefRefPtr<CefListValue> args);
+  // The screen of the view as the renderer takes it (see
+  // ipc/screen_metrics.h).
+  CefRefPtr<CefDictionaryValue> ScreenArgs();
   std::vector<CefRuntimeHostCall> host_calls() const {
     return std::vector<CefRuntimeHostCall>(host_calls_.begin(),
                                            host_calls_.end());
@@ -177,7 +181,14 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
                    bool forward = true);
   // Sends input to the renderer as "rt.input" without recording it.
   void ForwardInput(const char* kind, CefRefPtr<CefDictionaryValue> params);
-  static CefRefPtr<CefDictionaryValue> MouseParams(const CefMouseEvent& e);
+  // The event's view point and modifiers, and where the point is on the
+  // screen.
+  CefRefPtr<CefDictionaryValue> MouseParams(const CefMouseEvent& e);
+  // The screen the view is on as the render handler describes it (see
+  // browser_screen.cc); `view` is the view rectangle.
+  ipc::ScreenMetrics CurrentScreen(const CefRect& view);
+  // Where view point (x, y) is on the screen.
+  void ScreenPointOf(int x, int y, int* screen_x, int* screen_y);
   // Asks the renderer to paint the view at the size GetViewRect gives, when
   // the client has a render handler. Requests made while one is under way
   // collapse into one more paint after it.
@@ -209,6 +220,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   std::unique_ptr<ipc::SharedPixels> shared_pixels_;
   // How far the main frame is scrolled down, in view pixels.
   int scroll_y_ = 0;
+  // The device scale factor of the last paint asked for.
+  double paint_scale_ = 1.0;
   bool close_started_ = false;
   bool closed_ = false;
   // Whether an input method is composing text (between ImeSetComposition and

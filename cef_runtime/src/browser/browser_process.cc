@@ -628,6 +628,7 @@ CefRefPtr<BrowserImpl> BrowserProcess::CreateBrowser(
   browser_renderers_[id] = renderer;
   CefRefPtr<CefListValue> args = CefListValue::Create();
   args->SetString(ipc::kCreateBrowserUrl, url);
+  args->SetDictionary(ipc::kCreateBrowserScreen, browser->ScreenArgs());
   browser->SendControl(ipc::kCreateBrowser, args);
   if (client) {
     if (CefRefPtr<CefLifeSpanHandler> handler = client->GetLifeSpanHandler())

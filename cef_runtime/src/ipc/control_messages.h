@@ -12,9 +12,11 @@ namespace ipc {
 constexpr char kInit[] = "rt.init";
 constexpr int kInitExtraInfo = 0;
 
-// (browser_id) [0] STRING url (may be empty).
+// (browser_id) [0] STRING url (may be empty), [1] DICTIONARY the screen of
+// the browser's view (ipc/screen_metrics.h).
 constexpr char kCreateBrowser[] = "rt.create_browser";
 constexpr int kCreateBrowserUrl = 0;
+constexpr int kCreateBrowserScreen = 1;
 
 // (browser_id) [0] STRING url; loads in the main frame.
 constexpr char kLoadUrl[] = "rt.load_url";
@@ -83,6 +85,9 @@ constexpr char kInputKeyFocusOnEditableField[] = "focus_on_editable_field";
 constexpr char kInputKeyOperation[] = "operation";  // INT drag operations mask
 constexpr char kInputKeyWidth[] = "width";          // INT
 constexpr char kInputKeyHeight[] = "height";        // INT
+// Where a mouse event's view point is on the screen (GetScreenPoint).
+constexpr char kInputKeyScreenX[] = "screen_x";  // INT
+constexpr char kInputKeyScreenY[] = "screen_y";  // INT
 // What a drag into the view carries (kInputKindDragEnter).
 constexpr char kInputKeyDragText[] = "fragment_text";   // STRING
 constexpr char kInputKeyDragHtml[] = "fragment_html";   // STRING
@@ -103,15 +108,17 @@ constexpr char kInputKeyImeRelativeCursor[] = "relative_cursor_pos";  // INT
 constexpr char kInputKeyImeKeepSelection[] = "keep_selection";        // BOOL
 
 // (browser_id) [0] INT width, [1] INT height, [2] INT scroll y, [3] INT
-// the browser's frame interval in ms: paint the main frame at the view
-// size; the renderer answers with kViewPainted. Until the next request the
-// renderer may paint a change at that size on its own, no more often than
-// the frame interval.
+// the browser's frame interval in ms, [4] DICTIONARY the screen (see
+// ipc/screen_metrics.h): paint the main frame at the view size times the
+// device scale factor; the renderer answers with kViewPainted. Until the next
+// request the renderer may paint a change at that size on its own, no more
+// often than the frame interval.
 constexpr char kPaintView[] = "rt.paint_view";
 constexpr int kPaintViewWidth = 0;
 constexpr int kPaintViewHeight = 1;
 constexpr int kPaintViewScrollY = 2;
 constexpr int kPaintViewFrameIntervalMs = 3;
+constexpr int kPaintViewScreen = 4;
 
 // (browser_id) no arguments: the frame painted into the view's shared
 // block was shown; the renderer may paint into the block again.
@@ -160,7 +167,8 @@ constexpr int kLoadStartTransition = 3;
 constexpr char kTitle[] = "rt.title";
 constexpr int kTitleText = 0;
 
-// (browser_id) [0] INT width, [1] INT height, [2] BINARY premultiplied
+// (browser_id) [0] INT width, [1] INT height (physical pixels: the view
+// size times the device scale factor), [2] BINARY premultiplied
 // BGRA rows of width * 4 bytes (empty when nothing could be painted),
 // [3] INT the scroll offset painted.
 constexpr char kViewPainted[] = "rt.view_painted";

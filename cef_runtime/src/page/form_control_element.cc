@@ -10,6 +10,7 @@
 
 #include "page/layout_container.h"
 #include "page/paint_markup_attributes.h"
+#include "page/select_list_painter.h"
 #include "page/text_control_painter.h"
 
 namespace cef_runtime {
@@ -180,6 +181,12 @@ void FormControlElement::draw(litehtml::uint_ptr hdc,
       DrawTextInBox(hdc, box, get_attr("value", ""), text_color, true);
       break;
     case Kind::kSelect: {
+      if (IsListBoxSelect(this)) {
+        litehtml::font_metrics fm;
+        PaintSelectRows(cr, box, SelectRowsOf(shared_from_this()), -1,
+                        get_font(&fm), container_);
+        break;
+      }
       litehtml::position text_box = box;
       text_box.width = std::max(0, box.width - 14);
       DrawTextInBox(hdc, text_box, SelectedOptionText(), text_color, false);

@@ -14,6 +14,7 @@ namespace {
 constexpr int kDefaultFontSize = 16;
 constexpr char kDefaultFontFamily[] = "sans-serif";
 constexpr size_t kMaxCachedWords = 64 * 1024;
+constexpr size_t kMaxCachedImages = 256;
 
 cairo_t* Cr(litehtml::uint_ptr hdc) {
   return reinterpret_cast<cairo_t*>(hdc);
@@ -85,10 +86,6 @@ LayoutContainer::LayoutContainer() {
 }
 
 LayoutContainer::~LayoutContainer() {
-  for (auto& image : images_) {
-    if (image.second)
-      cairo_surface_destroy(image.second);
-  }
   g_object_unref(measure_layout_);
   cairo_destroy(measure_cr_);
   cairo_surface_destroy(measure_surface_);
@@ -301,23 +298,20 @@ std::string LayoutContainer::LocalPath(const std::string& src,
          src;
 }
 
-cairo_surface_t* LayoutContainer::FindImage(const std::string& src,
+const PageImage* LayoutContainer::FindImage(const std::string& src,
                                             const std::string& base) {
   const std::string path = LocalPath(src, base);
   auto found = images_.find(path);
   if (found != images_.end())
-    return found->second;
-  cairo_surface_t* surface = nullptr;
-  if (!path.empty() && path.size() > 4 &&
-      path.compare(path.size() - 4, 4, ".png") == 0) {
-    surface = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(surface);
-      surface = nullptr;
-    }
-  }
-  images_[path] = surface;
-  return surface;
+    return found->second.get();
+  // A page that keeps naming new pictures does not grow the cache forever.
+  if (images_.size() >= kMaxCachedImages)
+    images_.clear();
+  std::unique_ptr<PageImage> image =
+      path.empty() ? nullptr : PageImage::DecodeFile(path);
+  const PageImage* shown = image.get();
+  images_[path] = std::move(image);
+  return shown;
 }
 
 void LayoutContainer::load_image(const litehtml::tchar_t* src,
@@ -330,10 +324,10 @@ void LayoutContainer::load_image(const litehtml::tchar_t* src,
 void LayoutContainer::get_image_size(const litehtml::tchar_t* src,
                                      const litehtml::tchar_t* baseurl,
                                      litehtml::size& sz) {
-  cairo_surface_t* image =
+  const PageImage* image =
       src ? FindImage(src, baseurl ? baseurl : "") : nullptr;
-  sz.width = image ? cairo_image_surface_get_width(image) : 0;
-  sz.height = image ? cairo_image_surface_get_height(image) : 0;
+  sz.width = image ? image->width() : 0;
+  sz.height = image ? image->height() : 0;
 }
 
 void LayoutContainer::draw_background(litehtml::uint_ptr hdc,
@@ -351,18 +345,15 @@ void LayoutContainer::draw_background(litehtml::uint_ptr hdc,
     SetColor(cr, bg.color);
     cairo_paint(cr);
   }
-  cairo_surface_t* image =
+  const PageImage* image =
       bg.image.empty() ? nullptr : FindImage(bg.image, bg.baseurl);
-  if (image && bg.image_size.width > 0 && bg.image_size.height > 0) {
-    const int w = cairo_image_surface_get_width(image);
-    const int h = cairo_image_surface_get_height(image);
-    cairo_translate(cr, bg.position_x, bg.position_y);
-    cairo_scale(cr, static_cast<double>(bg.image_size.width) / w,
-                static_cast<double>(bg.image_size.height) / h);
-    cairo_set_source_surface(cr, image, 0, 0);
-    if (bg.repeat != litehtml::background_repeat_no_repeat)
-      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
-    cairo_paint(cr);
+  if (image) {
+    image->Draw(cr, bg.position_x, bg.position_y, bg.image_size.width,
+                bg.image_size.height,
+                bg.repeat == litehtml::background_repeat_repeat ||
+                    bg.repeat == litehtml::background_repeat_repeat_x,
+                bg.repeat == litehtml::background_repeat_repeat ||
+                    bg.repeat == litehtml::background_repeat_repeat_y);
   }
   cairo_restore(cr);
 }

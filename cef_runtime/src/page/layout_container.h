@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "page/page_image.h"
 #include "page/scroll_positions.h"
 
 namespace cef_runtime {
@@ -122,7 +123,8 @@ class LayoutContainer : public litehtml::document_container {
 
   // The local file a URL names, or "" when it names none.
   std::string LocalPath(const std::string& src, const std::string& base) const;
-  cairo_surface_t* FindImage(const std::string& src, const std::string& base);
+  // The decoded picture `src` names (cached; null when it shows nothing).
+  const PageImage* FindImage(const std::string& src, const std::string& base);
 
   int viewport_width_ = 1280;
   int viewport_height_ = 800;
@@ -135,7 +137,7 @@ class LayoutContainer : public litehtml::document_container {
   PangoLayout* measure_layout_ = nullptr;
   // Word widths by font and text: measuring words dominates a layout.
   std::unordered_map<std::string, int> word_widths_;
-  std::map<std::string, cairo_surface_t*> images_;
+  std::map<std::string, std::unique_ptr<PageImage>> images_;
   cairo_t* paint_cr_ = nullptr;
   int clip_depth_ = 0;
   const ScrollPositions* scroll_positions_ = nullptr;

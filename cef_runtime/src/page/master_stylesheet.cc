@@ -92,6 +92,11 @@ select {
   width: 120px; height: 17px; padding: 1px 2px; border: 1px solid #767676;
   background-color: #fff; border-radius: 2px;
 }
+select[multiple], select[size="4"] { height: 72px; padding: 0; }
+select[size="2"] { height: 36px; padding: 0; }
+select[size="3"] { height: 54px; padding: 0; }
+select[size="5"] { height: 90px; padding: 0; }
+select[size="6"] { height: 108px; padding: 0; }
 option, optgroup, datalist { display: none; }
 iframe {
   display: inline-block; width: 300px; height: 150px; border: 2px inset #999;

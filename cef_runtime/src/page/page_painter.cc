@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "page/master_stylesheet.h"
 #include "page/paint_markup_attributes.h"
 #include "page/scroll_box_element.h"
+#include "page/select_list_painter.h"
 
 namespace cef_runtime {
 namespace {
@@ -216,9 +218,17 @@ int PagePainter::document_height() const {
 bool PagePainter::Paint(int width,
                         int height,
                         int scroll_y,
-                        std::vector<uint8_t>* pixels) {
-  if (width <= 0 || height <= 0 ||
-      static_cast<int64_t>(width) * height > kMaxPaintedPixels) {
+                        std::vector<uint8_t>* pixels,
+                        double scale) {
+  if (!std::isfinite(scale) || scale <= 0)
+    scale = 1.0;
+  const int64_t physical_width = static_cast<int64_t>(
+      std::ceil(std::min<double>(width * scale - 1e-6, kMaxPaintedPixels)));
+  const int64_t physical_height = static_cast<int64_t>(
+      std::ceil(std::min<double>(height * scale - 1e-6, kMaxPaintedPixels)));
+  if (width <= 0 || height <= 0 || physical_width <= 0 ||
+      physical_height <= 0 ||
+      physical_width * physical_height > kMaxPaintedPixels) {
     pixels->clear();
     return false;
   }
@@ -233,16 +243,20 @@ bool PagePainter::Paint(int width,
   // What is painted now is what the positions say.
   scroll_positions_.TakeChanged();
   last_scroll_y_ = scroll_y = frame.y;
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-  if (stride != width * 4) {
+  const int pw = static_cast<int>(physical_width);
+  const int ph = static_cast<int>(physical_height);
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pw);
+  if (stride != pw * 4) {
     pixels->clear();
     return false;
   }
   // Every pixel is painted below (the canvas is opaque): no clearing.
-  pixels->resize(static_cast<size_t>(stride) * height);
+  pixels->resize(static_cast<size_t>(stride) * ph);
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      pixels->data(), CAIRO_FORMAT_ARGB32, width, height, stride);
+      pixels->data(), CAIRO_FORMAT_ARGB32, pw, ph, stride);
   cairo_t* cr = cairo_create(surface);
+  // Layout and drawing are in view pixels.
+  cairo_scale(cr, scale, scale);
   // The canvas: the root's background covers the whole view, also below a
   // short document.
   const litehtml::web_color canvas = CanvasColor(document_);
@@ -257,6 +271,8 @@ bool PagePainter::Paint(int width,
     document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), -frame.x,
                     -scroll_y, &clip);
     container_.set_paint_target(nullptr);
+    // An open option list lies over everything else.
+    PaintOpenSelectList(cr, document_, &container_, scroll_y);
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface);

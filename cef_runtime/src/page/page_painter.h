@@ -38,11 +38,17 @@ class PagePainter {
   // the whole markup is then to be given with SetMarkup.
   bool ApplyChanges(const std::vector<LayoutChange>& changes);
 
-  // Paints the view (width x height, the frame scrolled down by scroll_y
-  // and across by its own horizontal offset) into
-  // `pixels` as premultiplied BGRA rows of width * 4 bytes. False (and no
-  // pixels) for an empty or oversized view.
-  bool Paint(int width, int height, int scroll_y, std::vector<uint8_t>* pixels);
+  // Paints the view (width x height view pixels, the frame scrolled down by
+  // scroll_y and across by its own horizontal offset) into `pixels` as
+  // premultiplied BGRA rows, at `scale` physical pixels per view pixel:
+  // ceil(width * scale) pixels a row, ceil(height * scale) rows. The layout
+  // stays in view pixels. False (and no pixels) for an empty or oversized
+  // view.
+  bool Paint(int width,
+             int height,
+             int scroll_y,
+             std::vector<uint8_t>* pixels,
+             double scale = 1.0);
 
   // The scroll offset of the last paint: the one asked, kept between 0 and
   // the document's height less the view's.

@@ -13,6 +13,8 @@ constexpr char kPaintedNodeAttribute[] = "data-qor-node";
 constexpr char kPaintedSelectionAttribute[] = "data-qor-selection";
 // A textarea's live value (its content in the markup stays empty).
 constexpr char kPaintedTextAreaValueAttribute[] = "data-qor-value";
+// On a select whose option list is open: the highlighted option's index.
+constexpr char kPaintedOpenListAttribute[] = "data-qor-open";
 
 }  // namespace cef_runtime
 

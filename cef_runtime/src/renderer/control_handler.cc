@@ -5,6 +5,7 @@
 #include "common/origin_whitelist_table.h"
 #include "include/base/cef_logging.h"
 #include "ipc/control_messages.h"
+#include "ipc/screen_metrics.h"
 #include "renderer/input_params.h"
 
 namespace cef_runtime {
@@ -35,6 +36,11 @@ void ControlHandler::Handle(const ipc::Envelope& envelope) {
       LOG(WARNING) << "browser " << envelope.browser_id << " already exists";
       return;
     }
+    ipc::ScreenMetrics screen;
+    if (args->GetType(ipc::kCreateBrowserScreen) == VTYPE_DICTIONARY &&
+        ipc::ReadScreenMetrics(args->GetDictionary(ipc::kCreateBrowserScreen),
+                               &screen))
+      browser->set_screen(screen);
     const std::string url = args->GetString(ipc::kCreateBrowserUrl).ToString();
     if (!url.empty())
       loader_->LoadBrowser(browser, url);
@@ -97,10 +103,15 @@ void ControlHandler::CloseBrowser(RendererBrowser* browser) {
 void ControlHandler::PaintView(RendererBrowser* browser,
                                CefRefPtr<CefListValue> args) {
   int descriptor = -1;
+  ipc::ScreenMetrics screen = browser->screen();
+  if (args->GetType(ipc::kPaintViewScreen) == VTYPE_DICTIONARY &&
+      ipc::ReadScreenMetrics(args->GetDictionary(ipc::kPaintViewScreen),
+                             &screen))
+    browser->set_screen(screen);
   CefRefPtr<CefListValue> painted = view_painter_->PaintView(
       browser, args->GetInt(ipc::kPaintViewWidth),
       args->GetInt(ipc::kPaintViewHeight), args->GetInt(ipc::kPaintViewScrollY),
-      args->GetInt(ipc::kPaintViewFrameIntervalMs), &descriptor);
+      args->GetInt(ipc::kPaintViewFrameIntervalMs), screen.scale, &descriptor);
   if (descriptor >= 0) {
     delegate_->SendControlWithDescriptor(
         browser->GetIdentifier(), ipc::kViewPainted, painted, descriptor);
@@ -158,6 +169,10 @@ void ControlHandler::HandleInput(RendererBrowser* browser,
       focus_->set_view_width(width);
     view_painter_->Resized(browser, width,
                            InputInt(params, ipc::kInputKeyHeight));
+  } else if (kind == ipc::kInputKindScreenInfo) {
+    ipc::ScreenMetrics screen;
+    if (ipc::ReadScreenMetrics(params, &screen))
+      browser->set_screen(screen);
   } else if (kind == ipc::kInputKindDragEnter) {
     drag_->DragEnter(browser, params);
   } else if (kind == ipc::kInputKindDragOver) {

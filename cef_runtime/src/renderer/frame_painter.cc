@@ -1,10 +1,12 @@
 #include "renderer/frame_painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
 #include "include/cef_v8.h"
+#include "ipc/screen_metrics.h"
 #include "renderer/view_painter.h"
 
 namespace cef_runtime {
@@ -159,18 +161,21 @@ void FramePainter::Paint(RendererBrowser* browser,
                          PagePainter* main,
                          int width,
                          int height,
+                         double scale,
                          std::vector<uint8_t>* pixels) {
   RendererFrame* main_frame = browser ? browser->main_frame() : nullptr;
   if (!main_frame || !main || pixels->empty())
     return;
   Layout(browser, main);
-  PaintChildren(browser, main_frame, width, height, pixels, 1);
+  PaintChildren(browser, main_frame, ipc::PhysicalPixels(width, scale),
+                ipc::PhysicalPixels(height, scale), scale, pixels, 1);
 }
 
 void FramePainter::PaintChildren(RendererBrowser* browser,
                                  RendererFrame* parent,
                                  int width,
                                  int height,
+                                 double scale,
                                  std::vector<uint8_t>* pixels,
                                  int depth) {
   for (RendererFrame* child : ChildrenOf(browser, parent)) {
@@ -179,18 +184,24 @@ void FramePainter::PaintChildren(RendererBrowser* browser,
       continue;
     SubFrame& sub = found->second;
     const litehtml::position& box = sub.box;
+    // In the parent's physical pixels.
+    const int x = static_cast<int>(std::floor(box.x * scale + 1e-6));
+    const int y = static_cast<int>(std::floor(box.y * scale + 1e-6));
+    const int frame_width = ipc::PhysicalPixels(box.width, scale);
+    const int frame_height = ipc::PhysicalPixels(box.height, scale);
     // A frame wholly outside its parent's viewport is not painted.
-    if (box.x >= width || box.y >= height || box.x + box.width <= 0 ||
-        box.y + box.height <= 0)
+    if (x >= width || y >= height || x + frame_width <= 0 ||
+        y + frame_height <= 0)
       continue;
     const int scroll_y =
         sub.painter->scroll_positions().Get(kFrameScrollIndex).y;
-    if (!sub.painter->Paint(box.width, box.height, scroll_y, &sub.pixels))
+    if (!sub.painter->Paint(box.width, box.height, scroll_y, &sub.pixels,
+                            scale))
       continue;
-    PaintChildren(browser, child, box.width, box.height, &sub.pixels,
+    PaintChildren(browser, child, frame_width, frame_height, scale, &sub.pixels,
                   depth + 1);
-    CopyPicture(sub.pixels, box.width, box.height, pixels, width, height, box.x,
-                box.y);
+    CopyPicture(sub.pixels, frame_width, frame_height, pixels, width, height, x,
+                y);
   }
 }
 

@@ -44,11 +44,13 @@ class FramePainter {
   void Layout(RendererBrowser* browser, PagePainter* main);
 
   // Lays out and paints the sub-frames into `pixels`, the main frame's
-  // picture of width x height (BGRA rows of width * 4 bytes).
+  // picture of width x height view pixels painted at `scale` physical
+  // pixels per view pixel (BGRA rows).
   void Paint(RendererBrowser* browser,
              PagePainter* main,
              int width,
              int height,
+             double scale,
              std::vector<uint8_t>* pixels);
 
   // The deepest frame shown at view point (x, y) and the element there, as
@@ -99,10 +101,12 @@ class FramePainter {
                       RendererFrame* parent,
                       PagePainter* parent_painter,
                       int depth);
+  // `width` x `height` are the physical pixels of the parent's picture.
   void PaintChildren(RendererBrowser* browser,
                      RendererFrame* parent,
                      int width,
                      int height,
+                     double scale,
                      std::vector<uint8_t>* pixels,
                      int depth);
   const SubFrame* Find(RendererFrame* frame) const;

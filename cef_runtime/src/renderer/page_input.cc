@@ -34,6 +34,7 @@ bool PageInput::CallPointer(RendererFrame* frame,
                             int index,
                             int x,
                             int y,
+                            CefRefPtr<CefDictionaryValue> params,
                             int button,
                             int clicks,
                             int modifiers,
@@ -42,9 +43,22 @@ bool PageInput::CallPointer(RendererFrame* frame,
   CallPageOfFrame(
       *pages_, frame, "pointer",
       [&]() -> CefV8ValueList {
+        CefRefPtr<CefV8Value> point = MakePagePoint(x, y);
+        // Without a screen point from the browser the view is the screen.
+        const bool on_screen = params && params->HasKey(ipc::kInputKeyScreenX);
+        point->SetValue(
+            "screenX",
+            CefV8Value::CreateInt(
+                on_screen ? InputInt(params, ipc::kInputKeyScreenX) : x),
+            V8_PROPERTY_ATTRIBUTE_NONE);
+        point->SetValue(
+            "screenY",
+            CefV8Value::CreateInt(
+                on_screen ? InputInt(params, ipc::kInputKeyScreenY) : y),
+            V8_PROPERTY_ATTRIBUTE_NONE);
         return {CefV8Value::CreateString(kind),
                 CefV8Value::CreateInt(index),
-                MakePagePoint(x, y),
+                point,
                 CefV8Value::CreateInt(button),
                 CefV8Value::CreateInt(clicks),
                 MakePageModifiers(modifiers)};
@@ -74,7 +88,7 @@ void PageInput::MouseClick(RendererBrowser* browser,
   std::string cursor;
   const bool answered =
       CallPointer(point.frame, up ? "up" : "down", point.index, point.x,
-                  point.y, InputInt(params, ipc::kInputKeyButton),
+                  point.y, params, InputInt(params, ipc::kInputKeyButton),
                   InputInt(params, ipc::kInputKeyClickCount),
                   InputInt(params, ipc::kInputKeyModifiers), &cursor);
   if (!up)
@@ -103,16 +117,17 @@ void PageInput::MouseMove(RendererBrowser* browser,
       last == hovered_.end() ? nullptr : browser->FindFrame(last->second);
   std::string cursor;
   if (previous && (leave || previous != point.frame))
-    CallPointer(previous, "leave", -1, x, y, 0, 0, modifiers, &cursor);
+    CallPointer(previous, "leave", -1, x, y, params, 0, 0, modifiers, &cursor);
   if (leave) {
     if (previous != point.frame)
-      CallPointer(point.frame, "leave", -1, x, y, 0, 0, modifiers, &cursor);
+      CallPointer(point.frame, "leave", -1, x, y, params, 0, 0, modifiers,
+                  &cursor);
     hovered_.erase(browser->GetIdentifier());
     return;
   }
   if (point.frame)
     hovered_[browser->GetIdentifier()] = point.frame->GetIdentifier();
-  CallPointer(point.frame, "move", point.index, point.x, point.y, 0, 0,
+  CallPointer(point.frame, "move", point.index, point.x, point.y, params, 0, 0,
               modifiers, &cursor);
   ReportCursor(browser, point, cursor);
 }

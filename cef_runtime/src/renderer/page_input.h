@@ -56,11 +56,13 @@ class PageInput {
   // Calls the page's "pointer" with a pointer event of |kind| over element
   // |index|; true when the page answered, with the cursor it asks for
   // ("hand", "text" or "") in |cursor|.
+  // `params` gives the point on the screen (screenX/screenY).
   bool CallPointer(RendererFrame* frame,
                    const char* kind,
                    int index,
                    int x,
                    int y,
+                   CefRefPtr<CefDictionaryValue> params,
                    int button,
                    int clicks,
                    int modifiers,

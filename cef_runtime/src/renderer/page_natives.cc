@@ -49,6 +49,7 @@ CefRefPtr<CefV8Value> PageNatives::CreateObject() {
                            "windowPostMessage",
                            "navigateFrame",
                            "scroll",
+                           "screen",
                            "tabOut",
                            "tabInto"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
@@ -104,6 +105,16 @@ bool PageNatives::Execute(const CefString& name,
         focus_->TabInto(frame_.get(), int_argument(0), int_argument(1)));
   } else if (function == "viewWidth") {
     retval = CefV8Value::CreateInt(focus_->view_width());
+  } else if (function == "screen") {
+    // [device scale factor, width, height, available width, height].
+    const ipc::ScreenMetrics& screen =
+        frame_->browser() ? frame_->browser()->screen() : ipc::ScreenMetrics();
+    retval = CefV8Value::CreateArray(5);
+    retval->SetValue(0, CefV8Value::CreateDouble(screen.scale));
+    const int sizes[] = {screen.width, screen.height, screen.available_width,
+                         screen.available_height};
+    for (int i = 0; i < 4; ++i)
+      retval->SetValue(i + 1, CefV8Value::CreateInt(sizes[i]));
   } else if (function == "navigate") {
     if (!arguments.empty()) {
       const std::string target =

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "include/cef_browser.h"
+#include "ipc/screen_metrics.h"
 #include "renderer/renderer_frame.h"
 
 namespace cef_runtime {
@@ -33,6 +34,9 @@ class RendererBrowser : public CefBrowser {
   void set_focused_frame(RendererFrame* frame) { focused_frame_ = frame; }
   RendererFrame* focused_frame() const { return focused_frame_; }
   void set_loading(bool loading) { loading_ = loading; }
+  // The screen the browser's view is on, as the browser last told.
+  void set_screen(const ipc::ScreenMetrics& screen) { screen_ = screen; }
+  const ipc::ScreenMetrics& screen() const { return screen_; }
 
   // CefBrowser:
   CefRefPtr<CefBrowserHost> GetHost() override { return nullptr; }
@@ -59,6 +63,7 @@ class RendererBrowser : public CefBrowser {
                           CefRefPtr<CefProcessMessage> message) override;
 
  private:
+  ipc::ScreenMetrics screen_;
   RendererHost* host_;
   int identifier_;
   bool loading_ = false;

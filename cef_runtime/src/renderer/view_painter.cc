@@ -10,6 +10,7 @@
 #include "include/base/cef_logging.h"
 #include "include/cef_v8.h"
 #include "ipc/control_messages.h"
+#include "ipc/screen_metrics.h"
 
 namespace cef_runtime {
 
@@ -133,9 +134,11 @@ CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,
                                                int height,
                                                int /*scroll_y*/,
                                                int frame_interval_ms,
+                                               double scale,
                                                int* descriptor) {
   View& view = ViewOf(browser);
   view.frame_interval_ms = std::max(0, frame_interval_ms);
+  view.scale = ipc::SaneDeviceScale(scale);
   UpdateMarkup(browser, &view);
   // The renderer scrolls the page (wheel, script, focus): the offset the
   // browser last saw is not used.
@@ -158,8 +161,9 @@ CefRefPtr<CefListValue> ViewPainter::Paint(RendererBrowser* browser,
                                            int* descriptor) {
   *descriptor = -1;
   std::vector<uint8_t>& pixels = view->pixels;
-  view->painter->Paint(width, height, scroll_y, &pixels);
-  sub_frames_.Paint(browser, view->painter.get(), width, height, &pixels);
+  view->painter->Paint(width, height, scroll_y, &pixels, view->scale);
+  sub_frames_.Paint(browser, view->painter.get(), width, height, view->scale,
+                    &pixels);
   if (!pixels.empty()) {
     view->width = width;
     view->height = height;
@@ -167,8 +171,10 @@ CefRefPtr<CefListValue> ViewPainter::Paint(RendererBrowser* browser,
   }
   view->last_paint = std::chrono::steady_clock::now();
   CefRefPtr<CefListValue> answer = CefListValue::Create();
-  answer->SetInt(ipc::kViewPaintedWidth, pixels.empty() ? 0 : width);
-  answer->SetInt(ipc::kViewPaintedHeight, pixels.empty() ? 0 : height);
+  answer->SetInt(ipc::kViewPaintedWidth,
+                 pixels.empty() ? 0 : ipc::PhysicalPixels(width, view->scale));
+  answer->SetInt(ipc::kViewPaintedHeight,
+                 pixels.empty() ? 0 : ipc::PhysicalPixels(height, view->scale));
   // The pixels go through the shared block when the browser is done with
   // the last frame in it, else in the message.
   bool shared = false;

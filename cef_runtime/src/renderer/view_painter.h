@@ -32,7 +32,9 @@ class ViewPainter {
   ViewPainter& operator=(const ViewPainter&) = delete;
 
   // The answer to a paint request: the kViewPainted arguments.
-  // `frame_interval_ms` is the browser's shortest time between paints.
+  // `frame_interval_ms` is the browser's shortest time between paints;
+  // the view (width x height view pixels) is painted at `scale` physical
+  // pixels per view pixel.
   // *descriptor gets the descriptor (still the painter's) of a new shared
   // block to send with the answer, else -1.
   CefRefPtr<CefListValue> PaintView(RendererBrowser* browser,
@@ -40,6 +42,7 @@ class ViewPainter {
                                     int height,
                                     int scroll_y,
                                     int frame_interval_ms,
+                                    double scale,
                                     int* descriptor);
   // The browser showed the frame in the shared block of the browser's view.
   void FrameShown(RendererBrowser* browser);
@@ -123,6 +126,7 @@ class ViewPainter {
     // The painter's count of in-place updates when it last built anew.
     int updates_at_last_build = 0;
     int frame_interval_ms = 16;
+    double scale = 1.0;
     std::chrono::steady_clock::time_point last_paint;
     // Painted into anew each time (kept: no fresh 4 MB per frame).
     std::vector<uint8_t> pixels;

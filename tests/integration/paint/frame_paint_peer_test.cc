@@ -58,4 +58,26 @@ TEST(FramePaintPeerTest, AFrameOfAnotherOriginIsPaintedInItsBox) {
   EXPECT_EQ(picture.At(404, 150), 0xffffffu);
 }
 
+TEST(FramePaintPeerTest, SubFramesArePaintedAtTheDeviceScale) {
+  qor_test::TempDir dir("qor-paint");
+  const std::string png = dir.path() + "/scaled.png";
+  const qor_test::PeerRun run = qor_test::RunPeer(
+      {"--jsonl", "--exit-after-load", "400", "--scale", "2", "--size",
+       "500x350", "--screenshot", png, "--url",
+       qor_test::SourcePath(
+           "tests/integration/paint/pages/frame_parent.html")});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  qor_test::PngPicture picture(png);
+  ASSERT_TRUE(picture.ok());
+  EXPECT_EQ(picture.width(), 1000);
+  // Each view pixel of frame_parent.html is 2x2 physical pixels here.
+  EXPECT_EQ(picture.At(206, 206), 0xffff00u) << run.Transcript();
+  EXPECT_EQ(picture.At(246, 266), 0x00ff00u);
+  EXPECT_EQ(picture.At(342, 342), 0x00ff00u);
+  EXPECT_EQ(picture.At(508, 408), 0x0000ffu);
+  EXPECT_EQ(picture.At(702, 522), 0x0000ffu);
+  EXPECT_EQ(picture.At(704, 524), 0xffff00u);
+  EXPECT_EQ(picture.At(820, 300), 0xffffffu);
+}
+
 }  // namespace

@@ -56,9 +56,10 @@ function tabIndexOf(element) {
 // env: {w, document, forms, MouseEvent, KeyboardEvent, Event,
 //   active() -> focused element or null, isFocusable(element),
 //   moveFocus(element or null), navigate(url), reveal(element): scrolls it
-//   into view when it is not, tabOut(direction) -> whether a parent frame
-//   took the focus on, tabInto(frame element, direction) -> whether its
-//   frame took the focus}
+//   into view when it is not, controlKey(target, key) -> true when a
+//   select or radio group used the key, tabOut(direction) -> whether a
+//   parent frame took the focus on, tabInto(frame element, direction) ->
+//   whether its frame took the focus}
 export function createInput(env) {
   const {document, forms, MouseEvent, KeyboardEvent, Event} = env;
   let pressed = null;  // {target, button}
@@ -186,27 +187,30 @@ export function createInput(env) {
   function mouseInit(point, button, detail, modifiers, related) {
     return Object.assign({
       bubbles: true, cancelable: true, view: env.w, clientX: point.x,
-      clientY: point.y, screenX: point.x, screenY: point.y, button,
+      clientY: point.y, screenX: point.screenX ?? point.x,
+      screenY: point.screenY ?? point.y, button,
       buttons: 0, detail, relatedTarget: related || null}, modifiers);
   }
 
-  // A button pressed at `target` (null: outside every element).
+  // A button pressed at `target` (null: outside every element). False when
+  // there was no target or a listener cancelled the mousedown.
   function mouseDown(target, point, button, clickCount, modifiers) {
     pressed = target ? {target, button} : null;
     if (!target) {
       if (button === 0) env.moveFocus(null);
-      return;
+      return false;
     }
     const init = mouseInit(point, button, clickCount, modifiers);
-    if (!target.dispatchEvent(new MouseEvent('mousedown', init))) return;
-    if (button !== 0) return;
+    if (!target.dispatchEvent(new MouseEvent('mousedown', init))) return false;
+    if (button !== 0) return true;
     let focusable = target;
     while (focusable && !env.isFocusable(focusable)) focusable = focusable.parentElement;
     if (focusable && focusable === env.active() && isTextControl(focusable)) {
       if (clickCount >= 2) forms.selectAll(focusable);
-      return;
+      return true;
     }
     focusByUser(focusable, false);
+    return true;
   }
 
   function mouseUp(target, point, button, clickCount, modifiers) {
@@ -331,6 +335,8 @@ export function createInput(env) {
   function keyDownDefault(target, names, init, modifiers) {
     const key = names.key;
     const shortcut = modifiers.ctrlKey || modifiers.metaKey || modifiers.altKey;
+    // Selects and radio groups take their own keys.
+    if (!shortcut && env.controlKey && env.controlKey(target, key)) return;
     if (key === 'Tab') {
       if (!shortcut) moveTabFocus(modifiers.shiftKey ? -1 : 1);
       return;

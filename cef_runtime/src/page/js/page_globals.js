@@ -16,6 +16,7 @@ import {createInput} from './input.js';
 import {installFrameTree} from './frame_tree.js';
 import {createNetwork} from './network.js';
 import {createPaintMarkup} from './paint_markup.js';
+import {createSelectInput, installSelectState} from './select_control.js';
 import {installScroll} from './scroll.js';
 import {TextDecoder, TextEncoder} from './text_codec.js';
 
@@ -344,6 +345,14 @@ export function installPageGlobals(natives, info) {
     const state = natives.scroll('state', null);
     return state ? state[5] : 600;
   });
+  // The screen as the browser describes it (before the first paint: a 1x
+  // screen of no size).
+  accessor(w, 'devicePixelRatio', () => natives.screen()[0]);
+  const screen = {};
+  ['width', 'height', 'availWidth', 'availHeight'].forEach((name, i) => {
+    accessor(screen, name, () => natives.screen()[i + 1]);
+  });
+  define(w, 'screen', screen);
   define(w, 'getComputedStyle', (element) => element.style);
 
   // --- Network -------------------------------------------------------------------
@@ -470,16 +479,7 @@ export function installPageGlobals(natives, info) {
   accessor(inputProto, 'type', function() {
     return (this.getAttribute('type') || 'text').toLowerCase();
   }, function(value) { this.setAttribute('type', value); });
-  accessor(dom.HTMLSelectElement.prototype, 'value', function() {
-    const chosen = this.querySelector('option[selected]') ||
-                   this.querySelector('option');
-    return chosen ? chosen.value : '';
-  }, function(value) {
-    for (const option of this.querySelectorAll('option')) {
-      if (option.value === String(value)) option.selected = true;
-      else option.removeAttribute('selected');
-    }
-  });
+  installSelectState(dom, accessor);
   // The DOM library makes <form> a plain HTMLElement; its members are added
   // there and answer only for forms.
   const elementProto = HTMLElement.prototype;
@@ -517,12 +517,19 @@ export function installPageGlobals(natives, info) {
   });
 
   // --- Input -------------------------------------------------------------------
+  const selects = createSelectInput({
+    document, Event,
+    moveFocus: (element) => moveFocus(element, true),
+    elementBox: (element) => natives.elementBox(element),
+    isDisabled: (element) => element.hasAttribute('disabled')
+  });
   const input = createInput({
     w, document, forms, MouseEvent, KeyboardEvent, Event, isFocusable,
     active: () => (active && active.isConnected ? active : null),
     moveFocus: (element) => moveFocus(element, true),
     reveal: (element) => scroll.revealIfNeeded(element),
     navigate: (url) => navigate(String(url)),
+    controlKey: selects.key,
     tabOut: (direction) => natives.tabOut(direction) === true,
     tabInto: (element, direction) => {
       const index = frameTree.indexOfFrameElement(element);
@@ -550,7 +557,8 @@ export function installPageGlobals(natives, info) {
     isTextControl,
     valueOf: forms.valueOf,
     selectionOf: forms.selectionOf,
-    isChecked: (element) => element.checked
+    isChecked: (element) => element.checked,
+    openListOf: selects.openIndexOf
   });
   function modifiersOf(flags) {
     return {shiftKey: !!flags.shift, ctrlKey: !!flags.ctrl,
@@ -695,8 +703,17 @@ export function installPageGlobals(natives, info) {
         drag.source(kind, target, point, button, modifiers);
         if (dragging && kind === 'up') return input.cursorOf(target);
       }
-      if (kind === 'down') input.mouseDown(target, point, button, clickCount, modifiers);
-      else if (kind === 'up') input.mouseUp(target, point, button, clickCount, modifiers);
+      // An open option list lies over the page and takes what falls on it.
+      if ((kind === 'down' || kind === 'up') && button === 0 &&
+          selects.pointer(kind, target, point, modifiers)) {
+        return 'pointer';
+      }
+      if (kind === 'down') {
+        if (input.mouseDown(target, point, button, clickCount, modifiers) &&
+            button === 0) {
+          selects.pressed(target, point, modifiers);
+        }
+      } else if (kind === 'up') input.mouseUp(target, point, button, clickCount, modifiers);
       else input.mouseMove(kind === 'leave' ? null : target, point, modifiers);
       return input.cursorOf(target);
     },

@@ -13,10 +13,13 @@
 // subtree), and falls back to the whole markup where a change reaches the
 // document's head, its root or body, or a stylesheet.
 
+import {openListAttribute} from './select_control.js';
+
 export const nodeAttribute = 'data-qor-node';
 export const selectionAttribute = 'data-qor-selection';
 export const textAreaValueAttribute = 'data-qor-value';
-const ownAttributes = [nodeAttribute, selectionAttribute, textAreaValueAttribute];
+const ownAttributes = [nodeAttribute, selectionAttribute, textAreaValueAttribute,
+                       openListAttribute];
 
 const voidElements = new Set([
   'area', 'base', 'br', 'col', 'embed', 'hr', 'img', 'input', 'link', 'meta',
@@ -39,7 +42,8 @@ function escapeAttribute(text) {
 
 // state: {focused() -> element or null, isTextControl(element),
 //   valueOf(element), selectionOf(element) -> [start, end],
-//   isChecked(element)}
+//   isChecked(element), openListOf(select) -> highlighted option index of
+//   an open option list or null}
 export function createPaintMarkup(document, state) {
   // Indices for the life of each element.
   const ids = new WeakMap();
@@ -71,6 +75,10 @@ export function createPaintMarkup(document, state) {
   // null (absent), ...].
   function stateOf(element) {
     const tag = element.localName;
+    if (tag === 'select') {
+      const open = state.openListOf ? state.openListOf(element) : null;
+      return [openListAttribute, open === null ? null : String(open)];
+    }
     if (tag !== 'input' && tag !== 'textarea') return null;
     if (isCheckable(element))
       return ['checked', state.isChecked(element) ? 'checked' : null];

@@ -1,0 +1,173 @@
+// qor-peer clicks and presses keys on select lists and radio groups: a
+// click opens a select's option list (painted over the page under it), a
+// click on an option selects it and closes the list, arrow keys change a
+// focused select and move the checked radio within its group, and each
+// change reaches the page with input and change events.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/peer_runner.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using qor_test::PeerRun;
+
+// The select #fruit of select.html: its box is 20,20 (126 x 21); its
+// option list opens below it, one 18 px row per option from y 41.
+constexpr char kFruit[] = "60,30";
+constexpr char kCherryRow[] = "60,85";  // the third row: 77 to 95
+
+PeerRun RunSelectPage(const std::vector<std::string>& input,
+                      const std::string& screenshot = "") {
+  std::vector<std::string> args = {"--jsonl", "--exit-after-load", "1500",
+                                   "--size", "500x300"};
+  if (!screenshot.empty()) {
+    args.push_back("--screenshot");
+    args.push_back(screenshot);
+  }
+  args.insert(args.end(), input.begin(), input.end());
+  args.push_back("--url");
+  args.push_back(
+      qor_test::SourcePath("tests/integration/input/pages/select.html"));
+  return qor_test::RunPeer(args);
+}
+
+std::vector<std::string> LinesStartingWith(const PeerRun& run,
+                                           const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : run.ConsoleMessages()) {
+    if (line.compare(0, prefix.size(), prefix) == 0)
+      found.push_back(line);
+  }
+  return found;
+}
+
+TEST(SelectPeerTest, AClickOpensTheListAndAClickOnAnOptionSelectsIt) {
+  const PeerRun run = RunSelectPage({"--click", kFruit, "--click", kCherryRow});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "initial"), "apple 0");
+  EXPECT_EQ(LinesStartingWith(run, "input "),
+            std::vector<std::string>{"input cherry"});
+  EXPECT_EQ(LinesStartingWith(run, "change "),
+            std::vector<std::string>{"change cherry 2 1"});
+}
+
+TEST(SelectPeerTest, TheOpenListIsPaintedOverThePageAndClosesAfterAChoice) {
+  qor_test::TempDir dir("qor-select");
+  struct Case {
+    std::vector<std::string> input;
+    uint32_t first_row;  // at 130,45: the first option's row
+    uint32_t third_row;  // at 130,90: the third row, over the green box
+  } cases[] = {
+      // Closed: the page and the green box where the list would be.
+      {{}, 0xffffff, 0x00ff00},
+      // Open: the highlighted first row, the list's white over the box.
+      {{"--click", kFruit}, 0x0075d7, 0xffffff},
+      // Chosen: the list is gone.
+      {{"--click", kFruit, "--click", kCherryRow}, 0xffffff, 0x00ff00},
+      // Escape closes it.
+      {{"--click", kFruit, "--key", "Escape"}, 0xffffff, 0x00ff00},
+  };
+  for (const Case& c : cases) {
+    const std::string png = dir.path() + "/select.png";
+    const PeerRun run = RunSelectPage(c.input, png);
+    ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+    qor_test::PngPicture picture(png);
+    ASSERT_TRUE(picture.ok());
+    EXPECT_EQ(picture.At(130, 45), c.first_row) << c.input.size();
+    EXPECT_EQ(picture.At(130, 90), c.third_row) << c.input.size();
+  }
+}
+
+TEST(SelectPeerTest, ACancelledMousedownKeepsTheListClosed) {
+  qor_test::TempDir dir("qor-select");
+  // #locked is at 300,100 (126 x 21); its list would cover 300,121 on.
+  const std::string png = dir.path() + "/locked.png";
+  const PeerRun run = RunSelectPage({"--click", "340,110"}, png);
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  qor_test::PngPicture picture(png);
+  ASSERT_TRUE(picture.ok());
+  EXPECT_EQ(picture.At(410, 125), 0xffffffu);
+  // Without the listener's cancel the same click opens it.
+  const std::string open_png = dir.path() + "/fruit.png";
+  const PeerRun open_run = RunSelectPage({"--click", kFruit}, open_png);
+  ASSERT_EQ(open_run.exit_status, 0) << open_run.Transcript();
+  qor_test::PngPicture open_picture(open_png);
+  ASSERT_TRUE(open_picture.ok());
+  EXPECT_EQ(open_picture.At(130, 45), 0x0075d7u);
+}
+
+TEST(SelectPeerTest, ArrowKeysChangeAFocusedClosedSelect) {
+  struct Case {
+    std::vector<std::string> keys;
+    std::vector<std::string> changes;
+  } cases[] = {
+      {{"ArrowDown"}, {"change banana 1 1"}},
+      {{"ArrowDown", "ArrowDown", "ArrowDown"},
+       {"change banana 1 1", "change cherry 2 1"}},
+      {{"ArrowUp"}, {}},
+      {{"ArrowDown", "ArrowUp"}, {"change banana 1 1", "change apple 0 1"}},
+  };
+  for (const Case& c : cases) {
+    // The click focuses the select and opens its list; Escape closes it.
+    std::vector<std::string> input = {"--click", kFruit, "--key", "Escape"};
+    for (const std::string& key : c.keys) {
+      input.push_back("--key");
+      input.push_back(key);
+    }
+    const PeerRun run = RunSelectPage(input);
+    ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+    EXPECT_EQ(LinesStartingWith(run, "change "), c.changes) << c.keys.size();
+  }
+}
+
+TEST(SelectPeerTest, ArrowKeysInAnOpenListMoveTheHighlightAndEnterChooses) {
+  const PeerRun run = RunSelectPage({"--click", kFruit, "--key", "ArrowDown",
+                                     "--key", "ArrowDown", "--key", "Enter"});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  EXPECT_EQ(LinesStartingWith(run, "change "),
+            std::vector<std::string>{"change cherry 2 1"});
+}
+
+TEST(SelectPeerTest, AClickOnAListBoxRowSelectsIt) {
+  // #sizes is at 20,200: rows of 18 px from y 201.
+  const PeerRun run = RunSelectPage({"--click", "60,230"});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  EXPECT_EQ(LinesStartingWith(run, "sizes "),
+            std::vector<std::string>{"sizes Medium"});
+}
+
+TEST(SelectPeerTest, ArrowKeysMoveTheCheckedRadioWithinItsGroup) {
+  struct Case {
+    std::vector<std::string> keys;
+    std::vector<std::string> changes;
+  } cases[] = {
+      {{"ArrowDown"}, {"radio-change b focused b checked b"}},
+      {{"ArrowRight", "ArrowRight"},
+       {"radio-change b focused b checked b",
+        "radio-change c focused c checked c"}},
+      // Up from the first wraps to the last.
+      {{"ArrowUp"}, {"radio-change c focused c checked c"}},
+  };
+  for (const Case& c : cases) {
+    // The first radio (checked) is at 300,20 + 4,3 margin: 13 x 13.
+    std::vector<std::string> input = {"--click", "310,29"};
+    for (const std::string& key : c.keys) {
+      input.push_back("--key");
+      input.push_back(key);
+    }
+    const PeerRun run = RunSelectPage(input);
+    ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+    EXPECT_EQ(LinesStartingWith(run, "radio-change "), c.changes)
+        << c.keys.size();
+    EXPECT_EQ(LinesStartingWith(run, "radio input ").size(), c.changes.size());
+  }
+}
+
+}  // namespace
