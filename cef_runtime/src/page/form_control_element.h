@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "page/text_control_painter.h"
+
 namespace cef_runtime {
 
 class LayoutContainer;
@@ -36,6 +38,11 @@ class FormControlElement : public litehtml::html_tag {
                      LayoutContainer* container,
                      bool is_frame);
 
+  // For a text field or textarea: the UTF-16 offset into its value of the
+  // character boundary nearest the document point (x, y), as its text is
+  // painted now; -1 for other elements.
+  long TextOffsetAt(int x, int y);
+
   void draw(litehtml::uint_ptr hdc,
             int x,
             int y,
@@ -50,6 +57,9 @@ class FormControlElement : public litehtml::html_tag {
  private:
   Kind kind() const;
   std::string SelectedOptionText() const;
+  // The text a text field or textarea shows; false when it shows only its
+  // placeholder or the page gave no value. *password: shown as bullets.
+  bool TextContent(TextControlContent* content, bool* password) const;
   void DrawTextControl(litehtml::uint_ptr hdc,
                        const litehtml::position& box,
                        bool multiline,

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <set>
 
+#include "page/form_control_element.h"
 #include "page/master_stylesheet.h"
+#include "page/page_text_selection.h"
 #include "page/paint_markup_attributes.h"
 
 namespace cef_runtime {
@@ -105,6 +107,12 @@ void PagePainter::EnsureLaidOut(int width, int height) {
     markup_changed_ = false;
     laid_out_width_ = -1;
     ++layout_builds_;
+    applied_interaction_ = PageInteraction();
+  }
+  if (document_ && !applied_interaction_.SameStyles(interaction_)) {
+    if (ApplyInteractionStyles(document_, applied_interaction_, interaction_))
+      laid_out_width_ = -1;
+    applied_interaction_ = interaction_;
   }
   if (document_ && laid_out_width_ != width) {
     document_->media_changed();
@@ -170,6 +178,24 @@ std::string PagePainter::ElementCursor(int index) const {
   return cursor && *cursor ? cursor : "auto";
 }
 
+bool PagePainter::SetInteraction(const PageInteraction& interaction) {
+  if (interaction == interaction_)
+    return false;
+  interaction_ = interaction;
+  return true;
+}
+
+long PagePainter::ControlTextOffsetAt(int index, int x, int y) {
+  auto* control =
+      dynamic_cast<FormControlElement*>(FindPainted(document_, index).get());
+  return control ? control->TextOffsetAt(x, y + last_scroll_y_) : -1;
+}
+
+bool PagePainter::TextPointAt(int x, int y, PageTextPoint* point) {
+  return cef_runtime::TextPointAt(document_, &container_, x, y + last_scroll_y_,
+                                  y, point);
+}
+
 int PagePainter::document_height() const {
   return document_ ? document_->height() : 0;
 }
@@ -209,6 +235,9 @@ bool PagePainter::Paint(int width,
     litehtml::position clip(0, 0, width, height);
     document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, -scroll_y,
                     &clip);
+    PaintTextSelection(cr, document_, &container_,
+                       interaction_.selection_anchor,
+                       interaction_.selection_focus, scroll_y);
     container_.set_paint_target(nullptr);
   }
   cairo_destroy(cr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "page/layout_container.h"
+#include "page/page_interaction.h"
 
 namespace cef_runtime {
 
@@ -48,6 +49,19 @@ class PagePainter {
   // when it gives none).
   std::string ElementCursor(int index) const;
 
+  // The hovered, pressed and focused elements and the text selection;
+  // they style and paint the page from the next layout on, and after
+  // every rebuild of the layout tree. True when they differ from the last.
+  bool SetInteraction(const PageInteraction& interaction);
+  const PageInteraction& interaction() const { return interaction_; }
+  // For the text field or textarea of that index: the UTF-16 offset into
+  // its value nearest view point (x, y) of the last layout; -1 for other
+  // elements.
+  long ControlTextOffsetAt(int index, int x, int y);
+  // The place in the page's text nearest view point (x, y) of the last
+  // layout; false where there is no selectable text.
+  bool TextPointAt(int x, int y, PageTextPoint* point);
+
   // Height of the laid-out document (0 before the first paint).
   int document_height() const;
   // How often the markup was parsed into a new layout tree.
@@ -65,6 +79,9 @@ class PagePainter {
   int laid_out_width_ = -1;
   int layout_builds_ = 0;
   int last_scroll_y_ = 0;
+  PageInteraction interaction_;
+  // What the current layout tree was given of it.
+  PageInteraction applied_interaction_;
 };
 
 // Largest view painted, in pixels (a 16k x 8k surface).

@@ -28,26 +28,15 @@ cef_log_severity_t ConsoleSeverity(const std::string& level) {
 
 CefRefPtr<CefV8Value> PageNatives::CreateObject() {
   CefRefPtr<CefV8Value> natives = CefV8Value::CreateObject(nullptr, nullptr);
-  for (const char* name : {"console",
-                           "setTimer",
-                           "clearTimer",
-                           "focusChanged",
-                           "viewWidth",
-                           "navigate",
-                           "reload",
-                           "resolve",
-                           "origin",
-                           "storage",
-                           "request",
-                           "abortRequest",
-                           "setTitle",
-                           "elementBox",
-                           "frameRelative",
-                           "windowOf",
-                           "frameElement",
-                           "postMessage",
-                           "windowPostMessage",
-                           "navigateFrame"}) {
+  for (const char* name :
+       {"console",      "setTimer",      "clearTimer",
+        "focusChanged", "viewWidth",     "navigate",
+        "reload",       "resolve",       "origin",
+        "storage",      "request",       "abortRequest",
+        "setTitle",     "elementBox",    "controlTextOffsetAt",
+        "textPointAt",  "frameRelative", "windowOf",
+        "frameElement", "postMessage",   "windowPostMessage",
+        "navigateFrame"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
@@ -122,6 +111,26 @@ bool PageNatives::Execute(const CefString& name,
       retval = CefV8Value::CreateArray(4);
       const int values[] = {box.x, box.y, box.width, box.height};
       for (int i = 0; i < 4; ++i)
+        retval->SetValue(i, CefV8Value::CreateInt(values[i]));
+    } else {
+      retval = CefV8Value::CreateNull();
+    }
+  } else if (function == "controlTextOffsetAt") {
+    // (element, x, y) -> offset, or -1
+    const bool valid = arguments.size() >= 3 && arguments[0]->IsObject();
+    retval = CefV8Value::CreateInt(static_cast<int>(
+        valid ? delegate_->ControlTextOffsetAt(frame_.get(), arguments[0],
+                                               int_argument(1), int_argument(2))
+              : -1));
+  } else if (function == "textPointAt") {
+    // (x, y) -> [element index, group, offset], or null
+    PageTextPoint point;
+    if (arguments.size() >= 2 &&
+        delegate_->TextPointAt(frame_.get(), int_argument(0), int_argument(1),
+                               &point)) {
+      retval = CefV8Value::CreateArray(3);
+      const int values[] = {point.element, point.group, point.offset};
+      for (int i = 0; i < 3; ++i)
         retval->SetValue(i, CefV8Value::CreateInt(values[i]));
     } else {
       retval = CefV8Value::CreateNull();

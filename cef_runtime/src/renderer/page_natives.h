@@ -10,6 +10,7 @@
 #include <litehtml.h>
 
 #include "include/cef_v8.h"
+#include "page/page_interaction.h"
 #include "page/page_requests.h"
 #include "page/page_storage.h"
 #include "renderer/page_focus.h"
@@ -42,6 +43,18 @@ class PageNatives : public CefV8Handler {
     virtual bool ElementBox(RendererFrame* frame,
                             CefRefPtr<CefV8Value> element,
                             litehtml::position* box) = 0;
+    // For a text field or textarea `element` of `frame`: the UTF-16 offset
+    // into its value nearest view point (x, y); -1 for other elements.
+    virtual long ControlTextOffsetAt(RendererFrame* frame,
+                                     CefRefPtr<CefV8Value> element,
+                                     int x,
+                                     int y) = 0;
+    // The place in `frame`'s text nearest view point (x, y); false where
+    // there is no selectable text.
+    virtual bool TextPointAt(RendererFrame* frame,
+                             int x,
+                             int y,
+                             PageTextPoint* point) = 0;
     // The <iframe> element of `child` in its parent's document, or null.
     virtual CefRefPtr<CefV8Value> FrameElement(RendererFrame* child) = 0;
     // Queues `data` for frame `target_id` (see FrameMessages::Post).

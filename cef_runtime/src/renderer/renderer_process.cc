@@ -191,6 +191,20 @@ bool RendererProcess::ElementBox(RendererFrame* frame,
   return view_painter_.ElementBox(frame, element, box);
 }
 
+long RendererProcess::ControlTextOffsetAt(RendererFrame* frame,
+                                          CefRefPtr<CefV8Value> element,
+                                          int x,
+                                          int y) {
+  return view_painter_.ControlTextOffsetAt(frame, element, x, y);
+}
+
+bool RendererProcess::TextPointAt(RendererFrame* frame,
+                                  int x,
+                                  int y,
+                                  PageTextPoint* point) {
+  return view_painter_.TextPointAt(frame, x, y, point);
+}
+
 void RendererProcess::HandleEnvelope(const ipc::Envelope& envelope) {
   if (envelope.kind == ipc::EnvelopeKind::kControl) {
     control_.Handle(envelope);

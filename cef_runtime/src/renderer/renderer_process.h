@@ -74,6 +74,14 @@ class RendererProcess : public RendererHost::Delegate,
   bool ElementBox(RendererFrame* frame,
                   CefRefPtr<CefV8Value> element,
                   litehtml::position* box) override;
+  long ControlTextOffsetAt(RendererFrame* frame,
+                           CefRefPtr<CefV8Value> element,
+                           int x,
+                           int y) override;
+  bool TextPointAt(RendererFrame* frame,
+                   int x,
+                   int y,
+                   PageTextPoint* point) override;
   CefRefPtr<CefV8Value> FrameElement(RendererFrame* child) override;
   bool PostFrameMessage(RendererFrame* sender,
                         int64 target_id,

@@ -6,8 +6,30 @@
 
 #include "include/cef_v8.h"
 #include "ipc/control_messages.h"
+#include "renderer/main_page_call.h"
 
 namespace cef_runtime {
+namespace {
+
+// The page's paintState: [hovered, active, focused, anchor element, anchor
+// group, anchor offset, focus element, focus group, focus offset], element
+// indexes of the last markup (-1: none).
+PageInteraction ReadInteraction(CefRefPtr<CefV8Value> state) {
+  PageInteraction interaction;
+  if (!state || !state->IsArray() || state->GetArrayLength() < 9)
+    return interaction;
+  int values[9];
+  for (int i = 0; i < 9; ++i)
+    values[i] = PageNumber(state->GetValue(i));
+  interaction.hovered = values[0];
+  interaction.active = values[1];
+  interaction.focused = values[2];
+  interaction.selection_anchor = {values[3], values[4], values[5]};
+  interaction.selection_focus = {values[6], values[7], values[8]};
+  return interaction;
+}
+
+}  // namespace
 
 ViewPainter::View& ViewPainter::ViewOf(RendererBrowser* browser) {
   return views_[browser->GetIdentifier()];
@@ -22,9 +44,16 @@ bool ViewPainter::UpdateMarkup(RendererBrowser* browser, View* view) {
   // loaded.
   CefRefPtr<CefV8Value> live = CallPage(page->second, main->GetV8Context(),
                                         "paintMarkup", CefV8ValueList());
-  if (live && live->IsString())
-    return view->painter->SetMarkup(live->GetStringValue().ToString(),
-                                    page->second.url);
+  if (live && live->IsString()) {
+    const bool markup = view->painter->SetMarkup(
+        live->GetStringValue().ToString(), page->second.url);
+    // Hover, press, focus and the text selection, named by the indexes of
+    // that markup.
+    const bool interaction = view->painter->SetInteraction(
+        ReadInteraction(CallPage(page->second, main->GetV8Context(),
+                                 "paintState", CefV8ValueList())));
+    return markup || interaction;
+  }
   return view->painter->SetMarkup(page->second.markup, page->second.url);
 }
 
@@ -125,6 +154,39 @@ bool ViewPainter::ElementBox(RendererFrame* frame,
     return false;
   view.painter->Layout(view.width, view.height);
   return view.painter->ElementBox(index->GetIntValue(), box);
+}
+
+long ViewPainter::ControlTextOffsetAt(RendererFrame* frame,
+                                      CefRefPtr<CefV8Value> element,
+                                      int x,
+                                      int y) {
+  RendererBrowser* browser = frame ? frame->browser() : nullptr;
+  if (!browser || browser->main_frame() != frame || !element)
+    return -1;
+  auto page = pages_->find(frame->GetIdentifier());
+  if (page == pages_->end())
+    return -1;
+  View& view = ViewOf(browser);
+  UpdateMarkup(browser, &view);
+  CefRefPtr<CefV8Value> index =
+      CallPage(page->second, frame->GetV8Context(), "paintedIndex", {element});
+  if (!index || !index->IsInt() || index->GetIntValue() < 0)
+    return -1;
+  view.painter->Layout(view.width, view.height);
+  return view.painter->ControlTextOffsetAt(index->GetIntValue(), x, y);
+}
+
+bool ViewPainter::TextPointAt(RendererFrame* frame,
+                              int x,
+                              int y,
+                              PageTextPoint* point) {
+  RendererBrowser* browser = frame ? frame->browser() : nullptr;
+  if (!browser || browser->main_frame() != frame)
+    return false;
+  View& view = ViewOf(browser);
+  UpdateMarkup(browser, &view);
+  view.painter->Layout(view.width, view.height);
+  return view.painter->TextPointAt(x, y, point);
 }
 
 std::string ViewPainter::ElementCursor(RendererBrowser* browser, int index) {

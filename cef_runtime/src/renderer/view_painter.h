@@ -51,6 +51,17 @@ class ViewPainter {
   bool ElementBox(RendererFrame* frame,
                   CefRefPtr<CefV8Value> element,
                   litehtml::position* box);
+  // For a text field or textarea `element` of `frame` (the main frame):
+  // the UTF-16 offset into its value nearest view point (x, y) as laid out
+  // now; -1 for other elements.
+  long ControlTextOffsetAt(RendererFrame* frame,
+                           CefRefPtr<CefV8Value> element,
+                           int x,
+                           int y);
+  // The place in the main frame's text nearest view point (x, y) as laid
+  // out now, with its element named by the index of the page's markup;
+  // false where there is no selectable text.
+  bool TextPointAt(RendererFrame* frame, int x, int y, PageTextPoint* point);
   // The CSS cursor of the element of that index in the last layout.
   std::string ElementCursor(RendererBrowser* browser, int index);
 

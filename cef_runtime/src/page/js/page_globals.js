@@ -16,6 +16,7 @@ import {createInput} from './input.js';
 import {installFrameTree} from './frame_tree.js';
 import {createNetwork} from './network.js';
 import {createPaintMarkup} from './paint_markup.js';
+import {createSelection} from './selection.js';
 import {TextDecoder, TextEncoder} from './text_codec.js';
 
 // natives: console(level, text[, source, line]), setTimer(fn, delay, repeat,
@@ -24,6 +25,8 @@ import {TextDecoder, TextEncoder} from './text_codec.js';
 //   '', origin(url) -> origin, storage(op, session, key, value),
 //   request(method, url, headers, body, callback) -> id, abortRequest(id),
 //   setTitle(title), elementBox(element) -> [x, y, width, height] or null,
+//   controlTextOffsetAt(element, x, y) -> offset or -1, textPointAt(x, y)
+//   -> [element index, text group, offset] or null,
 //   and the frame tree's (see frame_tree.js).
 // info: url, userAgent, html.
 export function installPageGlobals(natives, info) {
@@ -500,18 +503,33 @@ export function installPageGlobals(natives, info) {
   });
 
   // --- Input -------------------------------------------------------------------
+  // Indexes of the painted markup, for the renderer's layout queries.
+  const paintedIndexes = {
+    element: (index) => painted.element(index),
+    indexOf: (element) => painted.indexOf(element)
+  };
+  const selection = createSelection({
+    document, Event, painted: paintedIndexes,
+    textPointAt: (point) => (point ? natives.textPointAt(point.x, point.y) : null)
+  });
+  define(w, 'Selection', selection.Selection);
+  define(w, 'getSelection', () => selection.selection);
+  define(document, 'getSelection', () => selection.selection);
   const input = createInput({
-    w, document, forms, MouseEvent, KeyboardEvent, Event, isFocusable,
+    w, document, forms, selection, MouseEvent, KeyboardEvent, Event, isFocusable,
     active: () => (active && active.isConnected ? active : null),
     moveFocus: (element) => moveFocus(element, true),
-    navigate: (url) => navigate(String(url))
+    navigate: (url) => navigate(String(url)),
+    controlTextOffsetAt: (element, point) =>
+      natives.controlTextOffsetAt(element, point.x, point.y)
   });
   HTMLElement.prototype.click = function() {
     input.click(this, {});
   };
   const drag = createDrag({
     w, document, forms, MouseEvent, Event,
-    moveFocus: (element) => moveFocus(element, true)
+    moveFocus: (element) => moveFocus(element, true),
+    selectedTextPressed: () => selection.pressedText()
   });
   const ime = createIme({
     w, forms, Event, UIEvent,
@@ -650,6 +668,15 @@ export function installPageGlobals(natives, info) {
     // The document as it is now, as markup: what the renderer lays out and
     // paints. Elements carry their index for paintedElement.
     paintMarkup() { return painted.markup(); },
+    // What styles and paints the page beside its markup, by indexes of the
+    // last paintMarkup (-1: none): [hovered, active, focused, then the
+    // selection's anchor index, text group and offset and its focus's].
+    paintState() {
+      const index = (element) => (element ? painted.indexOf(element) : -1);
+      return [index(input.hovered()), index(input.pressedTarget()),
+              index(active && active.isConnected ? active : null)]
+          .concat(selection.painted());
+    },
     // The element the last paintMarkup gave index `index` (or null).
     paintedElement(index) { return painted.element(index); },
     // The index of `element` in the last paintMarkup (-1: not in it).
