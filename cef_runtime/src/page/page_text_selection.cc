@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "page/form_control_element.h"
 #include "page/layout_container.h"
 #include "page/paint_markup_attributes.h"
 #include "page/text_control_painter.h"
@@ -36,6 +37,12 @@ int PaintedIndexOf(const litehtml::element::ptr& element) {
 
 bool IsTextRun(const litehtml::element::ptr& element) {
   return dynamic_cast<litehtml::el_text*>(element.get()) != nullptr;
+}
+
+// Controls draw their own text (values, options, fallback content): none
+// of it is page text.
+bool IsControl(const litehtml::element::ptr& element) {
+  return dynamic_cast<FormControlElement*>(element.get()) != nullptr;
 }
 
 bool UserSelectNone(const litehtml::element::ptr& element) {
@@ -168,7 +175,7 @@ std::vector<PageTextRun> CollectTextRuns(
       visit.in_text = false;
       ++visit.group;
     }
-    if (!child->is_visible())
+    if (!child->is_visible() || IsControl(child))
       continue;
     stack.push_back({child, 0, 0, 0, false,
                      visit.user_select_none || UserSelectNone(child)});
@@ -186,7 +193,7 @@ bool TextPointAt(const litehtml::document::ptr& document,
     return false;
   litehtml::element::ptr hit =
       document->root()->get_element_by_point(x, y, x, client_y);
-  if (!hit || UserSelectNone(hit))
+  if (!hit || UserSelectNone(hit) || IsControl(hit))
     return false;
   const std::vector<PageTextRun> runs = CollectTextRuns(document);
   auto inside_hit = [&hit](const PageTextRun& run) {

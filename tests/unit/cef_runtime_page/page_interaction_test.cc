@@ -88,7 +88,9 @@ constexpr char kTextMarkup[] =
     "font-family:'DejaVu Sans Mono';font-size:20px\">\n"
     "<p data-qor-node=\"2\" style=\"margin:0\">ab<b data-qor-node=\"3\">cd</b>"
     "ef gh</p>\n<p data-qor-node=\"4\" style=\"margin:0;user-select:none\">"
-    "no</p>\n</body></html>";
+    "no</p>\n<select data-qor-node=\"5\" style=\"position:absolute;"
+    "left:200px;top:100px;width:100px;height:30px\"><option "
+    "data-qor-node=\"6\">opt</option></select></body></html>";
 
 TEST(PageInteractionTest, ThePlaceUnderAPointNamesElementGroupAndOffset) {
   PagePainter painter;
