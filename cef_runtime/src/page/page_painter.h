@@ -80,7 +80,9 @@ class PagePainter {
   int layout_builds_ = 0;
   int last_scroll_y_ = 0;
   PageInteraction interaction_;
-  // What the current layout tree was given of it.
+  // What the current layout tree was given of it. Whatever replaces
+  // elements of the tree resets it, so that the state goes onto the new
+  // elements at the next layout.
   PageInteraction applied_interaction_;
 };
 
