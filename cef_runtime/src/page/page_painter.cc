@@ -196,6 +196,10 @@ bool PagePainter::TextPointAt(int x, int y, PageTextPoint* point) {
                                   y, point);
 }
 
+std::vector<int> PagePainter::UnselectableElements() const {
+  return cef_runtime::UnselectableElements(document_);
+}
+
 int PagePainter::document_height() const {
   return document_ ? document_->height() : 0;
 }

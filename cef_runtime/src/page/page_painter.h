@@ -62,6 +62,9 @@ class PagePainter {
   // layout; false where there is no selectable text.
   bool TextPointAt(int x, int y, PageTextPoint* point);
 
+  // The elements of the last layout whose text is never selected.
+  std::vector<int> UnselectableElements() const;
+
   // Height of the laid-out document (0 before the first paint).
   int document_height() const;
   // How often the markup was parsed into a new layout tree.

@@ -183,6 +183,30 @@ std::vector<PageTextRun> CollectTextRuns(
   return runs;
 }
 
+std::vector<int> UnselectableElements(const litehtml::document::ptr& document) {
+  std::vector<int> found;
+  if (!document || !document->root())
+    return found;
+  std::vector<litehtml::element::ptr> stack = {document->root()};
+  while (!stack.empty()) {
+    litehtml::element::ptr element = stack.back();
+    stack.pop_back();
+    if (UserSelectNone(element)) {
+      const int index = PaintedIndexOf(element);
+      if (index >= 0) {
+        found.push_back(index);
+        continue;  // Everything under it is unselectable too.
+      }
+    }
+    for (size_t i = element->get_children_count(); i-- > 0;) {
+      litehtml::element::ptr child = element->get_child(static_cast<int>(i));
+      if (child && !IsTextRun(child))
+        stack.push_back(child);
+    }
+  }
+  return found;
+}
+
 bool TextPointAt(const litehtml::document::ptr& document,
                  LayoutContainer* container,
                  int x,

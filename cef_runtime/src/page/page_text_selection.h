@@ -44,6 +44,10 @@ bool TextPointAt(const litehtml::document::ptr& document,
                  int client_y,
                  PageTextPoint* point);
 
+// The indexes of the elements styled user-select:none whose parent is not:
+// the page's text under them is never selected.
+std::vector<int> UnselectableElements(const litehtml::document::ptr& document);
+
 // Paints the selection from `anchor` to `focus` as a translucent highlight
 // over the runs it covers; the document is drawn shifted up by scroll_y.
 void PaintTextSelection(cairo_t* cr,

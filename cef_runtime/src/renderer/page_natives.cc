@@ -28,15 +28,32 @@ cef_log_severity_t ConsoleSeverity(const std::string& level) {
 
 CefRefPtr<CefV8Value> PageNatives::CreateObject() {
   CefRefPtr<CefV8Value> natives = CefV8Value::CreateObject(nullptr, nullptr);
+  for (const char* name : {"console",
+                           "setTimer",
+                           "clearTimer",
+                           "focusChanged",
+                           "viewWidth",
+                           "navigate",
+                           "reload",
+                           "resolve",
+                           "origin",
+                           "storage",
+                           "request",
+                           "abortRequest",
+                           "setTitle",
+                           "elementBox",
+                           "frameRelative",
+                           "windowOf",
+                           "frameElement",
+                           "postMessage",
+                           "windowPostMessage",
+                           "navigateFrame"}) {
+    natives->SetValue(name, CefV8Value::CreateFunction(name, this),
+                      V8_PROPERTY_ATTRIBUTE_NONE);
+  }
+  // Text places and selection for the page's pointer input.
   for (const char* name :
-       {"console",      "setTimer",      "clearTimer",
-        "focusChanged", "viewWidth",     "navigate",
-        "reload",       "resolve",       "origin",
-        "storage",      "request",       "abortRequest",
-        "setTitle",     "elementBox",    "controlTextOffsetAt",
-        "textPointAt",  "frameRelative", "windowOf",
-        "frameElement", "postMessage",   "windowPostMessage",
-        "navigateFrame"}) {
+       {"controlTextOffsetAt", "textPointAt", "unselectableElements"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
@@ -135,6 +152,13 @@ bool PageNatives::Execute(const CefString& name,
     } else {
       retval = CefV8Value::CreateNull();
     }
+  } else if (function == "unselectableElements") {
+    // () -> [element index, ...]
+    const std::vector<int> indexes =
+        delegate_->UnselectableElements(frame_.get());
+    retval = CefV8Value::CreateArray(static_cast<int>(indexes.size()));
+    for (size_t i = 0; i < indexes.size(); ++i)
+      retval->SetValue(static_cast<int>(i), CefV8Value::CreateInt(indexes[i]));
   } else if (function == "frameRelative") {
     retval = FrameRelative(arguments);
   } else if (function == "windowOf") {

@@ -6,6 +6,7 @@
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 
 #include <string>
+#include <vector>
 
 #include <litehtml.h>
 
@@ -55,6 +56,9 @@ class PageNatives : public CefV8Handler {
                              int x,
                              int y,
                              PageTextPoint* point) = 0;
+    // The indexes (of the page's markup) of `frame`'s elements whose text
+    // is never selected.
+    virtual std::vector<int> UnselectableElements(RendererFrame* frame) = 0;
     // The <iframe> element of `child` in its parent's document, or null.
     virtual CefRefPtr<CefV8Value> FrameElement(RendererFrame* child) = 0;
     // Queues `data` for frame `target_id` (see FrameMessages::Post).

@@ -205,6 +205,10 @@ bool RendererProcess::TextPointAt(RendererFrame* frame,
   return view_painter_.TextPointAt(frame, x, y, point);
 }
 
+std::vector<int> RendererProcess::UnselectableElements(RendererFrame* frame) {
+  return view_painter_.UnselectableElements(frame);
+}
+
 void RendererProcess::HandleEnvelope(const ipc::Envelope& envelope) {
   if (envelope.kind == ipc::EnvelopeKind::kControl) {
     control_.Handle(envelope);

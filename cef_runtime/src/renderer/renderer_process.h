@@ -82,6 +82,7 @@ class RendererProcess : public RendererHost::Delegate,
                    int x,
                    int y,
                    PageTextPoint* point) override;
+  std::vector<int> UnselectableElements(RendererFrame* frame) override;
   CefRefPtr<CefV8Value> FrameElement(RendererFrame* child) override;
   bool PostFrameMessage(RendererFrame* sender,
                         int64 target_id,

@@ -189,6 +189,16 @@ bool ViewPainter::TextPointAt(RendererFrame* frame,
   return view.painter->TextPointAt(x, y, point);
 }
 
+std::vector<int> ViewPainter::UnselectableElements(RendererFrame* frame) {
+  RendererBrowser* browser = frame ? frame->browser() : nullptr;
+  if (!browser || browser->main_frame() != frame)
+    return {};
+  View& view = ViewOf(browser);
+  UpdateMarkup(browser, &view);
+  view.painter->Layout(view.width, view.height);
+  return view.painter->UnselectableElements();
+}
+
 std::string ViewPainter::ElementCursor(RendererBrowser* browser, int index) {
   return ViewOf(browser).painter->ElementCursor(index);
 }

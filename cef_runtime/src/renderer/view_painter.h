@@ -62,6 +62,9 @@ class ViewPainter {
   // out now, with its element named by the index of the page's markup;
   // false where there is no selectable text.
   bool TextPointAt(RendererFrame* frame, int x, int y, PageTextPoint* point);
+  // The indexes of the main frame's elements whose text is never selected
+  // (user-select:none), as laid out now.
+  std::vector<int> UnselectableElements(RendererFrame* frame);
   // The CSS cursor of the element of that index in the last layout.
   std::string ElementCursor(RendererBrowser* browser, int index);
 

@@ -207,8 +207,8 @@ TEST(PointerSelectionPeerTest, CtrlAOutsideAFieldSelectsThePageText) {
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   const std::vector<std::string> lines = Lines(run, {"keyup selection:"});
   ASSERT_FALSE(lines.empty()) << run.Transcript();
-  EXPECT_EQ(lines.back().find("keyup selection: \"Hello brave new world\n"), 0u)
-      << lines.back();
+  // The user-select:none paragraph is left out.
+  EXPECT_EQ(lines.back(), "keyup selection: \"Hello brave new world\"");
   // In a field, Ctrl+A selects the field's text instead.
   const PeerRun in_field =
       RunPointer({"--click", "56,35", "--key", "ctrl+a", "--type", "Y"});

@@ -121,6 +121,18 @@ TEST(PageInteractionTest, ThePlaceUnderAPointNamesElementGroupAndOffset) {
   }
 }
 
+TEST(PageInteractionTest, UnselectableElementsAreTheUserSelectNoneRoots) {
+  PagePainter painter;
+  painter.SetMarkup(
+      "<html data-qor-node=\"0\"><body data-qor-node=\"1\">"
+      "<div data-qor-node=\"2\" style=\"user-select:none\">a<span "
+      "data-qor-node=\"3\">b</span></div><p data-qor-node=\"4\">c</p>"
+      "<p data-qor-node=\"5\" style=\"user-select:none\">d</p></body></html>",
+      "file:///nowhere/page.html");
+  painter.Layout(kWidth, kHeight);
+  EXPECT_EQ(painter.UnselectableElements(), (std::vector<int>{2, 5}));
+}
+
 TEST(PageInteractionTest, TheSelectionIsPaintedOverTheTextItCovers) {
   PagePainter painter;
   painter.SetMarkup(kTextMarkup, "file:///nowhere/page.html");

@@ -27,6 +27,7 @@ import {TextDecoder, TextEncoder} from './text_codec.js';
 //   setTitle(title), elementBox(element) -> [x, y, width, height] or null,
 //   controlTextOffsetAt(element, x, y) -> offset or -1, textPointAt(x, y)
 //   -> [element index, text group, offset] or null,
+//   unselectableElements() -> [element index, ...],
 //   and the frame tree's (see frame_tree.js).
 // info: url, userAgent, html.
 export function installPageGlobals(natives, info) {
@@ -510,7 +511,8 @@ export function installPageGlobals(natives, info) {
   };
   const selection = createSelection({
     document, Event, painted: paintedIndexes,
-    textPointAt: (point) => (point ? natives.textPointAt(point.x, point.y) : null)
+    textPointAt: (point) => (point ? natives.textPointAt(point.x, point.y) : null),
+    unselectable: () => Array.from(natives.unselectableElements() || [])
   });
   define(w, 'Selection', selection.Selection);
   define(w, 'getSelection', () => selection.selection);

@@ -59,7 +59,8 @@ function inside(node, tags) {
 }
 
 // env: {document, Event, painted: {element(index), indexOf(element)},
-//   textPointAt(point) -> [index, group, offset] or null}
+//   textPointAt(point) -> [index, group, offset] or null,
+//   unselectable() -> indexes of the elements whose text is never selected}
 export function createSelection(env) {
   const {document, Event} = env;
   let anchor = null;  // {node, offset}
@@ -130,11 +131,22 @@ export function createSelection(env) {
   }
 
   // --- Text ----------------------------------------------------------------
+  // Whether `node` lies under one of the `unselectable` elements.
+  function under(node, unselectable) {
+    for (let up = node.parentNode; up && up.nodeType === 1; up = up.parentNode) {
+      if (unselectable.has(up)) return true;
+    }
+    return false;
+  }
+
   // The selected text as shown: white space collapsed outside <pre>, block
-  // elements on lines of their own.
+  // elements on lines of their own, text never selected (user-select:none)
+  // left out.
   function text() {
     if (collapsed()) return '';
     const [start, end] = ordered();
+    const unselectable = new Set(
+        env.unselectable().map((index) => env.painted.element(index)).filter(Boolean));
     let out = '';
     let started = false;
     let lineBreak = false;
@@ -147,7 +159,8 @@ export function createSelection(env) {
         if (node.localName === 'br') out += '\n';
         else if (blockTags.has(node.localName)) lineBreak = true;
       }
-      if (node.nodeType === 3 && !inside(node, hiddenTextTags)) {
+      if (node.nodeType === 3 && !inside(node, hiddenTextTags) &&
+          !(unselectable.size && under(node, unselectable))) {
         const from = node === start.node ? start.offset : 0;
         const to = node === end.node ? end.offset : node.data.length;
         let piece = node.data.slice(from, to);
