@@ -1,16 +1,22 @@
-// Layout and paint of the sample assessment page at 1280x800: the runtime's
-// painter (a fresh layout, and a repaint of the kept layout) beside the
-// engine's own parse, render and draw of the same HTML into the same kind
-// of surface with no runtime around it.
+// Layout and paint of the sample assessment page at 1280x800, as the
+// runtime paints it (assessment_painted.html: the page's markup after
+// app.js built the interface, kept in step with the runtime by the painted
+// page test): the runtime's painter (a fresh layout, and a repaint of the
+// kept layout) beside the engine's own parse, render and draw of the same
+// HTML into the same kind of surface with no runtime around it. Also one
+// keystroke into the answer field: the live layout tree updated in place
+// and repainted, beside a rebuild of the whole tree from the new markup.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "page/layout_container.h"
+#include "page/layout_update.h"
 #include "page/master_stylesheet.h"
 #include "page/page_painter.h"
 
@@ -19,25 +25,28 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 
-std::string SamplePath() {
-  return std::string(QOR_SOURCE_DIR) + "/examples/assessment/index.html";
+std::string SampleUrl() {
+  return "file://" + std::string(QOR_SOURCE_DIR) +
+         "/examples/assessment/index.html";
 }
 
-std::string SampleMarkup() {
-  std::ifstream in(SamplePath(), std::ios::binary);
+std::string PaintedSample() {
+  std::ifstream in(std::string(QOR_SOURCE_DIR) +
+                       "/bench/cef_runtime_page/assessment_painted.html",
+                   std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in),
                      std::istreambuf_iterator<char>());
 }
 
 // The engine alone: parse, render and draw into a cairo surface.
 void BM_EngineLayoutAndDraw(benchmark::State& state) {
-  const std::string markup = SampleMarkup();
+  const std::string markup = PaintedSample();
   litehtml::context context;
   context.load_master_stylesheet(cef_runtime::kMasterStylesheet);
   std::vector<unsigned char> pixels(kWidth * kHeight * 4);
   for (auto _ : state) {
     cef_runtime::LayoutContainer container;
-    container.set_document_url("file://" + SamplePath());
+    container.set_document_url(SampleUrl());
     auto document = litehtml::document::createFromString(markup.c_str(),
                                                          &container, &context);
     document->render(kWidth);
@@ -56,11 +65,11 @@ BENCHMARK(BM_EngineLayoutAndDraw)->Unit(benchmark::kMillisecond);
 
 // The runtime's painter from markup to a BGRA view, laying out anew.
 void BM_PainterLayoutAndPaint(benchmark::State& state) {
-  const std::string markup = SampleMarkup();
+  const std::string markup = PaintedSample();
   std::vector<uint8_t> pixels;
   for (auto _ : state) {
     cef_runtime::PagePainter painter;
-    painter.SetMarkup(markup, "file://" + SamplePath());
+    painter.SetMarkup(markup, SampleUrl());
     painter.Paint(kWidth, kHeight, 0, &pixels);
     benchmark::DoNotOptimize(pixels.data());
   }
@@ -69,9 +78,8 @@ BENCHMARK(BM_PainterLayoutAndPaint)->Unit(benchmark::kMillisecond);
 
 // A repaint of a kept layout (what a change of scroll or a caret costs).
 void BM_PainterRepaint(benchmark::State& state) {
-  const std::string markup = SampleMarkup();
   cef_runtime::PagePainter painter;
-  painter.SetMarkup(markup, "file://" + SamplePath());
+  painter.SetMarkup(PaintedSample(), SampleUrl());
   std::vector<uint8_t> pixels;
   painter.Paint(kWidth, kHeight, 0, &pixels);
   for (auto _ : state) {
@@ -80,6 +88,92 @@ void BM_PainterRepaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PainterRepaint)->Unit(benchmark::kMillisecond);
+
+// The answer field's start tag in the painted sample, and its index.
+struct AnswerField {
+  std::string tag;
+  int index = -1;
+};
+
+AnswerField FindAnswerField(const std::string& markup) {
+  std::smatch match;
+  static const std::regex kField(
+      "<input[^>]*id=\"answer\"[^>]*data-qor-node=\"([0-9]+)\">");
+  AnswerField field;
+  if (std::regex_search(markup, match, kField)) {
+    field.tag = match.str(0);
+    field.index = std::stoi(match.str(1));
+  }
+  return field;
+}
+
+// The text typed after `keys` keystrokes ("xy" cycling, so that each
+// differs from the last).
+std::string Typed(int keys) {
+  std::string text;
+  for (int i = 0; i < keys % 64 + 1; ++i)
+    text += "xy"[i % 2];
+  return text;
+}
+
+// Baseline: a keystroke as a new markup that rebuilds the layout tree.
+void BM_KeystrokeFullRebuild(benchmark::State& state) {
+  const std::string markup = PaintedSample();
+  const AnswerField field = FindAnswerField(markup);
+  if (field.index < 0) {
+    state.SkipWithError("no answer field in the painted sample");
+    return;
+  }
+  cef_runtime::PagePainter painter;
+  std::vector<uint8_t> pixels;
+  painter.SetMarkup(markup, SampleUrl());
+  painter.Paint(kWidth, kHeight, 0, &pixels);
+  const size_t at = markup.find(field.tag);
+  int keys = 0;
+  for (auto _ : state) {
+    std::string typed = markup;
+    typed.replace(at, field.tag.size(),
+                  "<input type=\"text\" id=\"answer\" value=\"" +
+                      Typed(keys++) + "\" data-qor-node=\"" +
+                      std::to_string(field.index) + "\">");
+    painter.SetMarkup(typed, SampleUrl());
+    painter.Paint(kWidth, kHeight, 0, &pixels);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_KeystrokeFullRebuild)->Unit(benchmark::kMillisecond);
+
+// A keystroke as the live state of the field, set in place, and a repaint.
+void BM_KeystrokeLayoutUpdate(benchmark::State& state) {
+  const std::string markup = PaintedSample();
+  const AnswerField field = FindAnswerField(markup);
+  if (field.index < 0) {
+    state.SkipWithError("no answer field in the painted sample");
+    return;
+  }
+  cef_runtime::PagePainter painter;
+  std::vector<uint8_t> pixels;
+  painter.SetMarkup(markup, SampleUrl());
+  painter.Paint(kWidth, kHeight, 0, &pixels);
+  int keys = 0;
+  for (auto _ : state) {
+    cef_runtime::LayoutChange change;
+    change.index = field.index;
+    const std::string typed = Typed(keys++);
+    change.attributes = {
+        {"value", typed},
+        {"data-qor-selection", std::to_string(typed.size()) + "," +
+                                   std::to_string(typed.size())}};
+    if (!painter.ApplyChanges({change})) {
+      state.SkipWithError("the keystroke was refused");
+      break;
+    }
+    painter.Paint(kWidth, kHeight, 0, &pixels);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.counters["rebuilds"] = painter.layout_builds() - 1;
+}
+BENCHMARK(BM_KeystrokeLayoutUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -47,6 +47,15 @@ FormControlElement::FormControlElement(
     bool is_frame)
     : litehtml::html_tag(doc), container_(container), is_frame_(is_frame) {}
 
+void FormControlElement::SetStateAttribute(
+    const std::string& name,
+    const std::optional<std::string>& value) {
+  if (value)
+    set_attr(name.c_str(), value->c_str());
+  else
+    m_attrs.erase(name);
+}
+
 FormControlElement::Kind FormControlElement::kind() const {
   if (is_frame_)
     return Kind::kFrame;

@@ -8,6 +8,7 @@
 #include <litehtml.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "page/text_control_painter.h"
@@ -42,6 +43,10 @@ class FormControlElement : public litehtml::html_tag {
   // character boundary nearest the document point (x, y), as its text is
   // painted now; -1 for other elements.
   long TextOffsetAt(int x, int y);
+  // Sets (or, without a value, removes) an attribute of the control's live
+  // state (value, selection, checked); the box stays as laid out.
+  void SetStateAttribute(const std::string& name,
+                         const std::optional<std::string>& value);
 
   void draw(litehtml::uint_ptr hdc,
             int x,

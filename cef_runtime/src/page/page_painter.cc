@@ -84,31 +84,72 @@ PagePainter::PagePainter() = default;
 
 PagePainter::~PagePainter() {
   // The document's fonts are deleted through the container: drop it first.
+  updater_.reset();
   document_.reset();
 }
 
 bool PagePainter::SetMarkup(const std::string& markup, const std::string& url) {
-  if (markup == markup_ && url == url_ && (document_ || markup_changed_))
+  if (has_markup_ && markup == markup_ && url == url_)
     return false;
   markup_ = markup;
   url_ = url;
+  has_markup_ = true;
   markup_changed_ = true;
   return true;
 }
 
-void PagePainter::EnsureLaidOut(int width, int height) {
-  container_.set_viewport(width, height);
-  if (markup_changed_ || !document_) {
-    document_.reset();
-    container_.set_document_url(url_);
-    const bool too_deep = MarkupNestingDepth(markup_) > kMaxLaidOutDepth;
-    document_ = litehtml::document::createFromString(
-        too_deep ? "" : markup_.c_str(), &container_, &SharedContext());
-    markup_changed_ = false;
+bool PagePainter::ApplyChanges(const std::vector<LayoutChange>& changes) {
+  if (changes.empty())
+    return true;
+  EnsureBuilt();
+  bool needs_layout = false;
+  for (const LayoutChange& change : changes) {
+    if (!updater_ || !updater_->Apply(change, &needs_layout)) {
+      // The tree may be part way changed: it is built anew from the whole
+      // markup the caller gives next.
+      has_markup_ = false;
+      markup_changed_ = true;
+      return false;
+    }
+  }
+  ++layout_updates_;
+  if (needs_layout)
     laid_out_width_ = -1;
-    ++layout_builds_;
+  // Replaced subtrees hold new elements: the interaction state goes onto
+  // them afresh at the next layout.
+  const bool replaced = std::any_of(
+      changes.begin(), changes.end(), [](const LayoutChange& change) {
+        return change.kind == LayoutChange::Kind::kSubtree;
+      });
+  if (replaced && applied_interaction_ != PageInteraction()) {
+    ApplyInteractionStyles(document_, applied_interaction_, PageInteraction());
     applied_interaction_ = PageInteraction();
   }
+  return true;
+}
+
+void PagePainter::EnsureBuilt() {
+  if (!markup_changed_ && document_)
+    return;
+  updater_.reset();
+  document_.reset();
+  container_.set_document_url(url_);
+  const bool too_deep = MarkupNestingDepth(markup_) > kMaxLaidOutDepth;
+  document_ = litehtml::document::createFromString(
+      too_deep ? "" : markup_.c_str(), &container_, &SharedContext());
+  if (document_ && !too_deep) {
+    updater_ = std::make_unique<LayoutUpdater>(document_, &SharedContext(),
+                                               &container_, markup_);
+  }
+  markup_changed_ = false;
+  laid_out_width_ = -1;
+  ++layout_builds_;
+  applied_interaction_ = PageInteraction();
+}
+
+void PagePainter::EnsureLaidOut(int width, int height) {
+  container_.set_viewport(width, height);
+  EnsureBuilt();
   if (document_ && !applied_interaction_.SameStyles(interaction_)) {
     if (ApplyInteractionStyles(document_, applied_interaction_, interaction_))
       laid_out_width_ = -1;
@@ -129,20 +170,9 @@ void PagePainter::Layout(int width, int height) {
       std::max(0, std::min(last_scroll_y_, document_height() - height));
 }
 
-namespace {
-
-// The element of index `index`: the page gives every element its index
-// as the attribute kPaintedNodeAttribute.
-litehtml::element::ptr FindPainted(const litehtml::document::ptr& document,
-                                   int index) {
-  if (!document || !document->root() || index < 0)
-    return nullptr;
-  const std::string selector = std::string("[") + kPaintedNodeAttribute +
-                               "=\"" + std::to_string(index) + "\"]";
-  return document->root()->select_one(selector);
+litehtml::element::ptr PagePainter::FindPainted(int index) const {
+  return updater_ && !markup_changed_ ? updater_->Find(index) : nullptr;
 }
-
-}  // namespace
 
 int PagePainter::ElementAt(int x, int y) const {
   if (!document_ || !document_->root())
@@ -150,19 +180,15 @@ int PagePainter::ElementAt(int x, int y) const {
   litehtml::element::ptr found =
       document_->root()->get_element_by_point(x, y + last_scroll_y_, x, y);
   for (; found; found = found->parent()) {
-    const char* index = found->get_attr(kPaintedNodeAttribute);
-    if (index && *index) {
-      char* end = nullptr;
-      const long value = std::strtol(index, &end, 10);
-      if (end && *end == '\0' && value >= 0 && value <= INT32_MAX)
-        return static_cast<int>(value);
-    }
+    const int index = PaintedIndexOf(*found);
+    if (index >= 0)
+      return index;
   }
   return -1;
 }
 
 bool PagePainter::ElementBox(int index, litehtml::position* box) const {
-  litehtml::element::ptr element = FindPainted(document_, index);
+  litehtml::element::ptr element = FindPainted(index);
   if (!element)
     return false;
   *box = element->get_placement();
@@ -171,7 +197,7 @@ bool PagePainter::ElementBox(int index, litehtml::position* box) const {
 }
 
 std::string PagePainter::ElementCursor(int index) const {
-  litehtml::element::ptr element = FindPainted(document_, index);
+  litehtml::element::ptr element = FindPainted(index);
   const char* cursor =
       element ? element->get_style_property(_t("cursor"), true, nullptr)
               : nullptr;
@@ -186,8 +212,7 @@ bool PagePainter::SetInteraction(const PageInteraction& interaction) {
 }
 
 long PagePainter::ControlTextOffsetAt(int index, int x, int y) {
-  auto* control =
-      dynamic_cast<FormControlElement*>(FindPainted(document_, index).get());
+  auto* control = dynamic_cast<FormControlElement*>(FindPainted(index).get());
   return control ? control->TextOffsetAt(x, y + last_scroll_y_) : -1;
 }
 

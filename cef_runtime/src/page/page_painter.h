@@ -1,6 +1,8 @@
 // Lays out one frame's markup and paints it into a BGRA pixel buffer of the
-// view size. The layout tree stays alive between paints: it is rebuilt only
-// when the markup changes and re-flowed only when the width changes.
+// view size. The layout tree stays alive between paints: the document's
+// changes update it in place (see page/layout_update.h), it is built anew
+// only when given a whole markup that differs, and re-flowed only when the
+// width or a box changes.
 #ifndef CEF_RUNTIME_SRC_PAGE_PAGE_PAINTER_H_
 #define CEF_RUNTIME_SRC_PAGE_PAGE_PAINTER_H_
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "page/layout_container.h"
+#include "page/layout_update.h"
 #include "page/page_interaction.h"
 
 namespace cef_runtime {
@@ -25,6 +28,14 @@ class PagePainter {
   // against it). Parses (on the next layout) only when the markup differs
   // from the last; returns whether it does.
   bool SetMarkup(const std::string& markup, const std::string& url);
+  // Whether a markup was given since construction or a refused change.
+  bool has_markup() const { return has_markup_; }
+  const std::string& url() const { return url_; }
+
+  // Brings the layout tree up to date with changes of the document since
+  // the markup or changes last given. False when one cannot be applied:
+  // the whole markup is then to be given with SetMarkup.
+  bool ApplyChanges(const std::vector<LayoutChange>& changes);
 
   // Paints the view (width x height, scrolled down by scroll_y) into
   // `pixels` as premultiplied BGRA rows of width * 4 bytes. False (and no
@@ -69,18 +80,25 @@ class PagePainter {
   int document_height() const;
   // How often the markup was parsed into a new layout tree.
   int layout_builds() const { return layout_builds_; }
+  // How often changes were applied to the live layout tree.
+  int layout_updates() const { return layout_updates_; }
   LayoutContainer& container() { return container_; }
 
  private:
+  void EnsureBuilt();
   void EnsureLaidOut(int width, int height);
+  litehtml::element::ptr FindPainted(int index) const;
 
   LayoutContainer container_;
   std::string markup_;
   std::string url_;
+  bool has_markup_ = false;
   bool markup_changed_ = true;
   litehtml::document::ptr document_;
+  std::unique_ptr<LayoutUpdater> updater_;
   int laid_out_width_ = -1;
   int layout_builds_ = 0;
+  int layout_updates_ = 0;
   int last_scroll_y_ = 0;
   PageInteraction interaction_;
   // What the current layout tree was given of it. Whatever replaces

@@ -13,6 +13,7 @@
 
 #include "page/form_control_element.h"
 #include "page/layout_container.h"
+#include "page/layout_update.h"
 #include "page/paint_markup_attributes.h"
 #include "page/text_control_painter.h"
 
@@ -22,18 +23,6 @@ namespace {
 // The highlight over selected page text (translucent: the text shows).
 constexpr double kHighlightRed = 0.0, kHighlightGreen = 0.4,
                  kHighlightBlue = 1.0, kHighlightAlpha = 0.3;
-
-int PaintedIndexOf(const litehtml::element::ptr& element) {
-  const char* index =
-      element ? element->get_attr(kPaintedNodeAttribute) : nullptr;
-  if (!index || !*index)
-    return -1;
-  char* end = nullptr;
-  const long value = std::strtol(index, &end, 10);
-  return end && *end == '\0' && value >= 0 && value <= INT32_MAX
-             ? static_cast<int>(value)
-             : -1;
-}
 
 bool IsTextRun(const litehtml::element::ptr& element) {
   return dynamic_cast<litehtml::el_text*>(element.get()) != nullptr;
@@ -158,7 +147,7 @@ std::vector<PageTextRun> CollectTextRuns(
       PageTextRun run;
       child->get_text(run.text);
       run.length = static_cast<int>(Utf16Length(run.text, run.text.size()));
-      run.element = PaintedIndexOf(visit.element);
+      run.element = PaintedIndexOf(*visit.element);
       run.group = visit.group;
       run.group_offset = visit.group_length;
       visit.group_length += run.length;
@@ -171,7 +160,7 @@ std::vector<PageTextRun> CollectTextRuns(
       continue;
     }
     // Only elements of the page's markup part its text into groups.
-    if (PaintedIndexOf(child) >= 0 && visit.in_text) {
+    if (PaintedIndexOf(*child) >= 0 && visit.in_text) {
       visit.in_text = false;
       ++visit.group;
     }
@@ -192,7 +181,7 @@ std::vector<int> UnselectableElements(const litehtml::document::ptr& document) {
     litehtml::element::ptr element = stack.back();
     stack.pop_back();
     if (UserSelectNone(element)) {
-      const int index = PaintedIndexOf(element);
+      const int index = PaintedIndexOf(*element);
       if (index >= 0) {
         found.push_back(index);
         continue;  // Everything under it is unselectable too.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "include/cef_v8.h"
@@ -31,30 +34,103 @@ PageInteraction ReadInteraction(CefRefPtr<CefV8Value> state) {
 
 }  // namespace
 
+namespace {
+
+std::optional<std::string> OptionalString(CefRefPtr<CefV8Value> value) {
+  if (value && value->IsString())
+    return value->GetStringValue().ToString();
+  return std::nullopt;
+}
+
+// The page's paintUpdate list as layout changes; false when an entry is
+// not one.
+bool ReadChanges(CefRefPtr<CefV8Value> list,
+                 std::vector<LayoutChange>* changes) {
+  const int count = list->GetArrayLength();
+  for (int i = 0; i < count; ++i) {
+    CefRefPtr<CefV8Value> entry = list->GetValue(i);
+    if (!entry || !entry->IsArray() || entry->GetArrayLength() < 2)
+      return false;
+    const std::optional<std::string> kind = OptionalString(entry->GetValue(0));
+    CefRefPtr<CefV8Value> index = entry->GetValue(1);
+    if (!kind || !index || !index->IsInt())
+      return false;
+    LayoutChange change;
+    change.index = index->GetIntValue();
+    const int length = entry->GetArrayLength();
+    if (*kind == "state" && length % 2 == 0) {
+      change.kind = LayoutChange::Kind::kControlState;
+      for (int at = 2; at < length; at += 2) {
+        const std::optional<std::string> name =
+            OptionalString(entry->GetValue(at));
+        if (!name)
+          return false;
+        change.attributes.emplace_back(*name,
+                                       OptionalString(entry->GetValue(at + 1)));
+      }
+    } else if (*kind == "subtree" && length == 3) {
+      change.kind = LayoutChange::Kind::kSubtree;
+      const std::optional<std::string> markup =
+          OptionalString(entry->GetValue(2));
+      if (!markup)
+        return false;
+      change.markup = *markup;
+    } else {
+      return false;
+    }
+    changes->push_back(std::move(change));
+  }
+  return true;
+}
+
+}  // namespace
+
 ViewPainter::View& ViewPainter::ViewOf(RendererBrowser* browser) {
   return views_[browser->GetIdentifier()];
 }
 
 bool ViewPainter::UpdateMarkup(RendererBrowser* browser, View* view) {
+  const bool document = UpdateDocument(browser, view);
+  // Hover, press, focus and the text selection, by the indexes the page
+  // gave its elements.
+  RendererFrame* main = browser->main_frame();
+  auto page = main ? pages_->find(main->GetIdentifier()) : pages_->end();
+  const bool interaction =
+      page != pages_->end() &&
+      view->painter->SetInteraction(ReadInteraction(CallPage(
+          page->second, main->GetV8Context(), "paintState", CefV8ValueList())));
+  return document || interaction;
+}
+
+bool ViewPainter::UpdateDocument(RendererBrowser* browser, View* view) {
   RendererFrame* main = browser->main_frame();
   auto page = main ? pages_->find(main->GetIdentifier()) : pages_->end();
   if (page == pages_->end())
     return view->painter->SetMarkup(std::string(), std::string());
-  // The live document when the page can give it, else the markup as
-  // loaded.
-  CefRefPtr<CefV8Value> live = CallPage(page->second, main->GetV8Context(),
-                                        "paintMarkup", CefV8ValueList());
-  if (live && live->IsString()) {
-    const bool markup = view->painter->SetMarkup(
-        live->GetStringValue().ToString(), page->second.url);
-    // Hover, press, focus and the text selection, named by the indexes of
-    // that markup.
-    const bool interaction = view->painter->SetInteraction(
-        ReadInteraction(CallPage(page->second, main->GetV8Context(),
-                                 "paintState", CefV8ValueList())));
-    return markup || interaction;
+  PagePainter* painter = view->painter.get();
+  CefRefPtr<CefV8Context> context = main->GetV8Context();
+  // The changes since the last paint where the painter holds the page's
+  // layout, else the whole live document.
+  if (painter->has_markup() && painter->url() == page->second.url) {
+    CefRefPtr<CefV8Value> update =
+        CallPage(page->second, context, "paintUpdate", CefV8ValueList());
+    if (update && update->IsString())
+      return painter->SetMarkup(update->GetStringValue().ToString(),
+                                page->second.url);
+    std::vector<LayoutChange> changes;
+    if (update && update->IsArray() && context && context->Enter()) {
+      const bool read = ReadChanges(update, &changes);
+      context->Exit();
+      if (read && painter->ApplyChanges(changes))
+        return !changes.empty();
+    }
   }
-  return view->painter->SetMarkup(page->second.markup, page->second.url);
+  CefRefPtr<CefV8Value> live =
+      CallPage(page->second, context, "paintMarkup", CefV8ValueList());
+  if (live && live->IsString())
+    return painter->SetMarkup(live->GetStringValue().ToString(),
+                              page->second.url);
+  return painter->SetMarkup(page->second.markup, page->second.url);
 }
 
 CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,

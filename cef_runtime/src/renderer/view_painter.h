@@ -100,9 +100,12 @@ class ViewPainter {
   };
 
   View& ViewOf(RendererBrowser* browser);
-  // Hands the main frame's live markup to the view's painter; true when it
-  // differs from what the painter had.
+  // Brings the view's painter up to date with the main frame's live
+  // document and interaction state; true when either changed.
   bool UpdateMarkup(RendererBrowser* browser, View* view);
+  // The document part: hands the painter the changes or the live markup;
+  // true when it differs from what the painter had.
+  bool UpdateDocument(RendererBrowser* browser, View* view);
   // Paints the markup the view's painter has; the kViewPainted arguments.
   CefRefPtr<CefListValue> Paint(View* view,
                                 int width,

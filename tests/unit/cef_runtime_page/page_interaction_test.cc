@@ -81,6 +81,36 @@ TEST(PageInteractionTest, PseudoClassesFollowTheStateAndSurviveARebuild) {
   }
 }
 
+TEST(PageInteractionTest, PseudoClassesReachElementsOfAReplacedSubtree) {
+  const struct {
+    const char* name;
+    int hovered;
+  } kCases[] = {{"the replaced element hovered", 2},
+                {"a new child of it hovered", 5}};
+  for (const auto& c : kCases) {
+    PagePainter painter;
+    painter.SetMarkup(StyledMarkup(""), "file:///nowhere/page.html");
+    PageInteraction state;
+    state.hovered = 2;
+    painter.SetInteraction(state);
+    EXPECT_EQ(PaintAndProbe(painter, 80, 80), 0xff0000u) << c.name;
+    // #outer's subtree anew, with a new child (index 5).
+    LayoutChange change;
+    change.kind = LayoutChange::Kind::kSubtree;
+    change.index = 2;
+    change.markup =
+        "<div id=\"outer\" data-qor-node=\"2\"><span id=\"inner\" "
+        "data-qor-node=\"3\">x</span><i data-qor-node=\"5\">y</i></div>";
+    ASSERT_TRUE(painter.ApplyChanges({change})) << c.name;
+    state.hovered = c.hovered;
+    painter.SetInteraction(state);
+    EXPECT_EQ(PaintAndProbe(painter, 80, 80), 0xff0000u) << c.name;
+    EXPECT_EQ(painter.layout_builds(), 1) << c.name;
+    painter.SetInteraction(PageInteraction());
+    EXPECT_EQ(PaintAndProbe(painter, 80, 80), 0x0000ffu) << c.name;
+  }
+}
+
 // 20px DejaVu Sans Mono: 12.04 px a character. The paragraph (index 2)
 // starts at x 0 with "ab", then <b> (index 3) "cd", then "ef gh".
 constexpr char kTextMarkup[] =

@@ -670,8 +670,13 @@ export function installPageGlobals(natives, info) {
     // The document as it is now, as markup: what the renderer lays out and
     // paints. Elements carry their index for paintedElement.
     paintMarkup() { return painted.markup(); },
-    // What styles and paints the page beside its markup, by indexes of the
-    // last paintMarkup (-1: none): [hovered, active, focused, then the
+    // What changed since the last paintMarkup or paintUpdate: a list of
+    // ['state', index, attribute, value or null, ...] (a form control's
+    // live state) and ['subtree', index, markup] (an element's subtree
+    // anew), or the whole markup (a string) where changes cannot say it.
+    paintUpdate() { return painted.update(); },
+    // What styles and paints the page beside its markup, by the indexes of
+    // painted elements (-1: none): [hovered, active, focused, then the
     // selection's anchor index, text group and offset and its focus's].
     paintState() {
       const index = (element) => (element ? painted.indexOf(element) : -1);
@@ -679,9 +684,9 @@ export function installPageGlobals(natives, info) {
               index(active && active.isConnected ? active : null)]
           .concat(selection.painted());
     },
-    // The element the last paintMarkup gave index `index` (or null).
+    // The painted element of index `index` (or null).
     paintedElement(index) { return painted.element(index); },
-    // The index of `element` in the last paintMarkup (-1: not in it).
+    // The index of painted `element` (-1: not painted).
     paintedIndex(element) { return painted.indexOf(element); },
     // Pointer input at the element of index `index` of the last markup (-1:
     // none). kind: 'down', 'up', 'move' or 'leave'; point {x, y} in the
