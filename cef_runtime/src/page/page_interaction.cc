@@ -1,20 +1,16 @@
 #include "page/page_interaction.h"
 
-#include <string>
-
-#include "page/paint_markup_attributes.h"
-
 namespace cef_runtime {
 namespace {
 
 // Sets or clears `pseudo_class` on the element of `index` and
 // `ancestor_class` on it and every ancestor.
-void Mark(const litehtml::document::ptr& document,
+void Mark(const PaintedElementFinder& find,
           int index,
           const char* pseudo_class,
           const char* ancestor_class,
           bool add) {
-  litehtml::element::ptr element = FindPaintedElement(document, index);
+  litehtml::element::ptr element = index >= 0 ? find(index) : nullptr;
   if (!element)
     return;
   element->set_pseudo_class(pseudo_class, add);
@@ -35,17 +31,8 @@ constexpr PseudoClass kPseudoClasses[] = {
 
 }  // namespace
 
-litehtml::element::ptr FindPaintedElement(
-    const litehtml::document::ptr& document,
-    int index) {
-  if (!document || !document->root() || index < 0)
-    return nullptr;
-  const std::string selector = std::string("[") + kPaintedNodeAttribute +
-                               "=\"" + std::to_string(index) + "\"]";
-  return document->root()->select_one(selector);
-}
-
 bool ApplyInteractionStyles(const litehtml::document::ptr& document,
+                            const PaintedElementFinder& find,
                             const PageInteraction& previous,
                             const PageInteraction& state) {
   if (!document || !document->root())
@@ -55,14 +42,14 @@ bool ApplyInteractionStyles(const litehtml::document::ptr& document,
     const int now = state.*(pseudo.member);
     if (before == now)
       continue;
-    Mark(document, before, pseudo.own, pseudo.ancestors, false);
+    Mark(find, before, pseudo.own, pseudo.ancestors, false);
   }
   for (const PseudoClass& pseudo : kPseudoClasses) {
     const int before = previous.*(pseudo.member);
     const int now = state.*(pseudo.member);
     if (before == now)
       continue;
-    Mark(document, now, pseudo.own, pseudo.ancestors, true);
+    Mark(find, now, pseudo.own, pseudo.ancestors, true);
   }
   litehtml::position::vector redraw;
   return document->root()->find_styles_changes(redraw, 0, 0);

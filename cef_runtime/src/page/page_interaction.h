@@ -10,6 +10,8 @@
 
 #include <litehtml.h>
 
+#include <functional>
+
 namespace cef_runtime {
 
 // A place in the page's text: offset `offset` (UTF-16 code units) into
@@ -52,17 +54,16 @@ struct PageInteraction {
   }
 };
 
+// The element of `document` the page gave an index, or null.
+using PaintedElementFinder = std::function<litehtml::element::ptr(int index)>;
+
 // Gives the elements of `document` the pseudo-classes of `state` (taking
 // those of `previous` away) and restyles what they change. True when a
 // style changed: the document then needs laying out again.
 bool ApplyInteractionStyles(const litehtml::document::ptr& document,
+                            const PaintedElementFinder& find,
                             const PageInteraction& previous,
                             const PageInteraction& state);
-
-// The element of index `index` in `document`'s tree, or null.
-litehtml::element::ptr FindPaintedElement(
-    const litehtml::document::ptr& document,
-    int index);
 
 }  // namespace cef_runtime
 

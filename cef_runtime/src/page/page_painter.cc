@@ -122,7 +122,9 @@ bool PagePainter::ApplyChanges(const std::vector<LayoutChange>& changes) {
         return change.kind == LayoutChange::Kind::kSubtree;
       });
   if (replaced && applied_interaction_ != PageInteraction()) {
-    ApplyInteractionStyles(document_, applied_interaction_, PageInteraction());
+    const auto finder = [this](int index) { return FindPainted(index); };
+    ApplyInteractionStyles(document_, finder, applied_interaction_,
+                           PageInteraction());
     applied_interaction_ = PageInteraction();
   }
   return true;
@@ -151,7 +153,9 @@ void PagePainter::EnsureLaidOut(int width, int height) {
   container_.set_viewport(width, height);
   EnsureBuilt();
   if (document_ && !applied_interaction_.SameStyles(interaction_)) {
-    if (ApplyInteractionStyles(document_, applied_interaction_, interaction_))
+    const auto finder = [this](int index) { return FindPainted(index); };
+    if (ApplyInteractionStyles(document_, finder, applied_interaction_,
+                               interaction_))
       laid_out_width_ = -1;
     applied_interaction_ = interaction_;
   }
