@@ -81,7 +81,17 @@ PeerWindow::PeerWindow(const desktop::Platform& platform,
     window_->makeFirstResponder(page_view_);
   if (report_) {
     report_("shown");
-    report_(window_->drawsWithOpenGL() ? "drawing-opengl" : "drawing-bitmap");
+    switch (window_->drawingMethod()) {
+      case desktop::appkit::PageDrawingMethod::kOpenGL:
+        report_("drawing-opengl");
+        break;
+      case desktop::appkit::PageDrawingMethod::kSharedMemory:
+        report_("drawing-shared-memory");
+        break;
+      case desktop::appkit::PageDrawingMethod::kBitmap:
+        report_("drawing-bitmap");
+        break;
+    }
   }
 }
 

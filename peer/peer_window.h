@@ -27,7 +27,8 @@ class PeerWindow : public CefRenderHandler,
  public:
   // A |locked_down| window covers the whole screen without a border at the
   // locked-down level (its size is the screen's). |report| receives "shown",
-  // "drawing-opengl" or "drawing-bitmap" (how the page is drawn), "painted",
+  // "drawing-opengl", "drawing-shared-memory" or "drawing-bitmap" (how the
+  // page is drawn), "painted",
   // "overlay-shown", "overlay-hidden" and "closed"; |on_closed| runs once the
   // window has closed.
   PeerWindow(const desktop::Platform& platform,

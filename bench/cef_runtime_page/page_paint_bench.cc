@@ -6,6 +6,8 @@
 // HTML into the same kind of surface with no runtime around it. Also one
 // keystroke into the answer field: the live layout tree updated in place
 // and repainted, beside a rebuild of the whole tree from the new markup.
+// And a wheel turn over a scrolling box with its repaint, beside a repaint
+// of the same page.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -19,6 +21,7 @@
 #include "page/layout_update.h"
 #include "page/master_stylesheet.h"
 #include "page/page_painter.h"
+#include "page/page_scroller.h"
 
 namespace {
 
@@ -162,8 +165,8 @@ void BM_KeystrokeLayoutUpdate(benchmark::State& state) {
     const std::string typed = Typed(keys++);
     change.attributes = {
         {"value", typed},
-        {"data-qor-selection", std::to_string(typed.size()) + "," +
-                                   std::to_string(typed.size())}};
+        {"data-qor-selection",
+         std::to_string(typed.size()) + "," + std::to_string(typed.size())}};
     if (!painter.ApplyChanges({change})) {
       state.SkipWithError("the keystroke was refused");
       break;
@@ -174,6 +177,52 @@ void BM_KeystrokeLayoutUpdate(benchmark::State& state) {
   state.counters["rebuilds"] = painter.layout_builds() - 1;
 }
 BENCHMARK(BM_KeystrokeLayoutUpdate)->Unit(benchmark::kMillisecond);
+
+// A page whose text scrolls in a box of 600x400: 200 paragraphs.
+std::string ScrollBoxMarkup() {
+  std::string markup =
+      "<html data-qor-node='0'><body data-qor-node='1'>"
+      "<div data-qor-node='2' style='width:600px;height:400px;"
+      "overflow:auto'>";
+  for (int i = 0; i < 200; ++i) {
+    markup += "<p data-qor-node='" + std::to_string(3 + i) + "'>Question " +
+              std::to_string(i) + ": choose the answer that fits best.</p>";
+  }
+  return markup + "</div></body></html>";
+}
+
+// The baseline of the wheel: a repaint of the scroll box page unmoved.
+void BM_ScrollBoxRepaint(benchmark::State& state) {
+  cef_runtime::PagePainter painter;
+  painter.SetMarkup(ScrollBoxMarkup(), "file:///bench/page.html");
+  std::vector<uint8_t> pixels;
+  painter.Paint(kWidth, kHeight, 0, &pixels);
+  for (auto _ : state) {
+    painter.Paint(kWidth, kHeight, 0, &pixels);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_ScrollBoxRepaint)->Unit(benchmark::kMillisecond);
+
+// A wheel turn over the box (finding the box under the point, moving it)
+// and the repaint that shows it, down and up in turn.
+void BM_WheelScrollAndRepaint(benchmark::State& state) {
+  cef_runtime::PagePainter painter;
+  painter.SetMarkup(ScrollBoxMarkup(), "file:///bench/page.html");
+  std::vector<uint8_t> pixels;
+  painter.Paint(kWidth, kHeight, 0, &pixels);
+  int delta = -120;
+  for (auto _ : state) {
+    if (painter.Scroller().Wheel(300, 200, 0, delta) != 2) {
+      state.SkipWithError("the wheel did not move the box");
+      break;
+    }
+    delta = -delta;
+    painter.Paint(kWidth, kHeight, 0, &pixels);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_WheelScrollAndRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,11 +1,13 @@
 // The cost of showing one OnPaint buffer of a 1280x800 page in an AppKit
 // window: taking the BGRA buffer into the window (texture or bitmap) and
 // drawing it to the screen, beside a bare texture upload of the same buffer
-// in the same GL context (BM_BareTextureUpload). BM_OnPaintToWindow is the
-// OpenGL path (a whole new frame), BM_OnPaintDirtyRowToWindow a 20 px row
-// changed (a keystroke), BM_OnPaintToBitmapWindow the bitmap fallback. Needs
-// a display with GLX; every benchmark reports an error and is skipped
-// without one.
+// in the same GL context (BM_BareTextureUpload). BM_OnPaintToWindow is a
+// whole new frame in a window that draws the fastest way the display offers
+// (labelled with that way: X shared memory where GL renders in software),
+// BM_OnPaintDirtyRowToWindow a 20 px row changed (a keystroke); the OpenGL
+// variants force the GL texture, BM_OnPaintToBitmapWindow the bitmap
+// fallback. Needs a display with GLX; every benchmark reports an error and
+// is skipped without one.
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +36,7 @@ std::vector<uint32_t> MakeBuffer(uint32_t seed) {
 
 struct Screen {
   std::unique_ptr<desktop::appkit::AppKitApplication> application;
+  std::unique_ptr<desktop::appkit::AppKitWindow> fastest_window;
   std::unique_ptr<desktop::appkit::AppKitWindow> gl_window;
   std::unique_ptr<desktop::appkit::AppKitWindow> bitmap_window;
 };
@@ -44,9 +47,13 @@ Screen* TheScreen() {
     if (!desktop::appkit::AppKitApplication::DisplayAvailable())
       return s;
     s->application = std::make_unique<desktop::appkit::AppKitApplication>();
+    s->fastest_window = std::make_unique<desktop::appkit::AppKitWindow>(
+        desktop::Size{kWidth, kHeight}, desktop::appkit::kWindowStyleTitled,
+        "paint benchmark");
     s->gl_window = std::make_unique<desktop::appkit::AppKitWindow>(
         desktop::Size{kWidth, kHeight}, desktop::appkit::kWindowStyleTitled,
-        "paint benchmark (OpenGL)");
+        "paint benchmark (OpenGL)",
+        desktop::appkit::PageDrawing::kOpenGLWhereAvailable);
     if (!s->gl_window->drawsWithOpenGL())
       s->gl_window.reset();
     s->bitmap_window = std::make_unique<desktop::appkit::AppKitWindow>(
@@ -80,27 +87,66 @@ void ShowFrames(benchmark::State& state,
       glFinish();
   }
   state.SetItemsProcessed(state.iterations());
+  switch (window->drawingMethod()) {
+    case desktop::appkit::PageDrawingMethod::kSharedMemory:
+      state.SetLabel("shared-memory");
+      break;
+    case desktop::appkit::PageDrawingMethod::kOpenGL:
+      state.SetLabel("opengl");
+      break;
+    case desktop::appkit::PageDrawingMethod::kBitmap:
+      state.SetLabel("bitmap");
+      break;
+  }
 }
 
+const std::vector<desktop::appkit::PixelRect> kWholeFrame;
+const std::vector<desktop::appkit::PixelRect> kDirtyRow = {
+    {0, 100, kWidth, 20}};
+
 void BM_OnPaintToWindow(benchmark::State& state) {
-  desktop::appkit::AppKitWindow* window = Front(TheScreen()->gl_window);
-  if (!window) {
+  desktop::appkit::AppKitWindow* window = Front(TheScreen()->fastest_window);
+  if (!window || !TheScreen()->gl_window) {
     state.SkipWithError("no display with OpenGL");
     return;
   }
-  ShowFrames(state, window, {});
+  ShowFrames(state, window, kWholeFrame);
 }
 BENCHMARK(BM_OnPaintToWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OnPaintDirtyRowToWindow(benchmark::State& state) {
+  desktop::appkit::AppKitWindow* window = Front(TheScreen()->fastest_window);
+  if (!window || !TheScreen()->gl_window) {
+    state.SkipWithError("no display with OpenGL");
+    return;
+  }
+  ShowFrames(state, window, kDirtyRow);
+}
+BENCHMARK(BM_OnPaintDirtyRowToWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_OnPaintOpenGLToWindow(benchmark::State& state) {
   desktop::appkit::AppKitWindow* window = Front(TheScreen()->gl_window);
   if (!window) {
     state.SkipWithError("no display with OpenGL");
     return;
   }
-  ShowFrames(state, window, {{0, 100, kWidth, 20}});
+  ShowFrames(state, window, kWholeFrame);
 }
-BENCHMARK(BM_OnPaintDirtyRowToWindow)
+BENCHMARK(BM_OnPaintOpenGLToWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_OnPaintDirtyRowOpenGLToWindow(benchmark::State& state) {
+  desktop::appkit::AppKitWindow* window = Front(TheScreen()->gl_window);
+  if (!window) {
+    state.SkipWithError("no display with OpenGL");
+    return;
+  }
+  ShowFrames(state, window, kDirtyRow);
+}
+BENCHMARK(BM_OnPaintDirtyRowOpenGLToWindow)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

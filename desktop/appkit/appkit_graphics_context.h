@@ -1,9 +1,12 @@
 // The drawing surface of a desktop view while an AppKit window draws: fills
-// go to the current native (or GL) graphics context, in window coordinates, and
-// a view with a coloured backing layer gets its layer painted before it draws.
+// go to the current native (or GL) graphics context, in window coordinates,
+// or into a list for a frame composed in memory; a view with a coloured
+// backing layer gets its layer painted before it draws.
 
 #ifndef QOR_DESKTOP_APPKIT_APPKIT_GRAPHICS_CONTEXT_H_
 #define QOR_DESKTOP_APPKIT_APPKIT_GRAPHICS_CONTEXT_H_
+
+#include <vector>
 
 #include "desktop/graphics_context.h"
 
@@ -13,11 +16,22 @@ namespace appkit {
 class AppKitGraphicsContext : public GraphicsContext {
  public:
   // Where fills go: the current AppKit graphics context, or the current GL
-  // context set up for window coordinates (see GLPageTexture::Draw).
-  enum class Target { kAppKit, kOpenGL };
+  // context set up for window coordinates (see GLPageTexture::Draw), or a
+  // list (see the second constructor).
+  enum class Target { kAppKit, kOpenGL, kList };
+
+  // A fill as a kList context records it: window coordinates, drawn over
+  // what is below it.
+  struct Fill {
+    Rect rect;
+    Color color;
+  };
 
   explicit AppKitGraphicsContext(Target target = Target::kAppKit)
       : target_(target) {}
+  // Appends the fills to |fills| instead of drawing them.
+  explicit AppKitGraphicsContext(std::vector<Fill>* fills)
+      : target_(Target::kList), fills_(fills) {}
 
   // The context of the draw in progress, or null.
   static AppKitGraphicsContext* Current();
@@ -28,9 +42,10 @@ class AppKitGraphicsContext : public GraphicsContext {
 
  private:
   friend class ScopedCurrentContext;
-  void Fill(const Rect& rect, const Color& color) const;
+  void Draw(const Rect& rect, const Color& color) const;
 
   Target target_;
+  std::vector<Fill>* fills_ = nullptr;
   const View* view_ = nullptr;
 };
 

@@ -39,10 +39,13 @@ void FillWindowRectOpenGL(const Rect& rect, const Color& color) {
 
 }  // namespace
 
-void AppKitGraphicsContext::Fill(const Rect& rect, const Color& color) const {
+void AppKitGraphicsContext::Draw(const Rect& rect, const Color& color) const {
   if (rect.size.width <= 0 || rect.size.height <= 0 || color.alpha <= 0)
     return;
-  if (target_ == Target::kOpenGL)
+  if (target_ == Target::kList) {
+    if (fills_)
+      fills_->push_back(Fill{rect, color});
+  } else if (target_ == Target::kOpenGL)
     FillWindowRectOpenGL(rect, color);
   else
     FillWindowRect(rect, color);
@@ -65,13 +68,13 @@ void AppKitGraphicsContext::willDrawView(const View* view) {
   Color color = *layer->backgroundColor();
   if (layer->isOpaque())
     color.alpha = 1.0;
-  Fill(MakeRect(origin.x, origin.y, frame.size.width, frame.size.height),
+  Draw(MakeRect(origin.x, origin.y, frame.size.width, frame.size.height),
        color);
 }
 
 void AppKitGraphicsContext::fillRect(const Rect& rect, const Color& color) {
   Point origin = view_ ? view_->convertPointToWindow(rect.origin) : rect.origin;
-  Fill(MakeRect(origin.x, origin.y, rect.size.width, rect.size.height), color);
+  Draw(MakeRect(origin.x, origin.y, rect.size.width, rect.size.height), color);
 }
 
 ScopedCurrentContext::ScopedCurrentContext(AppKitGraphicsContext* context)

@@ -38,9 +38,14 @@ constexpr uint32_t kWindowStyleResizable = 1 << 3;
 // The level of a locked-down window: above every ordinary window.
 constexpr int kLockedDownWindowLevel = 1000;
 
-// How the page is drawn: as an OpenGL texture where a GL pixel format can
-// be had (else as a bitmap), or always as a bitmap.
-enum class PageDrawing { kOpenGLWhereAvailable, kBitmap };
+// How the page is to be drawn: the fastest way the display offers (through
+// X shared memory where its OpenGL renders in software, else as an OpenGL
+// texture, else as a bitmap), as an OpenGL texture where a GL pixel format
+// can be had (else as a bitmap), or always as a bitmap.
+enum class PageDrawing { kFastest, kOpenGLWhereAvailable, kBitmap };
+
+// How a window draws its page (see PageDrawing).
+enum class PageDrawingMethod { kOpenGL, kSharedMemory, kBitmap };
 
 class AppKitWindow : public Window {
  public:
@@ -49,7 +54,7 @@ class AppKitWindow : public Window {
   AppKitWindow(const Size& content_size,
                uint32_t style_mask,
                const std::string& title,
-               PageDrawing drawing = PageDrawing::kOpenGLWhereAvailable);
+               PageDrawing drawing = PageDrawing::kFastest);
   ~AppKitWindow() override;
 
   AppKitWindow(const AppKitWindow&) = delete;
@@ -106,10 +111,12 @@ class AppKitWindow : public Window {
                      const std::vector<PixelRect>& dirty = {});
   // Redraws the window now.
   void display();
-  // Redraws what setPageBitmap changed (with OpenGL: the whole page, from
-  // the texture).
+  // Redraws what setPageBitmap changed (with OpenGL where parts of the
+  // drawable cannot be shown: the whole page, from the texture). With
+  // shared memory, returns once the server has the new pixels.
   void displayPageChanges();
-  // Whether the page is drawn with OpenGL (else as a bitmap).
+  PageDrawingMethod drawingMethod() const;
+  // Whether the page is drawn with OpenGL.
   bool drawsWithOpenGL() const;
 
   // Called after the content area changed size (new size) and after the
@@ -145,6 +152,8 @@ class AppKitWindow : public Window {
   // graphics context; |height| is the native view's height, |dirty| the
   // part to draw in its coordinates.
   void nativeDraw(double height, const Rect& dirty);
+  // Polls the shared-memory surface for lost pixels and shows them again.
+  void nativePollSurface();
   // Draws the page texture and the desktop views into the current GL
   // context of a |width| x |height| view: everything when |whole|, else
   // only the page rectangles changed since the last draw where the drawable
@@ -154,6 +163,15 @@ class AppKitWindow : public Window {
  private:
   struct Native;
   class InputMethod;
+
+  // Switches to drawing through X shared memory; false (nothing changed)
+  // where the display does not offer it.
+  bool StartSharedMemoryDrawing();
+  // The host view's area in window coordinates, in whole pixels.
+  PixelRect HostArea() const;
+  // Composes the page and the desktop views in memory and shows what
+  // changed.
+  void PresentSoftwareFrame();
 
   std::unique_ptr<Native> native_;
   std::unique_ptr<InputMethod> input_method_;

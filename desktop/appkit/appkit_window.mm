@@ -9,13 +9,21 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
+
+#ifdef GNUSTEP
+#import <GNUstepGUI/GSDisplayServer.h>
+#endif
 
 #include "desktop/appkit/appkit_graphics_context.h"
 #include "desktop/appkit/appkit_pasteboard.h"
 #include "desktop/appkit/gl_page_texture.h"
 #include "desktop/appkit/gl_sub_buffer.h"
 #include "desktop/appkit/native_input_translation.h"
+#include "desktop/appkit/software_page_frame.h"
+#include "desktop/appkit/x_shm_window_surface.h"
 #include "desktop/drag_session.h"
 #include "desktop/event.h"
 #include "desktop/pasteboard.h"
@@ -569,6 +577,41 @@ class NativeDraggingInfo : public desktop::DraggingInfo {
 
 @end
 
+// Asks the owner, on a timer, to look after its shared-memory surface.
+@interface QORSurfacePoller : NSObject {
+  void* owner_;  // AppKitWindow*
+}
+- (id)initWithOwner:(void*)owner;
+- (void)detach;
+- (void)poll:(NSTimer*)timer;
+@end
+
+@implementation QORSurfacePoller
+
+- (id)initWithOwner:(void*)owner {
+  self = [super init];
+  if (self)
+    owner_ = owner;
+  return self;
+}
+
+- (void)detach {
+  owner_ = nullptr;
+}
+
+- (void)poll:(NSTimer*)timer {
+  (void)timer;
+  if (!owner_)
+    return;
+  @try {
+    static_cast<AppKitWindow*>(owner_)->nativePollSurface();
+  } @catch (NSException* exception) {
+    NSLog(@"drawing failed: %@", [exception reason]);
+  }
+}
+
+@end
+
 // The native window's delegate: passes closing, resizing and key changes to
 // the owner.
 @interface QORWindowObserver : NSObject {
@@ -642,6 +685,12 @@ struct AppKitWindow::Native {
   int drawn_height = 0;
   // The bitmap view's image of the page; shares RgbaPageBuffer's storage.
   NSBitmapImageRep* bitmap = nil;
+  // Drawing through X shared memory: the frame composed in memory, the
+  // surface that shows it and the timer that watches it for exposures.
+  std::unique_ptr<SoftwarePageFrame> frame;
+  std::unique_ptr<XShmWindowSurface> surface;
+  QORSurfacePoller* poller = nil;
+  NSTimer* poll_timer = nil;
 };
 
 namespace {
@@ -664,6 +713,26 @@ NSOpenGLPixelFormat* MakePagePixelFormat() {
   }
   return format;
 }
+
+// Whether GL_RENDERER names one of Mesa's software rasterisers, which draw
+// a textured frame slower than the X server copies one.
+bool IsSoftwareRenderer(const char* renderer) {
+  if (!renderer)
+    return false;
+  for (const char* name : {"llvmpipe", "softpipe", "swrast"}) {
+    if (std::strstr(renderer, name))
+      return true;
+  }
+  return false;
+}
+
+// The page's background where it does not cover the view (0xAARRGGBB), as
+// the GL drawing clears to.
+constexpr uint32_t kSoftwareBackground = 0xFF303030u;
+constexpr float kBackground[4] = {0.19f, 0.19f, 0.19f, 1.0f};
+
+// How often a shared-memory surface is checked for exposures.
+constexpr double kSurfacePollSeconds = 0.05;
 
 }  // namespace
 
@@ -717,7 +786,7 @@ AppKitWindow::AppKitWindow(const Size& content_size,
   [native_->window makeFirstResponder:native_->view];
   // The GL view only once its host is in the window: GNUstep attaches the
   // context to the window's X window when it is first asked for.
-  if (drawing == PageDrawing::kOpenGLWhereAvailable) {
+  if (drawing != PageDrawing::kBitmap) {
     if (NSOpenGLPixelFormat* format = MakePagePixelFormat()) {
       native_->gl_view =
           [[QORGLPageView alloc] initWithFrame:NSMakeRect(0, 0, width, height)
@@ -729,10 +798,115 @@ AppKitWindow::AppKitWindow(const Size& content_size,
       [native_->view addSubview:native_->gl_view];
     }
   }
+  if (drawing == PageDrawing::kFastest && native_->gl_view) {
+    [[native_->gl_view openGLContext] makeCurrentContext];
+    const char* renderer =
+        reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (IsSoftwareRenderer(renderer) && StartSharedMemoryDrawing()) {
+      [native_->gl_view detach];
+      [native_->gl_view clearGLContext];
+      [native_->gl_view removeFromSuperview];
+      [native_->gl_view release];
+      native_->gl_view = nil;
+    }
+  }
   setTitle(title);
 }
 
+PixelRect AppKitWindow::HostArea() const {
+  const NSRect area = [native_->view convertRect:[native_->view bounds]
+                                          toView:nil];
+  return PixelRect{static_cast<int>(std::lround(area.origin.x)),
+                   static_cast<int>(std::lround(area.origin.y)),
+                   static_cast<int>(std::lround(area.size.width)),
+                   static_cast<int>(std::lround(area.size.height))};
+}
+
+bool AppKitWindow::StartSharedMemoryDrawing() {
+#ifdef GNUSTEP
+  void* server_display = [GSCurrentServer() serverDevice];
+  const unsigned long parent =
+      reinterpret_cast<unsigned long>([native_->window windowRef]);
+#else
+  void* server_display = nullptr;
+  const unsigned long parent = 0;
+#endif
+  std::unique_ptr<XShmWindowSurface> surface =
+      XShmWindowSurface::Create(server_display, parent, HostArea());
+  if (!surface)
+    return false;
+  native_->surface = std::move(surface);
+  native_->frame = std::make_unique<SoftwarePageFrame>(kSoftwareBackground);
+  native_->frame->AttachFrame(
+      native_->surface->pixels(), native_->surface->width(),
+      native_->surface->height(), native_->surface->stride());
+  native_->poller = [[QORSurfacePoller alloc] initWithOwner:this];
+  native_->poll_timer = [NSTimer timerWithTimeInterval:kSurfacePollSeconds
+                                                target:native_->poller
+                                              selector:@selector(poll:)
+                                              userInfo:nil
+                                               repeats:YES];
+  NSString* const modes[] = {NSDefaultRunLoopMode, NSModalPanelRunLoopMode,
+                             NSEventTrackingRunLoopMode};
+  for (NSString* mode : modes)
+    [[NSRunLoop currentRunLoop] addTimer:native_->poll_timer forMode:mode];
+  return true;
+}
+
+void AppKitWindow::PresentSoftwareFrame() {
+  Native& n = *native_;
+  if (!n.surface || !n.frame)
+    return;
+  // The desktop views (the warning overlay) as fills over the page.
+  std::vector<AppKitGraphicsContext::Fill> drawn;
+  if (content_view_) {
+    AppKitGraphicsContext context(&drawn);
+    ScopedCurrentContext scoped(&context);
+    content_view_->display();
+  }
+  const double height = n.surface->height();
+  std::vector<PixelFill> fills;
+  fills.reserve(drawn.size());
+  for (const AppKitGraphicsContext::Fill& f : drawn) {
+    // Window coordinates (origin bottom left) to frame rows; a pixel is
+    // covered when its centre is.
+    const double left = std::round(f.rect.origin.x);
+    const double right = std::round(f.rect.origin.x + f.rect.size.width);
+    const double top =
+        std::round(height - f.rect.origin.y - f.rect.size.height);
+    const double bottom = std::round(height - f.rect.origin.y);
+    if (!(right > left && bottom > top) ||
+        !std::isfinite(left + right + top + bottom))
+      continue;
+    const double limit = 1 << 24;
+    const auto clamp = [limit](double v) {
+      return static_cast<int>(std::max(-limit, std::min(limit, v)));
+    };
+    fills.push_back(
+        PixelFill{PixelRect{clamp(left), clamp(top), clamp(right) - clamp(left),
+                            clamp(bottom) - clamp(top)},
+                  f.color.red, f.color.green, f.color.blue, f.color.alpha});
+  }
+  const std::vector<PixelRect> changed = n.frame->Compose(fills);
+  if (!changed.empty())
+    n.surface->Present(changed);
+}
+
+void AppKitWindow::nativePollSurface() {
+  if (native_->surface && native_->surface->TakeExposed()) {
+    native_->frame->InvalidateFrame();
+    PresentSoftwareFrame();
+  }
+}
+
 AppKitWindow::~AppKitWindow() {
+  if (native_->poll_timer) {
+    [native_->poll_timer invalidate];
+    [native_->poller detach];
+    [native_->poller release];
+  }
+  native_->frame.reset();
+  native_->surface.reset();
   if (native_->gl_view) {
     [native_->gl_view detach];
     [[native_->gl_view openGLContext] makeCurrentContext];
@@ -997,6 +1171,10 @@ void AppKitWindow::setPageBitmap(const void* bgra,
                                  const std::vector<PixelRect>& dirty) {
   if (!bgra || width <= 0 || height <= 0)
     return;
+  if (native_->frame) {
+    native_->frame->TakePage(bgra, width, height, dirty);
+    return;
+  }
   if (native_->gl_view) {
     [[native_->gl_view openGLContext] makeCurrentContext];
     const bool resized = width != native_->texture.width() ||
@@ -1041,14 +1219,19 @@ void AppKitWindow::setPageBitmap(const void* bgra,
 }
 
 void AppKitWindow::display() {
-  if (native_->gl_view)
+  if (native_->frame) {
+    native_->frame->InvalidateFrame();
+    PresentSoftwareFrame();
+  } else if (native_->gl_view)
     [native_->gl_view drawPage:YES];
   else
     [native_->view display];
 }
 
 void AppKitWindow::displayPageChanges() {
-  if (native_->gl_view)
+  if (native_->frame)
+    PresentSoftwareFrame();
+  else if (native_->gl_view)
     [native_->gl_view drawPage:NO];
   else
     [native_->view displayIfNeeded];
@@ -1056,6 +1239,13 @@ void AppKitWindow::displayPageChanges() {
 
 bool AppKitWindow::drawsWithOpenGL() const {
   return native_->gl_view != nil;
+}
+
+PageDrawingMethod AppKitWindow::drawingMethod() const {
+  if (native_->frame)
+    return PageDrawingMethod::kSharedMemory;
+  return native_->gl_view ? PageDrawingMethod::kOpenGL
+                          : PageDrawingMethod::kBitmap;
 }
 
 void AppKitWindow::sendEvent(const Event& event) {
@@ -1077,6 +1267,15 @@ void AppKitWindow::nativeWindowWillClose() {
 }
 
 void AppKitWindow::nativeWindowDidResize() {
+  if (native_->surface) {
+    // The old image goes: the frame keeps the page meanwhile.
+    native_->frame->AttachFrame(nullptr, 0, 0, 0);
+    if (native_->surface->SetArea(HostArea())) {
+      native_->frame->AttachFrame(
+          native_->surface->pixels(), native_->surface->width(),
+          native_->surface->height(), native_->surface->stride());
+    }
+  }
   Size size = contentSize();
   if (content_view_)
     content_view_->setFrame(MakeRect(0, 0, size.width, size.height));
@@ -1096,6 +1295,13 @@ void AppKitWindow::nativeWindowKeyChanged(bool key) {
 }
 
 void AppKitWindow::nativeDraw(double height, const Rect& dirty) {
+  if (native_->frame) {
+    // The surface's window covers this one; AppKit redraws after changes
+    // that may have cost it pixels.
+    native_->frame->InvalidateFrame();
+    PresentSoftwareFrame();
+    return;
+  }
   if (native_->gl_view)
     return;  // the GL view covers this one
   if (native_->bitmap) {
@@ -1104,6 +1310,15 @@ void AppKitWindow::nativeDraw(double height, const Rect& dirty) {
     [NSGraphicsContext saveGraphicsState];
     NSRectClip(NSMakeRect(dirty.origin.x, dirty.origin.y, dirty.size.width,
                           dirty.size.height));
+    const NSRect bounds = [native_->view bounds];
+    if (page_width < bounds.size.width || page_height < height) {
+      // Beside a smaller page, the background the other drawings show.
+      [[NSColor colorWithDeviceRed:kBackground[0]
+                             green:kBackground[1]
+                              blue:kBackground[2]
+                             alpha:1.0] set];
+      NSRectFill(bounds);
+    }
     // Row 0 is the top of the page; the view is not flipped, so the bitmap
     // goes from the top edge down at its own size.
     [native_->bitmap drawInRect:NSMakeRect(0, height - page_height, page_width,
@@ -1118,7 +1333,6 @@ void AppKitWindow::nativeDraw(double height, const Rect& dirty) {
 }
 
 bool AppKitWindow::nativeDrawOpenGL(int width, int height, bool whole) {
-  static const float kBackground[4] = {0.19f, 0.19f, 0.19f, 1.0f};
   Native& n = *native_;
   if (!n.sub_buffer_looked_up) {
     n.sub_buffer.Init();

@@ -567,13 +567,9 @@ void BrowserImpl::SendMouseWheelEvent(const CefMouseEvent& event,
   CefRefPtr<CefDictionaryValue> p = MouseParams(event);
   p->SetInt(ipc::kInputKeyDeltaX, deltaX);
   p->SetInt(ipc::kInputKeyDeltaY, deltaY);
+  // The renderer scrolls the box or frame under the pointer and paints
+  // what moved.
   RecordInput(ipc::kInputKindMouseWheel, p);
-  // A negative delta scrolls down. The frame scrolls; the renderer keeps
-  // the offset inside the page when it paints.
-  const int64 scrolled = static_cast<int64>(scroll_y_) - deltaY;
-  scroll_y_ =
-      static_cast<int>(std::max<int64>(0, std::min<int64>(scrolled, 1 << 30)));
-  PaintView(PET_VIEW);
 }
 
 void BrowserImpl::SendFocusEvent(bool setFocus) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "page/form_control_element.h"
+#include "page/scroll_box_element.h"
 
 namespace cef_runtime {
 namespace {
@@ -503,7 +504,9 @@ std::shared_ptr<litehtml::element> LayoutContainer::create_element(
     const std::shared_ptr<litehtml::document>& doc) {
   if (!tag_name)
     return nullptr;
-  return FormControlElement::Create(tag_name, doc, this);
+  if (auto control = FormControlElement::Create(tag_name, doc, this))
+    return control;
+  return CreateScrollBoxElement(tag_name, doc, scroll_positions_);
 }
 
 void LayoutContainer::get_media_features(

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "page/scroll_positions.h"
+
 namespace cef_runtime {
 
 class LayoutContainer : public litehtml::document_container {
@@ -34,6 +36,10 @@ class LayoutContainer : public litehtml::document_container {
   void set_paint_target(cairo_t* cr) {
     paint_cr_ = cr;
     clip_depth_ = 0;
+  }
+  // Where the boxes this container makes read their scroll offsets.
+  void set_scroll_positions(const ScrollPositions* positions) {
+    scroll_positions_ = positions;
   }
   size_t cached_word_widths() const { return word_widths_.size(); }
   const std::string& cursor() const { return cursor_; }
@@ -134,6 +140,7 @@ class LayoutContainer : public litehtml::document_container {
   std::map<std::string, cairo_surface_t*> images_;
   cairo_t* paint_cr_ = nullptr;
   int clip_depth_ = 0;
+  const ScrollPositions* scroll_positions_ = nullptr;
 };
 
 }  // namespace cef_runtime

@@ -13,6 +13,7 @@
 #include "page/master_stylesheet.h"
 #include "page/page_text_selection.h"
 #include "page/paint_markup_attributes.h"
+#include "page/scroll_box_element.h"
 
 namespace cef_runtime {
 namespace {
@@ -80,7 +81,9 @@ int MarkupNestingDepth(const std::string& markup) {
   return deepest;
 }
 
-PagePainter::PagePainter() = default;
+PagePainter::PagePainter() {
+  container_.set_scroll_positions(&scroll_positions_);
+}
 
 PagePainter::~PagePainter() {
   // The document's fonts are deleted through the container: drop it first.
@@ -95,12 +98,15 @@ bool PagePainter::SetMarkup(const std::string& markup, const std::string& url) {
   url_ = url;
   has_markup_ = true;
   markup_changed_ = true;
+  scroll_positions_.ForgetMeasures();
   return true;
 }
 
 bool PagePainter::ApplyChanges(const std::vector<LayoutChange>& changes) {
   if (changes.empty())
     return true;
+  // Boxes may change size: their content is measured again.
+  scroll_positions_.ForgetMeasures();
   EnsureBuilt();
   bool needs_layout = false;
   for (const LayoutChange& change : changes) {
@@ -150,7 +156,10 @@ void PagePainter::EnsureBuilt() {
 }
 
 void PagePainter::EnsureLaidOut(int width, int height) {
+  // Content sizes are measured again for whatever layout follows.
+  scroll_positions_.ForgetMeasures();
   container_.set_viewport(width, height);
+  laid_out_height_ = height;
   EnsureBuilt();
   if (document_ && !applied_interaction_.SameStyles(interaction_)) {
     const auto finder = [this](int index) { return FindPainted(index); };
@@ -170,8 +179,16 @@ void PagePainter::Layout(int width, int height) {
   if (width <= 0 || height <= 0)
     return;
   EnsureLaidOut(width, height);
-  last_scroll_y_ =
-      std::max(0, std::min(last_scroll_y_, document_height() - height));
+  // Kept inside the document as laid out now.
+  const ScrollOffset frame = Scroller().FrameOffset();
+  scroll_positions_.Set(kFrameScrollIndex, frame);
+  last_scroll_y_ = frame.y;
+}
+
+PageScroller PagePainter::Scroller() {
+  return PageScroller(
+      document_, &scroll_positions_, laid_out_width_ > 0 ? laid_out_width_ : 0,
+      laid_out_height_, [this](int index) { return FindPainted(index); });
 }
 
 litehtml::element::ptr PagePainter::FindPainted(int index) const {
@@ -181,8 +198,10 @@ litehtml::element::ptr PagePainter::FindPainted(int index) const {
 int PagePainter::ElementAt(int x, int y) const {
   if (!document_ || !document_->root())
     return -1;
+  // Boxes that scroll find what they show at the point themselves.
+  const ScrollOffset frame = scroll_positions_.Get(kFrameScrollIndex);
   litehtml::element::ptr found =
-      document_->root()->get_element_by_point(x, y + last_scroll_y_, x, y);
+      document_->root()->get_element_by_point(x + frame.x, y + frame.y, x, y);
   for (; found; found = found->parent()) {
     const int index = PaintedIndexOf(*found);
     if (index >= 0)
@@ -191,12 +210,11 @@ int PagePainter::ElementAt(int x, int y) const {
   return -1;
 }
 
-bool PagePainter::ElementBox(int index, litehtml::position* box) const {
+bool PagePainter::ElementBox(int index, litehtml::position* box) {
   litehtml::element::ptr element = FindPainted(index);
   if (!element)
     return false;
-  *box = element->get_placement();
-  box->y -= last_scroll_y_;
+  *box = Scroller().ViewBoxOf(*element);
   return true;
 }
 
@@ -217,12 +235,14 @@ bool PagePainter::SetInteraction(const PageInteraction& interaction) {
 
 long PagePainter::ControlTextOffsetAt(int index, int x, int y) {
   auto* control = dynamic_cast<FormControlElement*>(FindPainted(index).get());
-  return control ? control->TextOffsetAt(x, y + last_scroll_y_) : -1;
+  const ScrollOffset frame = scroll_positions_.Get(kFrameScrollIndex);
+  return control ? control->TextOffsetAt(x + frame.x, y + frame.y) : -1;
 }
 
 bool PagePainter::TextPointAt(int x, int y, PageTextPoint* point) {
-  return cef_runtime::TextPointAt(document_, &container_, x, y + last_scroll_y_,
-                                  y, point);
+  const ScrollOffset frame = scroll_positions_.Get(kFrameScrollIndex);
+  return cef_runtime::TextPointAt(document_, &container_, x + frame.x,
+                                  y + frame.y, x, y, point);
 }
 
 std::vector<int> PagePainter::UnselectableElements() const {
@@ -243,8 +263,16 @@ bool PagePainter::Paint(int width,
     return false;
   }
   EnsureLaidOut(width, height);
-  scroll_y = std::min(scroll_y, document_height() - height);
-  last_scroll_y_ = scroll_y = std::max(0, scroll_y);
+  PageScroller scroller = Scroller();
+  const ScrollOffset limit = scroller.FrameLimit();
+  const ScrollOffset asked = {scroll_positions_.Get(kFrameScrollIndex).x,
+                              scroll_y};
+  const ScrollOffset frame = {std::max(0, std::min(asked.x, limit.x)),
+                              std::max(0, std::min(asked.y, limit.y))};
+  scroll_positions_.Set(kFrameScrollIndex, frame);
+  // What is painted now is what the positions say.
+  scroll_positions_.TakeChanged();
+  last_scroll_y_ = scroll_y = frame.y;
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
   if (stride != width * 4) {
     pixels->clear();
@@ -266,11 +294,11 @@ bool PagePainter::Paint(int width,
   if (document_) {
     container_.set_paint_target(cr);
     litehtml::position clip(0, 0, width, height);
-    document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, -scroll_y,
-                    &clip);
+    document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), -frame.x,
+                    -scroll_y, &clip);
     PaintTextSelection(cr, document_, &container_,
                        interaction_.selection_anchor,
-                       interaction_.selection_focus, scroll_y);
+                       interaction_.selection_focus, frame.x, scroll_y);
     container_.set_paint_target(nullptr);
   }
   cairo_destroy(cr);

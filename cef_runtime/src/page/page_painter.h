@@ -14,6 +14,8 @@
 #include "page/layout_container.h"
 #include "page/layout_update.h"
 #include "page/page_interaction.h"
+#include "page/page_scroller.h"
+#include "page/scroll_positions.h"
 
 namespace cef_runtime {
 
@@ -37,7 +39,8 @@ class PagePainter {
   // the whole markup is then to be given with SetMarkup.
   bool ApplyChanges(const std::vector<LayoutChange>& changes);
 
-  // Paints the view (width x height, scrolled down by scroll_y) into
+  // Paints the view (width x height, the frame scrolled down by scroll_y
+  // and across by its own horizontal offset) into
   // `pixels` as premultiplied BGRA rows of width * 4 bytes. False (and no
   // pixels) for an empty or oversized view.
   bool Paint(int width, int height, int scroll_y, std::vector<uint8_t>* pixels);
@@ -45,17 +48,23 @@ class PagePainter {
   // The scroll offset of the last paint: the one asked, kept between 0 and
   // the document's height less the view's.
   int last_scroll_y() const { return last_scroll_y_; }
+  // The scroll positions of the frame and its boxes; they outlive layout
+  // rebuilds.
+  ScrollPositions& scroll_positions() { return scroll_positions_; }
+  // Scrolling of the page as last laid out (see PageScroller).
+  PageScroller Scroller();
   // Lays the markup out for a view of width x height without painting.
   void Layout(int width, int height);
 
   // The index (the data-qor-node attribute the page gave the element in
   // its markup) of the deepest element at view point (x, y) of the view
-  // as last painted or laid out (scrolled by last_scroll_y()), or -1 when
-  // no element of the page is there.
+  // as last painted or laid out, scrolled as the frame and its boxes are
+  // now, or -1 when no element of the page is there.
   int ElementAt(int x, int y) const;
-  // The border box of the element of that index in view coordinates;
-  // false when the layout has no such element.
-  bool ElementBox(int index, litehtml::position* box) const;
+  // The box of the element of that index in view coordinates (moved by
+  // the scroll offsets around it); false when the layout has no such
+  // element.
+  bool ElementBox(int index, litehtml::position* box);
   // The CSS cursor the layout gives the element of that index ("auto"
   // when it gives none).
   std::string ElementCursor(int index) const;
@@ -89,6 +98,7 @@ class PagePainter {
   void EnsureLaidOut(int width, int height);
   litehtml::element::ptr FindPainted(int index) const;
 
+  ScrollPositions scroll_positions_;
   LayoutContainer container_;
   std::string markup_;
   std::string url_;
@@ -97,6 +107,7 @@ class PagePainter {
   litehtml::document::ptr document_;
   std::unique_ptr<LayoutUpdater> updater_;
   int laid_out_width_ = -1;
+  int laid_out_height_ = 0;
   int layout_builds_ = 0;
   int layout_updates_ = 0;
   int last_scroll_y_ = 0;

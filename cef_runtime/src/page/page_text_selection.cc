@@ -200,12 +200,13 @@ bool TextPointAt(const litehtml::document::ptr& document,
                  LayoutContainer* container,
                  int x,
                  int y,
+                 int client_x,
                  int client_y,
                  PageTextPoint* point) {
   if (!document || !document->root())
     return false;
   litehtml::element::ptr hit =
-      document->root()->get_element_by_point(x, y, x, client_y);
+      document->root()->get_element_by_point(x, y, client_x, client_y);
   if (!hit || UserSelectNone(hit) || IsControl(hit))
     return false;
   const std::vector<PageTextRun> runs = CollectTextRuns(document);
@@ -251,6 +252,7 @@ void PaintTextSelection(cairo_t* cr,
                         LayoutContainer* container,
                         const PageTextPoint& anchor,
                         const PageTextPoint& focus,
+                        int scroll_x,
                         int scroll_y) {
   if (!cr || !anchor.valid() || !focus.valid() || anchor == focus)
     return;
@@ -275,8 +277,8 @@ void PaintTextSelection(cairo_t* cr,
     const int right = RunX(container, run, to);
     if (right <= left)
       continue;
-    cairo_rectangle(cr, run.box.x + left, run.box.y - scroll_y, right - left,
-                    run.box.height);
+    cairo_rectangle(cr, run.box.x - scroll_x + left, run.box.y - scroll_y,
+                    right - left, run.box.height);
   }
   cairo_fill(cr);
   cairo_restore(cr);

@@ -34,13 +34,14 @@ struct PageTextRun {
 std::vector<PageTextRun> CollectTextRuns(
     const litehtml::document::ptr& document);
 
-// The selectable place nearest the document point (x, y) (client_y: the
-// same point in the view), preferring text of the element under the
-// point; false when there is no selectable text there.
+// The selectable place nearest the document point (x, y) (client_x,
+// client_y: the same point in the view), preferring text of the element under
+// the point; false when there is no selectable text there.
 bool TextPointAt(const litehtml::document::ptr& document,
                  LayoutContainer* container,
                  int x,
                  int y,
+                 int client_x,
                  int client_y,
                  PageTextPoint* point);
 
@@ -49,12 +50,14 @@ bool TextPointAt(const litehtml::document::ptr& document,
 std::vector<int> UnselectableElements(const litehtml::document::ptr& document);
 
 // Paints the selection from `anchor` to `focus` as a translucent highlight
-// over the runs it covers; the document is drawn shifted up by scroll_y.
+// over the runs it covers; the document is drawn shifted left by scroll_x
+// and up by scroll_y.
 void PaintTextSelection(cairo_t* cr,
                         const litehtml::document::ptr& document,
                         LayoutContainer* container,
                         const PageTextPoint& anchor,
                         const PageTextPoint& focus,
+                        int scroll_x,
                         int scroll_y);
 
 }  // namespace cef_runtime

@@ -145,6 +145,8 @@ void ControlHandler::HandleInput(RendererBrowser* browser,
     // A move that starts a drag goes to the drag, not to the element.
     if (!drag_->MouseMove(browser, params))
       input_->MouseMove(browser, params);
+  } else if (kind == ipc::kInputKindMouseWheel) {
+    input_->MouseWheel(browser, params);
   } else if (kind == ipc::kInputKindKey) {
     input_->Key(browser, params);
   } else if (kind == ipc::kInputKindFocus) {
@@ -174,8 +176,8 @@ void ControlHandler::HandleInput(RendererBrowser* browser,
              kind == ipc::kInputKindImeCancelComposition) {
     ime_->Handle(browser, kind, params);
   }
-  // Other input (wheel, paint) changes nothing in this renderer's model:
-  // the browser keeps the scroll offset.
+  // Other input (invalidation, screen changes) changes nothing in this
+  // renderer's model.
 }
 
 }  // namespace cef_runtime

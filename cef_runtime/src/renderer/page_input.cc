@@ -4,6 +4,7 @@
 #include "ipc/control_messages.h"
 #include "renderer/input_params.h"
 #include "renderer/main_page_call.h"
+#include "renderer/page_scroll.h"
 
 namespace cef_runtime {
 namespace {
@@ -100,6 +101,11 @@ void PageInput::ReportCursor(RendererBrowser* browser,
   cursors_[browser->GetIdentifier()] = type;
   if (type != previous)
     delegate_->CursorChanged(browser, type);
+}
+
+void PageInput::MouseWheel(RendererBrowser* browser,
+                           CefRefPtr<CefDictionaryValue> params) {
+  WheelScroll(*pages_, painter_, browser, params);
 }
 
 void PageInput::Key(RendererBrowser* browser,

@@ -41,6 +41,9 @@ class PageInput {
   void MouseMove(RendererBrowser* browser,
                  CefRefPtr<CefDictionaryValue> params);
   void Key(RendererBrowser* browser, CefRefPtr<CefDictionaryValue> params);
+  // Scrolls the box or frame under the pointer (see WheelScroll).
+  void MouseWheel(RendererBrowser* browser,
+                  CefRefPtr<CefDictionaryValue> params);
 
   void ForgetBrowser(int browser_id) { cursors_.erase(browser_id); }
 

@@ -47,7 +47,8 @@ CefRefPtr<CefV8Value> PageNatives::CreateObject() {
                            "frameElement",
                            "postMessage",
                            "windowPostMessage",
-                           "navigateFrame"}) {
+                           "navigateFrame",
+                           "scroll"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
@@ -159,6 +160,8 @@ bool PageNatives::Execute(const CefString& name,
     retval = CefV8Value::CreateArray(static_cast<int>(indexes.size()));
     for (size_t i = 0; i < indexes.size(); ++i)
       retval->SetValue(static_cast<int>(i), CefV8Value::CreateInt(indexes[i]));
+  } else if (function == "scroll") {
+    retval = delegate_->Scroll(frame_.get(), arguments);
   } else if (function == "frameRelative") {
     retval = FrameRelative(arguments);
   } else if (function == "windowOf") {

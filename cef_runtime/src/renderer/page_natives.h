@@ -59,6 +59,9 @@ class PageNatives : public CefV8Handler {
     // The indexes (of the page's markup) of `frame`'s elements whose text
     // is never selected.
     virtual std::vector<int> UnselectableElements(RendererFrame* frame) = 0;
+    // natives.scroll(...) of `frame`'s page (see ScrollNative).
+    virtual CefRefPtr<CefV8Value> Scroll(RendererFrame* frame,
+                                         const CefV8ValueList& arguments) = 0;
     // The <iframe> element of `child` in its parent's document, or null.
     virtual CefRefPtr<CefV8Value> FrameElement(RendererFrame* child) = 0;
     // Queues `data` for frame `target_id` (see FrameMessages::Post).

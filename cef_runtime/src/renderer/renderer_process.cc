@@ -1,4 +1,5 @@
 #include "renderer/renderer_process.h"
+#include "renderer/page_scroll.h"
 
 #include <poll.h>
 
@@ -207,6 +208,11 @@ bool RendererProcess::TextPointAt(RendererFrame* frame,
 
 std::vector<int> RendererProcess::UnselectableElements(RendererFrame* frame) {
   return view_painter_.UnselectableElements(frame);
+}
+
+CefRefPtr<CefV8Value> RendererProcess::Scroll(RendererFrame* frame,
+                                              const CefV8ValueList& arguments) {
+  return ScrollNative(&view_painter_, frame, arguments);
 }
 
 void RendererProcess::HandleEnvelope(const ipc::Envelope& envelope) {

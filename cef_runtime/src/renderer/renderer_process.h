@@ -83,6 +83,8 @@ class RendererProcess : public RendererHost::Delegate,
                    int y,
                    PageTextPoint* point) override;
   std::vector<int> UnselectableElements(RendererFrame* frame) override;
+  CefRefPtr<CefV8Value> Scroll(RendererFrame* frame,
+                               const CefV8ValueList& arguments) override;
   CefRefPtr<CefV8Value> FrameElement(RendererFrame* child) override;
   bool PostFrameMessage(RendererFrame* sender,
                         int64 target_id,

@@ -85,6 +85,10 @@ bool ReadChanges(CefRefPtr<CefV8Value> list,
 
 }  // namespace
 
+int ViewPainter::FrameScrollY(View& view) {
+  return view.painter->scroll_positions().Get(kFrameScrollIndex).y;
+}
+
 ViewPainter::View& ViewPainter::ViewOf(RendererBrowser* browser) {
   return views_[browser->GetIdentifier()];
 }
@@ -136,13 +140,15 @@ bool ViewPainter::UpdateDocument(RendererBrowser* browser, View* view) {
 CefRefPtr<CefListValue> ViewPainter::PaintView(RendererBrowser* browser,
                                                int width,
                                                int height,
-                                               int scroll_y,
+                                               int /*scroll_y*/,
                                                int frame_interval_ms,
                                                int* descriptor) {
   View& view = ViewOf(browser);
   view.frame_interval_ms = std::max(0, frame_interval_ms);
   UpdateMarkup(browser, &view);
-  return Paint(&view, width, height, scroll_y, false, descriptor);
+  // The renderer scrolls the page (wheel, script, focus): the offset the
+  // browser last saw is not used.
+  return Paint(&view, width, height, FrameScrollY(view), false, descriptor);
 }
 
 void ViewPainter::FrameShown(RendererBrowser* browser) {
@@ -275,6 +281,47 @@ std::vector<int> ViewPainter::UnselectableElements(RendererFrame* frame) {
   return view.painter->UnselectableElements();
 }
 
+PagePainter* ViewPainter::LaidOut(RendererBrowser* browser) {
+  View& view = ViewOf(browser);
+  UpdateMarkup(browser, &view);
+  view.painter->Layout(view.width, view.height);
+  return view.painter.get();
+}
+
+int ViewPainter::Wheel(RendererBrowser* browser,
+                       int x,
+                       int y,
+                       int delta_x,
+                       int delta_y) {
+  View& view = ViewOf(browser);
+  PagePainter* painter = LaidOut(browser);
+  if (x < 0 || y < 0 || x >= view.width || y >= view.height)
+    return kNothingScrolled;
+  return painter->Scroller().Wheel(x, y, delta_x, delta_y);
+}
+
+PagePainter* ViewPainter::ScrollTarget(RendererFrame* frame,
+                                       CefRefPtr<CefV8Value> element,
+                                       int* index) {
+  RendererBrowser* browser = frame ? frame->browser() : nullptr;
+  // Only the main frame is laid out.
+  if (!browser || browser->main_frame() != frame)
+    return nullptr;
+  auto page = pages_->find(frame->GetIdentifier());
+  if (page == pages_->end())
+    return nullptr;
+  PagePainter* painter = LaidOut(browser);
+  *index = kFrameScrollIndex;
+  if (element && element->IsObject()) {
+    CefRefPtr<CefV8Value> found = CallPage(page->second, frame->GetV8Context(),
+                                           "paintedIndex", {element});
+    if (!found || !found->IsInt() || found->GetIntValue() < 0)
+      return nullptr;
+    *index = found->GetIntValue();
+  }
+  return painter;
+}
+
 std::string ViewPainter::ElementCursor(RendererBrowser* browser, int index) {
   return ViewOf(browser).painter->ElementCursor(index);
 }
@@ -286,7 +333,9 @@ ViewPainter::Change ViewPainter::PaintChange(RendererBrowser* browser,
   if (found == views_.end() || !found->second.painted)
     return Change::kNone;
   View& view = found->second;
-  if (!UpdateMarkup(browser, &view))
+  const bool markup_changed = UpdateMarkup(browser, &view);
+  const bool scrolled = view.painter->scroll_positions().TakeChanged();
+  if (!markup_changed && !scrolled)
     return Change::kNone;
   const auto due =
       view.last_paint + std::chrono::milliseconds(view.frame_interval_ms);
@@ -294,8 +343,8 @@ ViewPainter::Change ViewPainter::PaintChange(RendererBrowser* browser,
     return Change::kWaiting;
   // The markup is the live one already: painted without a second
   // serialisation.
-  *painted = Paint(&view, view.width, view.height,
-                   view.painter->last_scroll_y(), true, descriptor);
+  *painted = Paint(&view, view.width, view.height, FrameScrollY(view), true,
+                   descriptor);
   return Change::kPainted;
 }
 

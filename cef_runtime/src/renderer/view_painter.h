@@ -68,6 +68,18 @@ class ViewPainter {
   // The CSS cursor of the element of that index in the last layout.
   std::string ElementCursor(RendererBrowser* browser, int index);
 
+  // A wheel turn at view point (x, y) of the browser's main frame: the
+  // index of the box that scrolled, kFrameScrollIndex for the frame, or
+  // kNothingScrolled. The change is painted as page changes are.
+  int Wheel(RendererBrowser* browser, int x, int y, int delta_x, int delta_y);
+  // The painter of `frame` laid out as it is now, with the index of
+  // `element` (a DOM element of its context; null: the frame itself, index
+  // kFrameScrollIndex) in *index; null when `frame` is not painted or the
+  // element is not laid out.
+  PagePainter* ScrollTarget(RendererFrame* frame,
+                            CefRefPtr<CefV8Value> element,
+                            int* index);
+
   enum class Change { kNone, kWaiting, kPainted };
   // Compares the live document of a browser painted before with what was
   // painted last. A change is painted at once at the size last asked
@@ -100,6 +112,9 @@ class ViewPainter {
   };
 
   View& ViewOf(RendererBrowser* browser);
+  static int FrameScrollY(View& view);
+  // The browser's painter with the live document laid out.
+  PagePainter* LaidOut(RendererBrowser* browser);
   // Brings the view's painter up to date with the main frame's live
   // document and interaction state; true when either changed.
   bool UpdateMarkup(RendererBrowser* browser, View* view);

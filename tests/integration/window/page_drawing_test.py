@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""How qor-peer --window draws the page: with OpenGL where the display has
-GLX, as a bitmap where it has none; both show the page's pixels.
+"""How qor-peer --window draws the page: through X shared memory where the
+display's GL renders in software, with OpenGL where shared memory is not
+offered, as a bitmap where the display has no GLX; all show the page's
+pixels.
 
 Usage: page_drawing_test.py CASE BIN_DIR SOURCE_DIR STATE_FILE
 
-CASE "opengl" runs on the fixture's Xvfb (which offers GLX through Mesa's
-software renderer); CASE "bitmap" starts a second Xvfb without the GLX
-extension for itself. Exits 77 (skip) without Xvfb.
+CASE "shared_memory" runs on the fixture's Xvfb (which offers GLX through
+Mesa's software renderer, and MIT-SHM); CASE "opengl" starts a second Xvfb
+without the MIT-SHM extension for itself, CASE "bitmap" one without GLX.
+Exits 77 (skip) without Xvfb.
 """
 import os
 import subprocess
@@ -39,21 +42,21 @@ def shows_page_drawn(ctx, how):
     w.check_clean_exit(*peer.finish())
 
 
-def case_opengl(ctx):
-    shows_page_drawn(ctx, "opengl")
+def case_shared_memory(ctx):
+    shows_page_drawn(ctx, "shared-memory")
 
 
-def case_bitmap(ctx):
+def on_display_without(ctx, extension, how):
     fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                            "xvfb_fixture.sh")
-    state = os.path.join(ctx["tmp"], "noglx.state")
-    subprocess.run([fixture, "start", state, "-extension", "GLX"],
+    state = os.path.join(ctx["tmp"], "without.state")
+    subprocess.run([fixture, "start", state, "-extension", extension],
                    check=True, capture_output=True, timeout=w.DEADLINE)
     try:
         with open(state) as f:
             display = f.read().split()[0]
         ctx["env"] = dict(ctx["env"], DISPLAY=display)
-        shows_page_drawn(ctx, "bitmap")
+        shows_page_drawn(ctx, how)
     finally:
         for peer in ctx["peers"]:
             peer.kill()
@@ -61,7 +64,16 @@ def case_bitmap(ctx):
                        timeout=w.DEADLINE)
 
 
-CASES = {"opengl": case_opengl, "bitmap": case_bitmap}
+def case_opengl(ctx):
+    on_display_without(ctx, "MIT-SHM", "opengl")
+
+
+def case_bitmap(ctx):
+    on_display_without(ctx, "GLX", "bitmap")
+
+
+CASES = {"shared_memory": case_shared_memory, "opengl": case_opengl,
+         "bitmap": case_bitmap}
 
 
 if __name__ == "__main__":

@@ -55,7 +55,8 @@ function tabIndexOf(element) {
 
 // env: {w, document, forms, selection, MouseEvent, KeyboardEvent, Event,
 //   active() -> focused element or null, isFocusable(element),
-//   moveFocus(element or null), navigate(url),
+//   moveFocus(element or null), navigate(url), reveal(element): scrolls it
+//   into view when it is not,
 //   controlTextOffsetAt(element, point) -> offset into its value or -1}
 export function createInput(env) {
   const {document, forms, selection, MouseEvent, KeyboardEvent, Event} = env;
@@ -339,6 +340,7 @@ export function createInput(env) {
     if (index < 0) next = direction > 0 ? 0 : order.length - 1;
     else next = (index + direction + order.length) % order.length;
     focusByUser(order[next], true);
+    if (env.active() === order[next]) env.reveal(order[next]);
   }
 
   function keyInit(names, keyCode, charCode, repeat, modifiers) {

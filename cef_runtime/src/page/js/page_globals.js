@@ -17,6 +17,7 @@ import {installFrameTree} from './frame_tree.js';
 import {createNetwork} from './network.js';
 import {createPaintMarkup} from './paint_markup.js';
 import {createSelection} from './selection.js';
+import {installScroll} from './scroll.js';
 import {TextDecoder, TextEncoder} from './text_codec.js';
 
 // natives: console(level, text[, source, line]), setTimer(fn, delay, repeat,
@@ -339,7 +340,12 @@ export function installPageGlobals(natives, info) {
     cookieEnabled: false
   });
   accessor(w, 'innerWidth', () => natives.viewWidth());
-  accessor(w, 'innerHeight', () => 600);
+  // The view's height as the main frame is laid out (600 where the frame
+  // is not laid out).
+  accessor(w, 'innerHeight', () => {
+    const state = natives.scroll('state', null);
+    return state ? state[5] : 600;
+  });
   define(w, 'getComputedStyle', (element) => element.style);
 
   // --- Network -------------------------------------------------------------------
@@ -434,8 +440,11 @@ export function installPageGlobals(natives, info) {
     }
     if (tell && active === element) natives.focusChanged(element);
   }
-  HTMLElement.prototype.focus = function() {
-    if (isFocusable(this)) moveFocus(this, true);
+  HTMLElement.prototype.focus = function(options) {
+    if (!isFocusable(this)) return;
+    moveFocus(this, true);
+    if (active === this && !(options && options.preventScroll))
+      scroll.revealIfNeeded(this);
   };
   HTMLElement.prototype.blur = function() {
     if (active === this) moveFocus(null, true);
@@ -503,6 +512,12 @@ export function installPageGlobals(natives, info) {
     }
   });
 
+  // --- Scrolling -----------------------------------------------------------------
+  const scroll = installScroll({
+    w, document, Element, Event, natives, define, accessor, reportError,
+    elementOf: (index) => painted.element(index)
+  });
+
   // --- Input -------------------------------------------------------------------
   // Indexes of the painted markup, for the renderer's layout queries.
   const paintedIndexes = {
@@ -521,6 +536,7 @@ export function installPageGlobals(natives, info) {
     w, document, forms, selection, MouseEvent, KeyboardEvent, Event, isFocusable,
     active: () => (active && active.isConnected ? active : null),
     moveFocus: (element) => moveFocus(element, true),
+    reveal: (element) => scroll.revealIfNeeded(element),
     navigate: (url) => navigate(String(url)),
     controlTextOffsetAt: (element, point) =>
       natives.controlTextOffsetAt(element, point.x, point.y)
@@ -706,6 +722,9 @@ export function installPageGlobals(natives, info) {
       else input.mouseMove(kind === 'leave' ? null : target, point, modifiers);
       return input.cursorOf(target);
     },
+    // The renderer scrolled the element of index `index` of the last markup
+    // (-1: the frame); its scroll event follows at the next frame.
+    scrolled(index) { scroll.scrolled(index | 0); },
     // A key event: kind 'down', 'char' or 'up'; keyCode a Windows key code.
     key(kind, keyCode, character, flags) {
       input.key(kind, keyCode, character, modifiersOf(flags || {}));

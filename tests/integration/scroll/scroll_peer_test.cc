@@ -1,0 +1,161 @@
+// qor-peer turns the wheel over pages the renderer laid out: a box whose
+// overflow clips its content scrolls under the pointer (its pixels move,
+// the rest stays) and the page gets its scroll event; a box at its end
+// passes the turn to the frame; script moves boxes; a click lands on what
+// the scrolled box shows; Tab brings a field below the fold into view.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/peer_runner.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using qor_test::PeerRun;
+using qor_test::PngPicture;
+
+std::string Page(const std::string& name) {
+  return qor_test::SourcePath("tests/integration/scroll/pages/" + name);
+}
+
+// Runs `page` with `input`, writes the view to `png` and exits 1.5 s after
+// the load: time for every input and the scroll events after it.
+PeerRun RunPage(const std::string& page,
+                const std::vector<std::string>& input,
+                const std::string& png) {
+  std::vector<std::string> args = {
+      "--jsonl", "--exit-after-load", "1500", "--size",
+      "400x300", "--screenshot",      png};
+  args.insert(args.end(), input.begin(), input.end());
+  args.push_back("--url");
+  args.push_back(Page(page));
+  return qor_test::RunPeer(args);
+}
+
+std::vector<std::string> LinesStartingWith(const PeerRun& run,
+                                           const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : run.ConsoleMessages()) {
+    if (line.compare(0, prefix.size(), prefix) == 0)
+      found.push_back(line);
+  }
+  return found;
+}
+
+// Probes of boxes.html: inside the scrolling box (red at first, green once
+// it scrolled 50 px or more), beside it, and in the wide box (blue at
+// first, magenta once it scrolled 300 px across).
+constexpr int kInBoxX = 60, kInBoxY = 40;
+constexpr int kBesideX = 300, kBesideY = 40;
+constexpr int kInWideX = 40, kInWideY = 170;
+
+class ScrollPeerTest : public ::testing::Test {
+ protected:
+  std::string Png() { return dir_.path() + "/view.png"; }
+  qor_test::TempDir dir_{"qor-scroll"};
+};
+
+TEST_F(ScrollPeerTest, AWheelOverABoxMovesItsContentAndTheBoxGetsTheEvent) {
+  struct Case {
+    std::vector<std::string> input;
+    uint32_t in_box;
+    std::vector<std::string> box_events;
+  } cases[] = {
+      {{}, 0xff0000, {}},
+      {{"--wheel", "60,40,0,-60"}, 0x00ff00, {"box-scroll 60"}},
+  };
+  for (const Case& c : cases) {
+    const PeerRun run = RunPage("boxes.html", c.input, Png());
+    ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+    PngPicture picture(Png());
+    ASSERT_TRUE(picture.ok());
+    EXPECT_EQ(picture.At(kInBoxX, kInBoxY), c.in_box) << c.input.size();
+    EXPECT_EQ(picture.At(kBesideX, kBesideY), 0xffffffu) << c.input.size();
+    EXPECT_EQ(LinesStartingWith(run, "box-scroll"), c.box_events);
+    EXPECT_TRUE(LinesStartingWith(run, "frame-scroll").empty());
+  }
+}
+
+TEST_F(ScrollPeerTest, AWheelOverABoxAtItsEndScrollsTheFrame) {
+  // The box's content is 250 px in 100: a turn of 500 ends it at 150.
+  const PeerRun run =
+      RunPage("boxes.html",
+              {"--wheel", "60,40,0,-500", "--wheel", "60,40,0,-100"}, Png());
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  const std::vector<std::string> box = LinesStartingWith(run, "box-scroll");
+  ASSERT_FALSE(box.empty());
+  EXPECT_EQ(box.back(), "box-scroll 150");
+  // At the document, bubbling to the window.
+  EXPECT_EQ(LinesStartingWith(run, "frame-scroll"),
+            std::vector<std::string>{"frame-scroll 100 true"});
+  EXPECT_EQ(LinesStartingWith(run, "window-scroll"),
+            std::vector<std::string>{"window-scroll 100"});
+  PngPicture picture(Png());
+  ASSERT_TRUE(picture.ok());
+  // The box went up with the frame: its old place shows the page.
+  EXPECT_EQ(picture.At(kInBoxX, kInBoxY), 0xffffffu);
+}
+
+TEST_F(ScrollPeerTest, ScriptScrollsTheBoxAndTheFrameAndTheyAreRepainted) {
+  const PeerRun run = RunPage("scripted.html", {}, Png());
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "clamped"), "150");
+  EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "scrollTop"),
+            "60 250 100");
+  // The frame: 2300 px of document in a view of 300.
+  EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "window"),
+            "150 150 150 0");
+  EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "bottom"), "2000 2300");
+  EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "view"), "300 300 400");
+  // Several moves in one frame: one event each, with where they ended.
+  EXPECT_EQ(LinesStartingWith(run, "box-scroll"),
+            std::vector<std::string>{"box-scroll 60"});
+  EXPECT_EQ(LinesStartingWith(run, "frame-scroll"),
+            std::vector<std::string>{"frame-scroll 0"});
+  PngPicture picture(Png());
+  ASSERT_TRUE(picture.ok());
+  EXPECT_EQ(picture.At(kInBoxX, kInBoxY), 0x00ff00u);
+  EXPECT_EQ(picture.At(kBesideX, kBesideY), 0xffffffu);
+}
+
+TEST_F(ScrollPeerTest, AClickOnAScrolledBoxHitsWhatItShows) {
+  struct Case {
+    std::vector<std::string> input;
+    const char* clicked;
+  } cases[] = {
+      {{"--click", "60,40"}, "red"},
+      {{"--wheel", "60,40,0,-60", "--click", "60,40"}, "green"},
+  };
+  for (const Case& c : cases) {
+    const PeerRun run = RunPage("boxes.html", c.input, Png());
+    ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+    EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "clicked"), c.clicked);
+  }
+}
+
+TEST_F(ScrollPeerTest, AHorizontalWheelScrollsABoxAcross) {
+  const PeerRun run =
+      RunPage("boxes.html", {"--wheel", "40,170,-300,0"}, Png());
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  EXPECT_EQ(LinesStartingWith(run, "wide-scroll"),
+            std::vector<std::string>{"wide-scroll 300"});
+  PngPicture picture(Png());
+  ASSERT_TRUE(picture.ok());
+  EXPECT_EQ(picture.At(kInWideX, kInWideY), 0xff00ffu);
+  EXPECT_EQ(picture.At(kInBoxX, kInBoxY), 0xff0000u);
+}
+
+TEST_F(ScrollPeerTest, TabIntoAFieldBelowTheFoldScrollsItIntoView) {
+  const PeerRun run = RunPage("boxes.html", {"--key", "Tab"}, Png());
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  const std::string far = qor_test::NamedLine(run.ConsoleMessages(), "far-top");
+  EXPECT_EQ(far.substr(0, 5), "true ") << far;
+  EXPECT_EQ(LinesStartingWith(run, "frame-scroll").size(), 1u);
+}
+
+}  // namespace
