@@ -54,6 +54,20 @@ class ViewPainter {
   bool ElementBox(RendererFrame* frame,
                   CefRefPtr<CefV8Value> element,
                   litehtml::position* box);
+  // For a text field or textarea `element` of `frame` (the main frame):
+  // the UTF-16 offset into its value nearest view point (x, y) as laid out
+  // now; -1 for other elements.
+  long ControlTextOffsetAt(RendererFrame* frame,
+                           CefRefPtr<CefV8Value> element,
+                           int x,
+                           int y);
+  // The place in the main frame's text nearest view point (x, y) as laid
+  // out now, with its element named by the index of the page's markup;
+  // false where there is no selectable text.
+  bool TextPointAt(RendererFrame* frame, int x, int y, PageTextPoint* point);
+  // The indexes of the main frame's elements whose text is never selected
+  // (user-select:none), as laid out now.
+  std::vector<int> UnselectableElements(RendererFrame* frame);
   // The CSS cursor of the element of that index in the last layout.
   std::string ElementCursor(RendererBrowser* browser, int index);
 
@@ -107,9 +121,12 @@ class ViewPainter {
   static int FrameScrollY(View& view);
   // The browser's painter with the live document laid out.
   PagePainter* LaidOut(RendererBrowser* browser);
-  // Hands the main frame's live markup to the view's painter; true when it
-  // differs from what the painter had.
+  // Brings the view's painter up to date with the main frame's live
+  // document and interaction state; true when either changed.
   bool UpdateMarkup(RendererBrowser* browser, View* view);
+  // The document part: hands the painter the changes or the live markup;
+  // true when it differs from what the painter had.
+  bool UpdateDocument(RendererBrowser* browser, View* view);
   // Paints the markup the view's painter has; the kViewPainted arguments.
   CefRefPtr<CefListValue> Paint(View* view,
                                 int width,
