@@ -34,12 +34,12 @@ void DragDriver::Drag(CefRefPtr<CefBrowserHost> host, const InputAction& drag) {
   host->SendMouseClickEvent(MouseAt(drag.x, drag.y, 0), MBT_LEFT, false, 1);
   // Half way, then the end, with the button held.
   const uint32 held = EVENTFLAG_LEFT_MOUSE_BUTTON;
-  host->SendMouseMoveEvent(
-      MouseAt((drag.x + drag.to_x) / 2, (drag.y + drag.to_y) / 2, held), false);
+  const Point half_way{(drag.x + drag.to_x) / 2, (drag.y + drag.to_y) / 2};
+  host->SendMouseMoveEvent(MouseAt(half_way.x, half_way.y, held), false);
   host->SendMouseMoveEvent(MouseAt(drag.to_x, drag.to_y, held), false);
   host->SendMouseClickEvent(MouseAt(drag.to_x, drag.to_y, held), MBT_LEFT, true,
                             1);
-  drag_ends_.push_back(Point{drag.to_x, drag.to_y});
+  pending_drags_.push_back(PendingDrag{half_way, Point{drag.to_x, drag.to_y}});
 }
 
 bool DragDriver::StartDragging(CefRefPtr<CefBrowser> browser,
@@ -53,10 +53,21 @@ bool DragDriver::StartDragging(CefRefPtr<CefBrowser> browser,
       drag_data ? drag_data->GetLinkURL().ToString() : std::string(),
       static_cast<int>(allowed_ops)));
   CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
-  if (drag_ends_.empty() || carrying_ || !host || !drag_data)
+  if (pending_drags_.empty() || carrying_ || !host || !drag_data)
     return false;
-  carried_to_ = drag_ends_.front();
-  drag_ends_.pop_front();
+  // The press whose half-way move started this drag (the first one waiting
+  // when none matches); the presses before it never became drags.
+  size_t started = 0;
+  for (size_t i = 0; i < pending_drags_.size(); ++i) {
+    if (pending_drags_[i].half_way.x == x &&
+        pending_drags_[i].half_way.y == y) {
+      started = i;
+      break;
+    }
+  }
+  carried_to_ = pending_drags_[started].end;
+  pending_drags_.erase(pending_drags_.begin(),
+                       pending_drags_.begin() + started + 1);
   carrying_ = true;
   // The drag enters the view where it started and moves to its end: one
   // answer for the enter, one for the move.

@@ -47,8 +47,14 @@ class DragDriver {
   };
 
   EventPrinter* printer_;
-  // Where the --drag presses not yet turned into drags end.
-  std::deque<Point> drag_ends_;
+  // The --drag presses not yet turned into drags: the move half way, which
+  // is where the page starts a drag, and where they end. A press that never
+  // became a drag is passed over when a later one does.
+  struct PendingDrag {
+    Point half_way;
+    Point end;
+  };
+  std::deque<PendingDrag> pending_drags_;
   // The page's own drag carried to its end point: answers still awaited
   // before the drop.
   bool carrying_ = false;

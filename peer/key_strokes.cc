@@ -81,29 +81,41 @@ KeyStroke StrokeForCharacter(uint32_t c) {
 
 }  // namespace
 
+bool TakeModifiers(std::string* rest,
+                   uint32_t* modifiers,
+                   std::string* unknown) {
+  *modifiers = 0;
+  for (size_t plus = rest->find('+'); plus != std::string::npos && plus > 0;
+       plus = rest->find('+')) {
+    const std::string modifier = Lower(rest->substr(0, plus));
+    if (modifier == "shift") {
+      *modifiers |= EVENTFLAG_SHIFT_DOWN;
+    } else if (modifier == "ctrl" || modifier == "control") {
+      *modifiers |= EVENTFLAG_CONTROL_DOWN;
+    } else if (modifier == "alt") {
+      *modifiers |= EVENTFLAG_ALT_DOWN;
+    } else if (modifier == "meta" || modifier == "cmd") {
+      *modifiers |= EVENTFLAG_COMMAND_DOWN;
+    } else {
+      *unknown = rest->substr(0, plus);
+      return false;
+    }
+    *rest = rest->substr(plus + 1);
+  }
+  return true;
+}
+
 bool ParseKeyName(const std::string& spec,
                   KeyStroke* stroke,
                   std::string* error) {
   *stroke = KeyStroke();
   std::string rest = spec;
   uint32_t modifiers = 0;
-  for (size_t plus = rest.find('+'); plus != std::string::npos && plus > 0;
-       plus = rest.find('+')) {
-    const std::string modifier = Lower(rest.substr(0, plus));
-    if (modifier == "shift") {
-      modifiers |= EVENTFLAG_SHIFT_DOWN;
-    } else if (modifier == "ctrl" || modifier == "control") {
-      modifiers |= EVENTFLAG_CONTROL_DOWN;
-    } else if (modifier == "alt") {
-      modifiers |= EVENTFLAG_ALT_DOWN;
-    } else if (modifier == "meta" || modifier == "cmd") {
-      modifiers |= EVENTFLAG_COMMAND_DOWN;
-    } else {
-      *error = "--key: unknown modifier \"" + rest.substr(0, plus) +
-               "\" in \"" + spec + "\" (shift, ctrl, alt, meta)";
-      return false;
-    }
-    rest = rest.substr(plus + 1);
+  std::string unknown;
+  if (!TakeModifiers(&rest, &modifiers, &unknown)) {
+    *error = "--key: unknown modifier \"" + unknown + "\" in \"" + spec +
+             "\" (shift, ctrl, alt, meta)";
+    return false;
   }
   const std::string name = Lower(rest);
   for (const NamedKey& key : kNamedKeys) {

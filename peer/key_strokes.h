@@ -17,6 +17,13 @@ struct KeyStroke {
   uint32_t modifiers = 0;  // cef_event_flags_t
 };
 
+// Takes the leading "MODIFIER+" parts (shift, ctrl, alt, meta, any letter
+// case) off `rest` into `modifiers` (cef_event_flags_t); false, with the
+// part in `unknown`, for an unknown modifier.
+bool TakeModifiers(std::string* rest,
+                   uint32_t* modifiers,
+                   std::string* unknown);
+
 // Parses "[MODIFIER+]...KEY": modifiers shift, ctrl, alt, meta (any letter
 // case); keys Tab, Backspace, Delete, Enter, Escape, Space, ArrowLeft,
 // ArrowRight, ArrowUp, ArrowDown, Home, End, PageUp, PageDown, Insert,

@@ -394,8 +394,12 @@ void PeerClient::AfterFirstLoad(CefRefPtr<CefBrowser> browser) {
       host->SendMouseMoveEvent(event, false);
       continue;
     }
-    host->SendMouseClickEvent(event, MBT_LEFT, false, 1);
-    host->SendMouseClickEvent(event, MBT_LEFT, true, 1);
+    // A double or triple click: each press counts the clicks so far.
+    event.modifiers = input.modifiers;
+    for (int count = 1; count <= input.click_count; ++count) {
+      host->SendMouseClickEvent(event, MBT_LEFT, false, count);
+      host->SendMouseClickEvent(event, MBT_LEFT, true, count);
+    }
   }
   if (options_.exit_after_load_ms >= 0)
     PostDelayed(options_.exit_after_load_ms, [this] { Finish(0); });

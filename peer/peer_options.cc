@@ -106,23 +106,34 @@ bool ParseOutgoingMessage(const std::string& spec,
 bool ParseClickPoint(const std::string& spec,
                      ClickPoint* point,
                      std::string* error) {
+  std::string rest = spec;
+  std::string unknown;
   std::vector<std::string> parts;
-  boost::algorithm::split(parts, spec, boost::algorithm::is_any_of(","));
-  if (parts.size() == 2) {
+  if (TakeModifiers(&rest, &point->modifiers, &unknown))
+    boost::algorithm::split(parts, rest, boost::algorithm::is_any_of(","));
+  if (parts.size() == 2 || parts.size() == 3) {
     try {
-      size_t used_x = 0;
-      size_t used_y = 0;
-      const std::string x = boost::algorithm::trim_copy(parts[0]);
-      const std::string y = boost::algorithm::trim_copy(parts[1]);
-      point->x = std::stoi(x, &used_x);
-      point->y = std::stoi(y, &used_y);
-      if (used_x == x.size() && used_y == y.size())
+      int values[3] = {0, 0, 1};
+      bool whole = true;
+      for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string part = boost::algorithm::trim_copy(parts[i]);
+        size_t used = 0;
+        values[i] = std::stoi(part, &used);
+        whole = whole && used == part.size();
+      }
+      point->x = values[0];
+      point->y = values[1];
+      point->count = values[2];
+      if (whole && point->count >= 1 && point->count <= 3)
         return true;
     } catch (const std::exception&) {
       // Reported below.
     }
   }
-  *error = "--click needs X,Y (two integers), got \"" + spec + "\"";
+  *error =
+      "--click needs [MODIFIER+]X,Y[,COUNT] (two integers, then 1 to 3 "
+      "clicks in a row), got \"" +
+      spec + "\"";
   return false;
 }
 
@@ -247,9 +258,11 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
       ->check(CLI::Range(0, 24 * 3600 * 1000));
   CLI::Option* click_option =
       app.add_option("--click", clicks,
-                     "X,Y: left-click there after the page has loaded, in the "
-                     "order given (repeatable)")
-          ->type_name("X,Y")
+                     "[MODIFIER+]X,Y[,COUNT]: left-click there after the page "
+                     "has loaded, in the order given; COUNT 2 or 3 clicks in "
+                     "a row (a double or triple click), modifiers as for "
+                     "--key, e.g. shift+10,20 (repeatable)")
+          ->type_name("[MODIFIER+]X,Y[,COUNT]")
           ->allow_extra_args(false);
   std::vector<std::string> wheels;
   CLI::Option* wheel_option =
@@ -499,6 +512,8 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
       InputAction click;
       click.x = options.clicks[next_click].x;
       click.y = options.clicks[next_click].y;
+      click.click_count = options.clicks[next_click].count;
+      click.modifiers = options.clicks[next_click].modifiers;
       ++next_click;
       options.inputs.push_back(click);
     } else {

@@ -34,10 +34,14 @@ struct RelayLogLine {
   std::string text;
 };
 
-// A left-button click at view coordinates, sent after the page has loaded.
+// A left-button click at view coordinates, sent after the page has loaded:
+// `count` clicks in a row (2: a double click) with `modifiers` held
+// (cef_event_flags_t).
 struct ClickPoint {
   int x = 0;
   int y = 0;
+  int count = 1;
+  uint32_t modifiers = 0;
 };
 
 // One input the peer sends after the page has loaded, in command-line
@@ -59,6 +63,9 @@ struct InputAction {
   std::string text;
   ImeEnd ime_end = ImeEnd::kCommit;
   std::vector<KeyStroke> strokes;
+  // A click: how many in a row, and the modifiers held.
+  int click_count = 1;
+  uint32_t modifiers = 0;
 };
 
 // Parses "X,Y,FILE" (two integers and a file name, which may hold commas).

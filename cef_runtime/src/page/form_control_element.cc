@@ -118,44 +118,76 @@ void FormControlElement::DrawTextInBox(litehtml::uint_ptr hdc,
   cairo_restore(cr);
 }
 
+bool FormControlElement::TextContent(TextControlContent* content,
+                                     bool* password) const {
+  const bool multiline = Is(get_tagName(), "textarea");
+  if (multiline && !get_attr(kPaintedTextAreaValueAttribute))
+    return false;  // Markup the page did not give: its content shows as text.
+  const char* value =
+      get_attr(multiline ? kPaintedTextAreaValueAttribute : "value", "");
+  const char* selection = get_attr(kPaintedSelectionAttribute);
+  if (!*value && !selection)
+    return false;
+  content->text = value;
+  content->multiline = multiline;
+  content->focused = selection != nullptr;
+  *password = !multiline && Is(get_attr("type"), "password");
+  if (content->focused) {
+    // "start,end" in UTF-16 units of the value.
+    long start = 0, end = 0;
+    if (std::sscanf(selection, "%ld,%ld", &start, &end) != 2)
+      start = end = 0;
+    const Utf16Prefix from = MeasureUtf16Prefix(content->text, start);
+    const Utf16Prefix to = MeasureUtf16Prefix(content->text, end);
+    content->selection_start = *password ? from.code_points : from.bytes;
+    content->selection_end = *password ? to.code_points : to.bytes;
+  }
+  if (*password) {
+    // One bullet per character.
+    content->text.assign(MeasureUtf16Prefix(value, LONG_MAX).code_points, '*');
+  }
+  return true;
+}
+
 void FormControlElement::DrawTextControl(litehtml::uint_ptr hdc,
                                          const litehtml::position& box,
                                          bool multiline,
                                          litehtml::web_color color) {
-  if (multiline && !get_attr(kPaintedTextAreaValueAttribute))
-    return;  // Markup the page did not give: its content shows as text.
-  const char* value =
-      get_attr(multiline ? kPaintedTextAreaValueAttribute : "value", "");
-  const char* selection = get_attr(kPaintedSelectionAttribute);
-  const char* placeholder = get_attr("placeholder");
-  if (!*value && !selection) {
-    if (placeholder && *placeholder)
+  TextControlContent content;
+  bool password = false;
+  if (!TextContent(&content, &password)) {
+    const char* placeholder = get_attr("placeholder");
+    if (placeholder && *placeholder &&
+        (!multiline || get_attr(kPaintedTextAreaValueAttribute)))
       DrawTextInBox(hdc, box, placeholder, Rgb(117, 117, 117), false);
     return;
   }
   litehtml::font_metrics metrics;
   const PangoFontDescription* font = container_->FontDescription(
       const_cast<FormControlElement*>(this)->get_font(&metrics));
-  TextControlContent content;
-  content.text = value;
-  content.multiline = multiline;
-  content.focused = selection != nullptr;
-  const bool password = !multiline && Is(get_attr("type"), "password");
-  if (content.focused) {
-    // "start,end" in UTF-16 units of the value.
-    long start = 0, end = 0;
-    if (std::sscanf(selection, "%ld,%ld", &start, &end) != 2)
-      start = end = 0;
-    const Utf16Prefix from = MeasureUtf16Prefix(content.text, start);
-    const Utf16Prefix to = MeasureUtf16Prefix(content.text, end);
-    content.selection_start = password ? from.code_points : from.bytes;
-    content.selection_end = password ? to.code_points : to.bytes;
-  }
-  if (password) {
-    // One bullet per character.
-    content.text.assign(MeasureUtf16Prefix(value, LONG_MAX).code_points, '*');
-  }
   PaintTextControl(reinterpret_cast<cairo_t*>(hdc), box, content, font, color);
+}
+
+long FormControlElement::TextOffsetAt(int x, int y) {
+  if (kind() != Kind::kTextField && kind() != Kind::kTextArea)
+    return -1;
+  TextControlContent content;
+  bool password = false;
+  if (!TextContent(&content, &password))
+    return 0;
+  litehtml::font_metrics metrics;
+  const PangoFontDescription* font =
+      container_->FontDescription(get_font(&metrics));
+  const size_t index = TextControlIndexAt(container_->measure_context(),
+                                          get_placement(), content, font, x, y);
+  if (!password)
+    return static_cast<long>(Utf16Length(content.text, index));
+  // A bullet per code point of the value: count the value's units.
+  const std::string value = get_attr("value", "");
+  size_t bytes = 0;
+  for (size_t points = 0; points < index && bytes < value.size(); ++points)
+    bytes = g_utf8_next_char(value.c_str() + bytes) - value.c_str();
+  return static_cast<long>(Utf16Length(value, bytes));
 }
 
 void FormControlElement::draw(litehtml::uint_ptr hdc,

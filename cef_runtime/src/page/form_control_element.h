@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "page/text_control_painter.h"
+
 namespace cef_runtime {
 
 class LayoutContainer;
@@ -37,6 +39,10 @@ class FormControlElement : public litehtml::html_tag {
                      LayoutContainer* container,
                      bool is_frame);
 
+  // For a text field or textarea: the UTF-16 offset into its value of the
+  // character boundary nearest the document point (x, y), as its text is
+  // painted now; -1 for other elements.
+  long TextOffsetAt(int x, int y);
   // Sets (or, without a value, removes) an attribute of the control's live
   // state (value, selection, checked); the box stays as laid out.
   void SetStateAttribute(const std::string& name,
@@ -56,6 +62,9 @@ class FormControlElement : public litehtml::html_tag {
  private:
   Kind kind() const;
   std::string SelectedOptionText() const;
+  // The text a text field or textarea shows; false when it shows only its
+  // placeholder or the page gave no value. *password: shown as bullets.
+  bool TextContent(TextControlContent* content, bool* password) const;
   void DrawTextControl(litehtml::uint_ptr hdc,
                        const litehtml::position& box,
                        bool multiline,

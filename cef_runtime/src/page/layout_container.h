@@ -45,6 +45,8 @@ class LayoutContainer : public litehtml::document_container {
   size_t cached_word_widths() const { return word_widths_.size(); }
   const std::string& cursor() const { return cursor_; }
 
+  // A context for measuring text outside a paint.
+  cairo_t* measure_context() const { return measure_cr_; }
   // The pango description of a font this container made (null for none).
   const PangoFontDescription* FontDescription(litehtml::uint_ptr font) const;
 

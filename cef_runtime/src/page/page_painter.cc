@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "page/form_control_element.h"
 #include "page/master_stylesheet.h"
+#include "page/page_text_selection.h"
 #include "page/paint_markup_attributes.h"
 #include "page/scroll_box_element.h"
 #include "page/select_list_painter.h"
@@ -126,6 +128,18 @@ bool PagePainter::ApplyChanges(const std::vector<LayoutChange>& changes) {
   ++layout_updates_;
   if (needs_layout)
     laid_out_width_ = -1;
+  // Replaced subtrees hold new elements: the interaction state goes onto
+  // them afresh at the next layout.
+  const bool replaced = std::any_of(
+      changes.begin(), changes.end(), [](const LayoutChange& change) {
+        return change.kind == LayoutChange::Kind::kSubtree;
+      });
+  if (replaced && applied_interaction_ != PageInteraction()) {
+    const auto finder = [this](int index) { return FindPainted(index); };
+    ApplyInteractionStyles(document_, finder, applied_interaction_,
+                           PageInteraction());
+    applied_interaction_ = PageInteraction();
+  }
   return true;
 }
 
@@ -145,6 +159,7 @@ void PagePainter::EnsureBuilt() {
   markup_changed_ = false;
   laid_out_width_ = -1;
   ++layout_builds_;
+  applied_interaction_ = PageInteraction();
 }
 
 void PagePainter::EnsureLaidOut(int width, int height) {
@@ -153,6 +168,13 @@ void PagePainter::EnsureLaidOut(int width, int height) {
   container_.set_viewport(width, height);
   laid_out_height_ = height;
   EnsureBuilt();
+  if (document_ && !applied_interaction_.SameStyles(interaction_)) {
+    const auto finder = [this](int index) { return FindPainted(index); };
+    if (ApplyInteractionStyles(document_, finder, applied_interaction_,
+                               interaction_))
+      laid_out_width_ = -1;
+    applied_interaction_ = interaction_;
+  }
   if (document_ && laid_out_width_ != width) {
     document_->media_changed();
     document_->render(width);
@@ -209,6 +231,29 @@ std::string PagePainter::ElementCursor(int index) const {
       element ? element->get_style_property(_t("cursor"), true, nullptr)
               : nullptr;
   return cursor && *cursor ? cursor : "auto";
+}
+
+bool PagePainter::SetInteraction(const PageInteraction& interaction) {
+  if (interaction == interaction_)
+    return false;
+  interaction_ = interaction;
+  return true;
+}
+
+long PagePainter::ControlTextOffsetAt(int index, int x, int y) {
+  auto* control = dynamic_cast<FormControlElement*>(FindPainted(index).get());
+  const ScrollOffset frame = scroll_positions_.Get(kFrameScrollIndex);
+  return control ? control->TextOffsetAt(x + frame.x, y + frame.y) : -1;
+}
+
+bool PagePainter::TextPointAt(int x, int y, PageTextPoint* point) {
+  const ScrollOffset frame = scroll_positions_.Get(kFrameScrollIndex);
+  return cef_runtime::TextPointAt(document_, &container_, x + frame.x,
+                                  y + frame.y, x, y, point);
+}
+
+std::vector<int> PagePainter::UnselectableElements() const {
+  return cef_runtime::UnselectableElements(document_);
 }
 
 int PagePainter::document_height() const {
@@ -270,6 +315,9 @@ bool PagePainter::Paint(int width,
     litehtml::position clip(0, 0, width, height);
     document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), -frame.x,
                     -scroll_y, &clip);
+    PaintTextSelection(cr, document_, &container_,
+                       interaction_.selection_anchor,
+                       interaction_.selection_focus, frame.x, scroll_y);
     container_.set_paint_target(nullptr);
     // An open option list lies over everything else.
     PaintOpenSelectList(cr, document_, &container_, scroll_y);

@@ -13,6 +13,7 @@
 
 #include "page/layout_container.h"
 #include "page/layout_update.h"
+#include "page/page_interaction.h"
 #include "page/page_scroller.h"
 #include "page/scroll_positions.h"
 
@@ -74,6 +75,22 @@ class PagePainter {
   // when it gives none).
   std::string ElementCursor(int index) const;
 
+  // The hovered, pressed and focused elements and the text selection;
+  // they style and paint the page from the next layout on, and after
+  // every rebuild of the layout tree. True when they differ from the last.
+  bool SetInteraction(const PageInteraction& interaction);
+  const PageInteraction& interaction() const { return interaction_; }
+  // For the text field or textarea of that index: the UTF-16 offset into
+  // its value nearest view point (x, y) of the last layout; -1 for other
+  // elements.
+  long ControlTextOffsetAt(int index, int x, int y);
+  // The place in the page's text nearest view point (x, y) of the last
+  // layout; false where there is no selectable text.
+  bool TextPointAt(int x, int y, PageTextPoint* point);
+
+  // The elements of the last layout whose text is never selected.
+  std::vector<int> UnselectableElements() const;
+
   // Height of the laid-out document (0 before the first paint).
   int document_height() const;
   // How often the markup was parsed into a new layout tree.
@@ -100,6 +117,11 @@ class PagePainter {
   int layout_builds_ = 0;
   int layout_updates_ = 0;
   int last_scroll_y_ = 0;
+  PageInteraction interaction_;
+  // What the current layout tree was given of it. Whatever replaces
+  // elements of the tree resets it, so that the state goes onto the new
+  // elements at the next layout.
+  PageInteraction applied_interaction_;
 };
 
 // Largest view painted, in pixels (a 16k x 8k surface).

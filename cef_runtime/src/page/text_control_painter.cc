@@ -32,14 +32,36 @@ Utf16Prefix MeasureUtf16Prefix(const std::string& utf8, long units) {
   return prefix;
 }
 
-void PaintTextControl(cairo_t* cr,
-                      const litehtml::position& box,
-                      const TextControlContent& content,
-                      const PangoFontDescription* font,
-                      litehtml::web_color color) {
-  if (!cr || !font || box.width <= 0 || box.height <= 0)
-    return;
-  PangoLayout* layout = pango_cairo_create_layout(cr);
+size_t Utf16Length(const std::string& utf8, size_t bytes) {
+  bytes = std::min(bytes, utf8.size());
+  size_t units = 0;
+  for (size_t i = 0; i < bytes; ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if ((byte & 0xc0) == 0x80)
+      continue;  // a continuation byte
+    units += byte >= 0xf0 ? 2 : 1;
+  }
+  return units;
+}
+
+namespace {
+
+// The control's text laid out as painted, with where its top-left goes.
+struct PlacedText {
+  PangoLayout* layout = nullptr;
+  double x = 0;
+  double y = 0;
+  int height = 0;
+  PangoRectangle caret{};
+};
+
+PlacedText PlaceText(cairo_t* cr,
+                     const litehtml::position& box,
+                     const TextControlContent& content,
+                     const PangoFontDescription* font) {
+  PlacedText placed;
+  placed.layout = pango_cairo_create_layout(cr);
+  PangoLayout* layout = placed.layout;
   pango_layout_set_font_description(layout, font);
   pango_layout_set_text(layout, content.text.c_str(),
                         static_cast<int>(content.text.size()));
@@ -51,20 +73,63 @@ void PaintTextControl(cairo_t* cr,
   const int start = static_cast<int>(std::min(content.selection_start, size));
   const int end = static_cast<int>(
       std::max<size_t>(start, std::min(content.selection_end, size)));
-
-  int text_width = 0, text_height = 0;
-  pango_layout_get_pixel_size(layout, &text_width, &text_height);
-  PangoRectangle caret;
-  pango_layout_index_to_pos(layout, end, &caret);
-  const int caret_x = PANGO_PIXELS(caret.x);
+  int text_width = 0;
+  pango_layout_get_pixel_size(layout, &text_width, &placed.height);
+  pango_layout_index_to_pos(layout, end, &placed.caret);
+  const int caret_x = PANGO_PIXELS(placed.caret.x);
   // A single line is centred vertically and slides left to show the caret.
-  double x = box.x;
-  double y = box.y;
+  placed.x = box.x;
+  placed.y = box.y;
   if (!content.multiline) {
-    y += std::max(0, (box.height - text_height) / 2);
+    placed.y += std::max(0, (box.height - placed.height) / 2);
     if (content.focused && caret_x > box.width - 1)
-      x -= caret_x - (box.width - 1);
+      placed.x -= caret_x - (box.width - 1);
   }
+  return placed;
+}
+
+}  // namespace
+
+size_t TextControlIndexAt(cairo_t* cr,
+                          const litehtml::position& box,
+                          const TextControlContent& content,
+                          const PangoFontDescription* font,
+                          int x,
+                          int y) {
+  if (!cr || !font || content.text.empty())
+    return 0;
+  PlacedText placed = PlaceText(cr, box, content, font);
+  int index = 0, trailing = 0;
+  pango_layout_xy_to_index(
+      placed.layout, static_cast<int>((x - placed.x) * PANGO_SCALE),
+      static_cast<int>((y - placed.y) * PANGO_SCALE), &index, &trailing);
+  g_object_unref(placed.layout);
+  const char* text = content.text.c_str();
+  const char* at = text + std::min<size_t>(index, content.text.size());
+  // A point past a character's middle is after it.
+  for (; trailing > 0 && *at; --trailing)
+    at = g_utf8_next_char(at);
+  return static_cast<size_t>(at - text);
+}
+
+void PaintTextControl(cairo_t* cr,
+                      const litehtml::position& box,
+                      const TextControlContent& content,
+                      const PangoFontDescription* font,
+                      litehtml::web_color color) {
+  if (!cr || !font || box.width <= 0 || box.height <= 0)
+    return;
+  PlacedText placed = PlaceText(cr, box, content, font);
+  PangoLayout* layout = placed.layout;
+  const size_t size = content.text.size();
+  const int start = static_cast<int>(std::min(content.selection_start, size));
+  const int end = static_cast<int>(
+      std::max<size_t>(start, std::min(content.selection_end, size)));
+  const int text_height = placed.height;
+  const PangoRectangle caret = placed.caret;
+  const int caret_x = PANGO_PIXELS(caret.x);
+  const double x = placed.x;
+  const double y = placed.y;
 
   cairo_save(cr);
   cairo_rectangle(cr, box.x, box.y, box.width, box.height);

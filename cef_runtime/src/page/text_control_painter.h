@@ -31,12 +31,24 @@ struct Utf16Prefix {
   size_t code_points = 0;
 };
 Utf16Prefix MeasureUtf16Prefix(const std::string& utf8, long units);
+// How many UTF-16 code units the first `bytes` bytes of `utf8` make.
+size_t Utf16Length(const std::string& utf8, size_t bytes);
 
 void PaintTextControl(cairo_t* cr,
                       const litehtml::position& box,
                       const TextControlContent& content,
                       const PangoFontDescription* font,
                       litehtml::web_color color);
+
+// The byte offset into content.text of the character boundary nearest the
+// point (x, y), with the text placed in `box` as PaintTextControl places
+// it; `cr` is any context to measure with.
+size_t TextControlIndexAt(cairo_t* cr,
+                          const litehtml::position& box,
+                          const TextControlContent& content,
+                          const PangoFontDescription* font,
+                          int x,
+                          int y);
 
 }  // namespace cef_runtime
 

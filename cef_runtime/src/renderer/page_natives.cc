@@ -55,6 +55,12 @@ CefRefPtr<CefV8Value> PageNatives::CreateObject() {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
+  // Text places and selection for the page's pointer input.
+  for (const char* name :
+       {"controlTextOffsetAt", "textPointAt", "unselectableElements"}) {
+    natives->SetValue(name, CefV8Value::CreateFunction(name, this),
+                      V8_PROPERTY_ATTRIBUTE_NONE);
+  }
   return natives;
 }
 
@@ -146,6 +152,33 @@ bool PageNatives::Execute(const CefString& name,
     } else {
       retval = CefV8Value::CreateNull();
     }
+  } else if (function == "controlTextOffsetAt") {
+    // (element, x, y) -> offset, or -1
+    const bool valid = arguments.size() >= 3 && arguments[0]->IsObject();
+    retval = CefV8Value::CreateInt(static_cast<int>(
+        valid ? delegate_->ControlTextOffsetAt(frame_.get(), arguments[0],
+                                               int_argument(1), int_argument(2))
+              : -1));
+  } else if (function == "textPointAt") {
+    // (x, y) -> [element index, group, offset], or null
+    PageTextPoint point;
+    if (arguments.size() >= 2 &&
+        delegate_->TextPointAt(frame_.get(), int_argument(0), int_argument(1),
+                               &point)) {
+      retval = CefV8Value::CreateArray(3);
+      const int values[] = {point.element, point.group, point.offset};
+      for (int i = 0; i < 3; ++i)
+        retval->SetValue(i, CefV8Value::CreateInt(values[i]));
+    } else {
+      retval = CefV8Value::CreateNull();
+    }
+  } else if (function == "unselectableElements") {
+    // () -> [element index, ...]
+    const std::vector<int> indexes =
+        delegate_->UnselectableElements(frame_.get());
+    retval = CefV8Value::CreateArray(static_cast<int>(indexes.size()));
+    for (size_t i = 0; i < indexes.size(); ++i)
+      retval->SetValue(static_cast<int>(i), CefV8Value::CreateInt(indexes[i]));
   } else if (function == "scroll") {
     retval = delegate_->Scroll(frame_.get(), arguments);
   } else if (function == "frameRelative") {

@@ -6,10 +6,12 @@
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 
 #include <string>
+#include <vector>
 
 #include <litehtml.h>
 
 #include "include/cef_v8.h"
+#include "page/page_interaction.h"
 #include "page/page_requests.h"
 #include "page/page_storage.h"
 #include "renderer/page_focus.h"
@@ -42,6 +44,21 @@ class PageNatives : public CefV8Handler {
     virtual bool ElementBox(RendererFrame* frame,
                             CefRefPtr<CefV8Value> element,
                             litehtml::position* box) = 0;
+    // For a text field or textarea `element` of `frame`: the UTF-16 offset
+    // into its value nearest view point (x, y); -1 for other elements.
+    virtual long ControlTextOffsetAt(RendererFrame* frame,
+                                     CefRefPtr<CefV8Value> element,
+                                     int x,
+                                     int y) = 0;
+    // The place in `frame`'s text nearest view point (x, y); false where
+    // there is no selectable text.
+    virtual bool TextPointAt(RendererFrame* frame,
+                             int x,
+                             int y,
+                             PageTextPoint* point) = 0;
+    // The indexes (of the page's markup) of `frame`'s elements whose text
+    // is never selected.
+    virtual std::vector<int> UnselectableElements(RendererFrame* frame) = 0;
     // natives.scroll(...) of `frame`'s page (see ScrollNative).
     virtual CefRefPtr<CefV8Value> Scroll(RendererFrame* frame,
                                          const CefV8ValueList& arguments) = 0;

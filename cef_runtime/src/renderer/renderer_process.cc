@@ -192,6 +192,24 @@ bool RendererProcess::ElementBox(RendererFrame* frame,
   return view_painter_.ElementBox(frame, element, box);
 }
 
+long RendererProcess::ControlTextOffsetAt(RendererFrame* frame,
+                                          CefRefPtr<CefV8Value> element,
+                                          int x,
+                                          int y) {
+  return view_painter_.ControlTextOffsetAt(frame, element, x, y);
+}
+
+bool RendererProcess::TextPointAt(RendererFrame* frame,
+                                  int x,
+                                  int y,
+                                  PageTextPoint* point) {
+  return view_painter_.TextPointAt(frame, x, y, point);
+}
+
+std::vector<int> RendererProcess::UnselectableElements(RendererFrame* frame) {
+  return view_painter_.UnselectableElements(frame);
+}
+
 CefRefPtr<CefV8Value> RendererProcess::Scroll(RendererFrame* frame,
                                               const CefV8ValueList& arguments) {
   return ScrollNative(&view_painter_, frame, arguments);

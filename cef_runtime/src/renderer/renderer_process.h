@@ -74,6 +74,15 @@ class RendererProcess : public RendererHost::Delegate,
   bool ElementBox(RendererFrame* frame,
                   CefRefPtr<CefV8Value> element,
                   litehtml::position* box) override;
+  long ControlTextOffsetAt(RendererFrame* frame,
+                           CefRefPtr<CefV8Value> element,
+                           int x,
+                           int y) override;
+  bool TextPointAt(RendererFrame* frame,
+                   int x,
+                   int y,
+                   PageTextPoint* point) override;
+  std::vector<int> UnselectableElements(RendererFrame* frame) override;
   CefRefPtr<CefV8Value> Scroll(RendererFrame* frame,
                                const CefV8ValueList& arguments) override;
   CefRefPtr<CefV8Value> FrameElement(RendererFrame* child) override;

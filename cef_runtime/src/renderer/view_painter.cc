@@ -11,8 +11,30 @@
 #include "include/cef_v8.h"
 #include "ipc/control_messages.h"
 #include "ipc/screen_metrics.h"
+#include "renderer/main_page_call.h"
 
 namespace cef_runtime {
+namespace {
+
+// The page's paintState: [hovered, active, focused, anchor element, anchor
+// group, anchor offset, focus element, focus group, focus offset], element
+// indexes of the last markup (-1: none).
+PageInteraction ReadInteraction(CefRefPtr<CefV8Value> state) {
+  PageInteraction interaction;
+  if (!state || !state->IsArray() || state->GetArrayLength() < 9)
+    return interaction;
+  int values[9];
+  for (int i = 0; i < 9; ++i)
+    values[i] = PageNumber(state->GetValue(i));
+  interaction.hovered = values[0];
+  interaction.active = values[1];
+  interaction.focused = values[2];
+  interaction.selection_anchor = {values[3], values[4], values[5]};
+  interaction.selection_focus = {values[6], values[7], values[8]};
+  return interaction;
+}
+
+}  // namespace
 
 namespace {
 
@@ -74,6 +96,19 @@ ViewPainter::View& ViewPainter::ViewOf(RendererBrowser* browser) {
 }
 
 bool ViewPainter::UpdateMarkup(RendererBrowser* browser, View* view) {
+  const bool document = UpdateDocument(browser, view);
+  // Hover, press, focus and the text selection, by the indexes the page
+  // gave its elements.
+  RendererFrame* main = browser->main_frame();
+  auto page = main ? pages_->find(main->GetIdentifier()) : pages_->end();
+  const bool interaction =
+      page != pages_->end() &&
+      view->painter->SetInteraction(ReadInteraction(CallPage(
+          page->second, main->GetV8Context(), "paintState", CefV8ValueList())));
+  return document || interaction;
+}
+
+bool ViewPainter::UpdateDocument(RendererBrowser* browser, View* view) {
   RendererFrame* main = browser->main_frame();
   auto page = main ? pages_->find(main->GetIdentifier()) : pages_->end();
   PagePainter* painter = view->painter.get();
@@ -248,6 +283,49 @@ bool ViewPainter::ElementBox(RendererFrame* frame,
     return view.painter->ElementBox(index->GetIntValue(), box);
   sub_frames_.Layout(browser, view.painter.get());
   return sub_frames_.ElementBox(frame, index->GetIntValue(), box);
+}
+
+long ViewPainter::ControlTextOffsetAt(RendererFrame* frame,
+                                      CefRefPtr<CefV8Value> element,
+                                      int x,
+                                      int y) {
+  RendererBrowser* browser = frame ? frame->browser() : nullptr;
+  if (!browser || browser->main_frame() != frame || !element)
+    return -1;
+  auto page = pages_->find(frame->GetIdentifier());
+  if (page == pages_->end())
+    return -1;
+  View& view = ViewOf(browser);
+  UpdateMarkup(browser, &view);
+  CefRefPtr<CefV8Value> index =
+      CallPage(page->second, frame->GetV8Context(), "paintedIndex", {element});
+  if (!index || !index->IsInt() || index->GetIntValue() < 0)
+    return -1;
+  view.painter->Layout(view.width, view.height);
+  return view.painter->ControlTextOffsetAt(index->GetIntValue(), x, y);
+}
+
+bool ViewPainter::TextPointAt(RendererFrame* frame,
+                              int x,
+                              int y,
+                              PageTextPoint* point) {
+  RendererBrowser* browser = frame ? frame->browser() : nullptr;
+  if (!browser || browser->main_frame() != frame)
+    return false;
+  View& view = ViewOf(browser);
+  UpdateMarkup(browser, &view);
+  view.painter->Layout(view.width, view.height);
+  return view.painter->TextPointAt(x, y, point);
+}
+
+std::vector<int> ViewPainter::UnselectableElements(RendererFrame* frame) {
+  RendererBrowser* browser = frame ? frame->browser() : nullptr;
+  if (!browser || browser->main_frame() != frame)
+    return {};
+  View& view = ViewOf(browser);
+  UpdateMarkup(browser, &view);
+  view.painter->Layout(view.width, view.height);
+  return view.painter->UnselectableElements();
 }
 
 PagePainter* ViewPainter::LaidOut(RendererBrowser* browser) {

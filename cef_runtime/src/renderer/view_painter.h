@@ -61,6 +61,20 @@ class ViewPainter {
   bool ElementBox(RendererFrame* frame,
                   CefRefPtr<CefV8Value> element,
                   litehtml::position* box);
+  // For a text field or textarea `element` of `frame` (the main frame):
+  // the UTF-16 offset into its value nearest view point (x, y) as laid out
+  // now; -1 for other elements.
+  long ControlTextOffsetAt(RendererFrame* frame,
+                           CefRefPtr<CefV8Value> element,
+                           int x,
+                           int y);
+  // The place in the main frame's text nearest view point (x, y) as laid
+  // out now, with its element named by the index of the page's markup;
+  // false where there is no selectable text.
+  bool TextPointAt(RendererFrame* frame, int x, int y, PageTextPoint* point);
+  // The indexes of the main frame's elements whose text is never selected
+  // (user-select:none), as laid out now.
+  std::vector<int> UnselectableElements(RendererFrame* frame);
   // The CSS cursor of the element of that index in the last layout of
   // `frame` (the main frame when null).
   std::string ElementCursor(RendererBrowser* browser,
@@ -141,9 +155,13 @@ class ViewPainter {
   // The browser's painter with the live document laid out, and its
   // sub-frames in their boxes.
   PagePainter* LaidOut(RendererBrowser* browser);
-  // Hands the live markup of the main frame and of its sub-frames to their
-  // painters; true when any differs from what its painter had.
+  // Brings the view's painters up to date with the live documents of the
+  // main frame and its sub-frames and the interaction state; true when any
+  // changed.
   bool UpdateMarkup(RendererBrowser* browser, View* view);
+  // The document part: hands the painters the changes or the live markup;
+  // true when any differs from what its painter had.
+  bool UpdateDocument(RendererBrowser* browser, View* view);
   // Paints the markup the view's painters have; the kViewPainted arguments.
   CefRefPtr<CefListValue> Paint(RendererBrowser* browser,
                                 View* view,

@@ -119,6 +119,32 @@ TEST(PeerOptionsTest, ClicksAndWheelsKeepTheirOrderAndViewSizeParses) {
   }
 }
 
+TEST(PeerOptionsTest, ClicksTakeACountAndModifiers) {
+  const struct {
+    const char* spec;
+    int x, y, count;
+    uint32_t modifiers;
+  } kCases[] = {
+      {"5,6", 5, 6, 1, 0},
+      {"5,6,2", 5, 6, 2, 0},
+      {" 5, 6, 3", 5, 6, 3, 0},
+      {"shift+5,6", 5, 6, 1, EVENTFLAG_SHIFT_DOWN},
+      {"Ctrl+shift+7,8,2", 7, 8, 2,
+       EVENTFLAG_CONTROL_DOWN | EVENTFLAG_SHIFT_DOWN},
+  };
+  for (const auto& c : kCases) {
+    const auto parsed = Parse({"--url", "page.html", "--click", c.spec});
+    ASSERT_TRUE(parsed.run) << c.spec << ": " << parsed.message;
+    ASSERT_EQ(parsed.options.inputs.size(), 1u) << c.spec;
+    const peer::InputAction& click = parsed.options.inputs[0];
+    EXPECT_EQ(click.kind, peer::InputAction::Kind::kClick) << c.spec;
+    EXPECT_EQ(click.x, c.x) << c.spec;
+    EXPECT_EQ(click.y, c.y) << c.spec;
+    EXPECT_EQ(click.click_count, c.count) << c.spec;
+    EXPECT_EQ(click.modifiers, c.modifiers) << c.spec;
+  }
+}
+
 TEST(PeerOptionsTest, KeysAndMovesJoinTheInputOrder) {
   const auto parsed = Parse({"--url", "page.html", "--click", "5,6", "--type",
                              "aB!", "--key", "shift+Tab", "--move", "7,8",
@@ -183,7 +209,10 @@ TEST(PeerOptionsTest, HelpAndBadOptions) {
       {"--url", "p", "--relay-log", ":no level"},  // empty level
       {"--url", "p", "--click", "5"},              // X,Y
       {"--url", "p", "--click", "a,b"},            //
-      {"--url", "p", "--click", "1,2,3"},          //
+      {"--url", "p", "--click", "1,2,3,4"},        // X,Y[,COUNT]
+      {"--url", "p", "--click", "1,2,4"},          // 1 to 3 clicks
+      {"--url", "p", "--click", "1,2,0"},          //
+      {"--url", "p", "--click", "hyper+1,2"},      // unknown modifier
       {"--url", "p", "--send", ":text"},           // empty name
       {"--url", "p", "--no-such-option"},          //
   };

@@ -5,7 +5,8 @@
 // by default. As a drag source, a mouse press on a draggable element
 // followed by a move of a few pixels fires dragstart, whose dataTransfer
 // becomes the data of the drag the browser runs; dragend follows when the
-// browser reports the end of that drag.
+// browser reports the end of that drag. A press inside the selected page
+// text followed by such a move drags that text the same way.
 import {isEditableTextControl} from './form_state.js';
 
 // Drag operations as the browser counts them (bit masks).
@@ -161,7 +162,9 @@ function transferOf(data, mode, effectAllowed, dropEffect) {
   return transfer;
 }
 
-// env: {w, document, forms, MouseEvent, Event, moveFocus(element)}
+// env: {w, document, forms, MouseEvent, Event, moveFocus(element),
+//   selectedTextPressed() -> the selected text when the press under way
+//   started inside it, else ''}
 export function createDrag(env) {
   const {document, forms, MouseEvent, Event} = env;
 
@@ -318,9 +321,13 @@ export function createDrag(env) {
     if (dx * dx + dy * dy <= dragDistance * dragDistance) return null;
     const start = press;
     press = null;
-    const dragged = start.target.isConnected ? draggableOf(start.target) : null;
+    let dragged = start.target.isConnected ? draggableOf(start.target) : null;
+    // Selected text drags from the element it was pressed in.
+    const selected = dragged ? '' : env.selectedTextPressed();
+    if (selected) dragged = start.target;
     if (!dragged) return null;
     const transfer = new DataTransfer();
+    if (selected) internals.get(transfer).items.set('text/plain', selected);
     const started = dragged.dispatchEvent(new DragEvent(
         'dragstart', dragInit(start.point, modifiers, transfer, null, true)));
     if (!started) return null;

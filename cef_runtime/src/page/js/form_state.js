@@ -258,8 +258,48 @@ export function installFormState(dom, changed) {
     return '';
   }
 
+  // The word (or run of spaces, or of other characters) around `offset`:
+  // what a double click selects.
+  function wordAround(element, offset) {
+    const value = valueOf(element);
+    const classOf = (c) => (/[\p{L}\p{N}\p{M}_]/u.test(c) ? 1 : /\s/.test(c) ? 2 : 3);
+    let at = Math.min(Math.max(0, offset), value.length);
+    if (at === value.length && at > 0) at = previousOffset(value, at);
+    if (at >= value.length) return [at, at];
+    const kind = classOf(String.fromCodePoint(value.codePointAt(at)));
+    let start = at;
+    while (start > 0) {
+      const before = previousOffset(value, start);
+      if (classOf(String.fromCodePoint(value.codePointAt(before))) !== kind) break;
+      start = before;
+    }
+    let end = nextOffset(value, at);
+    while (end < value.length &&
+           classOf(String.fromCodePoint(value.codePointAt(end))) === kind) {
+      end = nextOffset(value, end);
+    }
+    return [start, end];
+  }
+
   return {
     valueOf,
+    // The selection's fixed end (where a Shift+click or a drag extends
+    // from).
+    anchorOf(element) {
+      const state = stateOf(element);
+      clampSelection(element, state);
+      return anchorAndFocus(state).anchor;
+    },
+    // Selects from `anchor` to `focus` (either order).
+    selectRange(element, anchor, focus) {
+      const length = valueOf(element).length;
+      const clamp = (offset) => Math.min(Math.max(0, Number(offset) || 0), length);
+      select(element, clamp(anchor), clamp(focus));
+    },
+    selectWord(element, offset) {
+      const [start, end] = wordAround(element, offset);
+      select(element, start, end);
+    },
     // The selection as [start, end] in UTF-16 code units.
     selectionOf(element) {
       const state = stateOf(element);

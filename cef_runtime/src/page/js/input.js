@@ -53,17 +53,21 @@ function tabIndexOf(element) {
   return given !== null && /^\s*-?\d+\s*$/.test(given) ? parseInt(given, 10) : 0;
 }
 
-// env: {w, document, forms, MouseEvent, KeyboardEvent, Event,
+// env: {w, document, forms, selection, MouseEvent, KeyboardEvent, Event,
 //   active() -> focused element or null, isFocusable(element),
 //   moveFocus(element or null), navigate(url), reveal(element): scrolls it
 //   into view when it is not, controlKey(target, key) -> true when a
-//   select or radio group used the key, tabOut(direction) -> whether a
-//   parent frame took the focus on, tabInto(frame element, direction) ->
-//   whether its frame took the focus}
+//   select or radio group used the key,
+//   controlTextOffsetAt(element, point) -> offset into its value or -1,
+//   tabOut(direction) -> whether a parent frame took the focus on,
+//   tabInto(frame element, direction) -> whether its frame took the focus}
 export function createInput(env) {
-  const {document, forms, MouseEvent, KeyboardEvent, Event} = env;
+  const {document, forms, selection, MouseEvent, KeyboardEvent, Event} = env;
   let pressed = null;  // {target, button}
   let hovered = null;
+  // The text control a press with the left button went to: moves with the
+  // button down select from `anchor` in it.
+  let fieldPress = null;  // {field, anchor}
   const keysDown = new Set();
   let keyCancelled = false;  // the key's keydown was cancelled
   let highSurrogate = 0;  // the first half of a character beyond the BMP
@@ -192,12 +196,45 @@ export function createInput(env) {
       buttons: 0, detail, relatedTarget: related || null}, modifiers);
   }
 
+  // A press of the left button in a text control: the caret goes to the
+  // character nearest the point (measured as the field shows before the
+  // press), a double click selects the word there, a triple click all of
+  // it, Shift extends the selection; a drag from there selects.
+  function pressTextControl(field, point, clickCount, modifiers) {
+    const measured = env.controlTextOffsetAt(field, point);
+    const wasFocused = field === env.active();
+    if (!wasFocused) env.moveFocus(field);
+    if (env.active() !== field) return;
+    const offset = measured >= 0 ? measured : forms.valueOf(field).length;
+    fieldPress = null;
+    if (clickCount >= 3) {
+      forms.selectAll(field);
+      fireSelect(field);
+    } else if (clickCount === 2) {
+      forms.selectWord(field, offset);
+      fireSelect(field);
+    } else {
+      const anchor = modifiers.shiftKey && wasFocused ? forms.anchorOf(field) : offset;
+      forms.selectRange(field, anchor, offset);
+      fieldPress = {field, anchor};
+    }
+  }
+  // The user selected text in a text control.
+  function fireSelect(field) {
+    const [start, end] = forms.selectionOf(field);
+    if (start < end) field.dispatchEvent(new Event('select', {bubbles: true}));
+  }
+
   // A button pressed at `target` (null: outside every element). False when
   // there was no target or a listener cancelled the mousedown.
   function mouseDown(target, point, button, clickCount, modifiers) {
     pressed = target ? {target, button} : null;
+    fieldPress = null;
     if (!target) {
-      if (button === 0) env.moveFocus(null);
+      if (button === 0) {
+        env.moveFocus(null);
+        selection.press(null, point, clickCount, modifiers.shiftKey);
+      }
       return false;
     }
     const init = mouseInit(point, button, clickCount, modifiers);
@@ -205,17 +242,25 @@ export function createInput(env) {
     if (button !== 0) return true;
     let focusable = target;
     while (focusable && !env.isFocusable(focusable)) focusable = focusable.parentElement;
-    if (focusable && focusable === env.active() && isTextControl(focusable)) {
-      if (clickCount >= 2) forms.selectAll(focusable);
+    if (focusable && isTextControl(focusable) && !isDisabled(focusable)) {
+      // The page's selection gives way to the field's.
+      selection.clear();
+      pressTextControl(focusable, point, clickCount, modifiers);
       return true;
     }
     focusByUser(focusable, false);
+    selection.press(target, point, clickCount, modifiers.shiftKey);
     return true;
   }
 
   function mouseUp(target, point, button, clickCount, modifiers) {
     const press = pressed;
     pressed = null;
+    if (button === 0) {
+      if (fieldPress && fieldPress.field.isConnected) fireSelect(fieldPress.field);
+      fieldPress = null;
+      selection.release();
+    }
     if (!target) return;
     const init = mouseInit(point, button, clickCount, modifiers);
     target.dispatchEvent(new MouseEvent('mouseup', init));
@@ -235,6 +280,16 @@ export function createInput(env) {
   // the view).
   function mouseMove(target, point, modifiers) {
     const init = mouseInit(point, 0, 0, modifiers);
+    // With the left button down, the press's selection follows the pointer.
+    if (pressed && pressed.button === 0) {
+      if (fieldPress && fieldPress.field.isConnected &&
+          fieldPress.field === env.active()) {
+        const offset = env.controlTextOffsetAt(fieldPress.field, point);
+        if (offset >= 0) forms.selectRange(fieldPress.field, fieldPress.anchor, offset);
+      } else {
+        selection.drag(point);
+      }
+    }
     const previous = hovered && hovered.isConnected ? hovered : null;
     if (target !== previous) {
       hovered = target;
@@ -362,9 +417,13 @@ export function createInput(env) {
       }
       return;
     }
-    if (!isTextControl(target)) return;
-    if ((modifiers.ctrlKey || modifiers.metaKey) && !modifiers.altKey &&
-        key.toLowerCase() === 'a') {
+    const selectAllKey = (modifiers.ctrlKey || modifiers.metaKey) &&
+        !modifiers.altKey && key.toLowerCase() === 'a';
+    if (!isTextControl(target)) {
+      if (selectAllKey) selection.selectAll();
+      return;
+    }
+    if (selectAllKey) {
       forms.selectAll(target);
       return;
     }
@@ -430,8 +489,19 @@ export function createInput(env) {
   }
 
   // The press turned into a drag: its release clicks nothing.
-  function forgetPress() { pressed = null; }
+  function forgetPress() {
+    pressed = null;
+    fieldPress = null;
+    selection.forgetPress();
+  }
 
-  return {click, mouseDown, mouseUp, mouseMove, cursorOf, key, forgetPress,
-          tabIntoFrame, tabOutOfFrame};
+  return {
+    click, mouseDown, mouseUp, mouseMove, cursorOf, key, forgetPress,
+    tabIntoFrame, tabOutOfFrame,
+    // The element under the pointer (:hover) and the one the left button
+    // is down on (:active), or null.
+    hovered: () => (hovered && hovered.isConnected ? hovered : null),
+    pressedTarget: () => (pressed && pressed.button === 0 &&
+                          pressed.target.isConnected ? pressed.target : null)
+  };
 }

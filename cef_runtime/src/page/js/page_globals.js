@@ -17,6 +17,7 @@ import {installFrameTree} from './frame_tree.js';
 import {createNetwork} from './network.js';
 import {createPaintMarkup} from './paint_markup.js';
 import {createSelectInput, installSelectState} from './select_control.js';
+import {createSelection} from './selection.js';
 import {installScroll} from './scroll.js';
 import {TextDecoder, TextEncoder} from './text_codec.js';
 
@@ -26,6 +27,9 @@ import {TextDecoder, TextEncoder} from './text_codec.js';
 //   '', origin(url) -> origin, storage(op, session, key, value),
 //   request(method, url, headers, body, callback) -> id, abortRequest(id),
 //   setTitle(title), elementBox(element) -> [x, y, width, height] or null,
+//   controlTextOffsetAt(element, x, y) -> offset or -1, textPointAt(x, y)
+//   -> [element index, text group, offset] or null,
+//   unselectableElements() -> [element index, ...],
 //   tabOut(direction) and tabInto(frame element index, direction) -> whether
 //   the parent frame or the child frame took the focus on,
 //   and the frame tree's (see frame_tree.js).
@@ -523,13 +527,28 @@ export function installPageGlobals(natives, info) {
     elementBox: (element) => natives.elementBox(element),
     isDisabled: (element) => element.hasAttribute('disabled')
   });
+  // Indexes of the painted markup, for the renderer's layout queries.
+  const paintedIndexes = {
+    element: (index) => painted.element(index),
+    indexOf: (element) => painted.indexOf(element)
+  };
+  const selection = createSelection({
+    document, Event, painted: paintedIndexes,
+    textPointAt: (point) => (point ? natives.textPointAt(point.x, point.y) : null),
+    unselectable: () => Array.from(natives.unselectableElements() || [])
+  });
+  define(w, 'Selection', selection.Selection);
+  define(w, 'getSelection', () => selection.selection);
+  define(document, 'getSelection', () => selection.selection);
   const input = createInput({
-    w, document, forms, MouseEvent, KeyboardEvent, Event, isFocusable,
+    w, document, forms, selection, MouseEvent, KeyboardEvent, Event, isFocusable,
     active: () => (active && active.isConnected ? active : null),
     moveFocus: (element) => moveFocus(element, true),
     reveal: (element) => scroll.revealIfNeeded(element),
     navigate: (url) => navigate(String(url)),
     controlKey: selects.key,
+    controlTextOffsetAt: (element, point) =>
+      natives.controlTextOffsetAt(element, point.x, point.y),
     tabOut: (direction) => natives.tabOut(direction) === true,
     tabInto: (element, direction) => {
       const index = frameTree.indexOfFrameElement(element);
@@ -541,7 +560,8 @@ export function installPageGlobals(natives, info) {
   };
   const drag = createDrag({
     w, document, forms, MouseEvent, Event,
-    moveFocus: (element) => moveFocus(element, true)
+    moveFocus: (element) => moveFocus(element, true),
+    selectedTextPressed: () => selection.pressedText()
   });
   const ime = createIme({
     w, forms, Event, UIEvent,
@@ -686,6 +706,15 @@ export function installPageGlobals(natives, info) {
     // ['subtree', index, markup] (an element's subtree anew), or the whole
     // markup (a string) where changes cannot say it or `whole` asks it.
     paintUpdate(whole) { return painted.update(!!whole); },
+    // What styles and paints the page beside its markup, by the indexes of
+    // painted elements (-1: none): [hovered, active, focused, then the
+    // selection's anchor index, text group and offset and its focus's].
+    paintState() {
+      const index = (element) => (element ? painted.indexOf(element) : -1);
+      return [index(input.hovered()), index(input.pressedTarget()),
+              index(active && active.isConnected ? active : null)]
+          .concat(selection.painted());
+    },
     // The painted element of index `index` (or null).
     paintedElement(index) { return painted.element(index); },
     // The index of painted `element` (-1: not painted).
