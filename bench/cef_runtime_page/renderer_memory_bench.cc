@@ -7,78 +7,23 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
 
 #include "include/cef_app.h"
-#include "include/cef_client.h"
-#include "include/cef_render_handler.h"
-#include "include/cef_runtime_browser.h"
+#include "tests/support/runtime_host.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-const char kHelper[] = QOR_BIN_DIR "/qor-helper";
 const char kSample[] =
     "file://" QOR_SOURCE_DIR "/examples/assessment/index.html";
 const char kBlank[] =
     "file://" QOR_SOURCE_DIR "/bench/cef_runtime_page/blank.html";
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
-
-class PaintCounter : public CefClient,
-                     public CefRenderHandler,
-                     public CefLoadHandler {
- public:
-  CefRefPtr<CefRenderHandler> GetRenderHandler() override { return this; }
-  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
-  bool GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) override {
-    rect = CefRect(0, 0, kWidth, kHeight);
-    return true;
-  }
-  void OnPaint(CefRefPtr<CefBrowser>,
-               PaintElementType,
-               const RectList&,
-               const void*,
-               int,
-               int) override {
-    ++paints;
-  }
-  void OnLoadEnd(CefRefPtr<CefBrowser>,
-                 CefRefPtr<CefFrame> frame,
-                 int) override {
-    if (frame->IsMain())
-      loaded = true;
-  }
-  int paints = 0;
-  bool loaded = false;
-  IMPLEMENT_REFCOUNTING(PaintCounter);
-};
-
-bool PumpUntil(const std::function<bool()>& done, int timeout_s = 30) {
-  const auto deadline = Clock::now() + std::chrono::seconds(timeout_s);
-  while (!done()) {
-    if (Clock::now() > deadline)
-      return false;
-    CefDoMessageLoopWork();
-    usleep(200);
-  }
-  return true;
-}
-
-void Idle(int ms) {
-  const auto until = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < until) {
-    CefDoMessageLoopWork();
-    usleep(200);
-  }
-}
 
 // The renderer processes this process started.
 std::set<int> RendererChildren() {
@@ -129,34 +74,19 @@ struct Resident {
   double now_kb = -1;
 };
 
-bool Initialize() {
-  static bool initialized = [] {
-    static char arg0[] = "renderer_memory_bench";
-    static char* argv[] = {arg0, nullptr};
-    CefSettings settings;
-    settings.browser_subprocess_path = kHelper;
-    settings.windowless_rendering_enabled = true;
-    settings.log_severity = LOGSEVERITY_ERROR;
-    return CefInitialize(CefMainArgs(1, argv), settings, nullptr, nullptr);
-  }();
-  return initialized;
-}
-
 // Opens `url` in a browser with a renderer of its own, waits for its load
 // and paints to settle, and reads that renderer's sizes.
 bool MeasureRenderer(const char* url, Resident* resident) {
-  if (!Initialize())
+  if (!qor_test::InitializeRuntime("renderer_memory_bench"))
     return false;
   const std::set<int> before = RendererChildren();
-  CefRefPtr<PaintCounter> client = new PaintCounter();
-  CefWindowInfo info;
-  info.SetAsWindowless(nullptr);
-  CefRefPtr<CefBrowser> browser = CefRuntimeCreateBrowserSync(
-      info, client.get(), url, CefBrowserSettings());
-  bool ok = browser && PumpUntil([&] { return client->loaded; }) &&
-            PumpUntil([&] { return client->paints > 0; });
+  CefRefPtr<qor_test::PaintCountingClient> client =
+      new qor_test::PaintCountingClient(kWidth, kHeight);
+  CefRefPtr<CefBrowser> browser = qor_test::OpenWindowlessBrowser(client, url);
+  bool ok = browser && qor_test::PumpUntil([&] { return client->loaded; }) &&
+            qor_test::PumpUntil([&] { return client->paints > 0; });
   // Script-made changes after the load are painted too.
-  Idle(300);
+  qor_test::PumpFor(300);
   int renderer = -1;
   for (int pid : RendererChildren()) {
     if (!before.count(pid))
@@ -170,7 +100,7 @@ bool MeasureRenderer(const char* url, Resident* resident) {
   }
   if (browser)
     browser->GetHost()->CloseBrowser(true);
-  Idle(200);
+  qor_test::PumpFor(200);
   return ok;
 }
 

@@ -4,7 +4,6 @@
 // same view (the baseline) in the same run. Both go through the real
 // browser process, renderer and painter.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,92 +11,34 @@
 #include <vector>
 
 #include "include/cef_app.h"
-#include "include/cef_client.h"
-#include "include/cef_render_handler.h"
-#include "include/cef_runtime_browser.h"
+#include "tests/support/runtime_host.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char kHelper[] = QOR_BIN_DIR "/qor-helper";
 const char kPage[] = "file://" QOR_SOURCE_DIR "/examples/assessment/index.html";
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 
-class PaintCounter : public CefClient,
-                     public CefRenderHandler,
-                     public CefLoadHandler {
- public:
-  CefRefPtr<CefRenderHandler> GetRenderHandler() override { return this; }
-  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
-  bool GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) override {
-    rect = CefRect(0, 0, kWidth, kHeight);
-    return true;
-  }
-  void OnPaint(CefRefPtr<CefBrowser>,
-               PaintElementType,
-               const RectList&,
-               const void*,
-               int,
-               int) override {
-    ++paints;
-  }
-  void OnLoadEnd(CefRefPtr<CefBrowser>,
-                 CefRefPtr<CefFrame> frame,
-                 int) override {
-    if (frame->IsMain())
-      loaded = true;
-  }
-  int paints = 0;
-  bool loaded = false;
-  IMPLEMENT_REFCOUNTING(PaintCounter);
-};
+// Leaves the core to the renderer on a busy machine.
+constexpr int kPausePerTurnUs = 50;
 
-bool PumpUntil(const std::function<bool()>& done, int timeout_s = 30) {
-  const auto deadline = Clock::now() + std::chrono::seconds(timeout_s);
-  while (!done()) {
-    if (Clock::now() > deadline)
-      return false;
-    CefDoMessageLoopWork();
-    // Leaves the core to the renderer on a busy machine.
-    usleep(50);
-  }
-  return true;
-}
-
-// Lets the frame interval pass with the loop running (a typist's pause).
-void Idle(int ms) {
-  const auto until = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < until) {
-    CefDoMessageLoopWork();
-    usleep(200);
-  }
+bool PumpUntil(const std::function<bool()>& done) {
+  return qor_test::PumpUntil(done, 30, kPausePerTurnUs);
 }
 
 struct Session {
-  CefRefPtr<PaintCounter> client;
+  CefRefPtr<qor_test::PaintCountingClient> client;
   CefRefPtr<CefBrowser> browser;
 };
 
 // The runtime, a browser on the sample page, its answer field focused.
 bool Open(Session* session) {
-  static bool initialized = [] {
-    static char arg0[] = "input_bench";
-    static char* argv[] = {arg0, nullptr};
-    CefSettings settings;
-    settings.browser_subprocess_path = kHelper;
-    settings.windowless_rendering_enabled = true;
-    settings.log_severity = LOGSEVERITY_ERROR;
-    return CefInitialize(CefMainArgs(1, argv), settings, nullptr, nullptr);
-  }();
-  if (!initialized)
+  if (!qor_test::InitializeRuntime("input_bench"))
     return false;
-  session->client = new PaintCounter();
-  CefWindowInfo info;
-  info.SetAsWindowless(nullptr);
-  session->browser = CefRuntimeCreateBrowserSync(info, session->client.get(),
-                                                 kPage, CefBrowserSettings());
+  session->client = new qor_test::PaintCountingClient(kWidth, kHeight);
+  session->browser = qor_test::OpenWindowlessBrowser(session->client, kPage);
   if (!session->browser ||
       !PumpUntil([&] { return session->client->loaded; }) ||
       !PumpUntil([&] { return session->client->paints > 0; }))
@@ -115,7 +56,7 @@ bool Open(Session* session) {
 void Close(Session* session) {
   if (session->browser)
     session->browser->GetHost()->CloseBrowser(true);
-  Idle(100);
+  qor_test::PumpFor(100);
   session->browser = nullptr;
 }
 
@@ -140,7 +81,8 @@ void TimeUntilPaint(
   }
   std::vector<double> ms;
   for (auto _ : state) {
-    Idle(20);
+    // Lets the frame interval pass with the loop running (a typist's pause).
+    qor_test::PumpFor(20);
     const int before = session.client->paints;
     const auto start = Clock::now();
     send(session.browser->GetHost());

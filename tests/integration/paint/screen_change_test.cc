@@ -3,42 +3,29 @@
 // gives, NotifyScreenInfoChanged repaints it at a new factor, and mouse
 // events carry the screen point GetScreenPoint gives.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "include/cef_app.h"
-#include "include/cef_client.h"
 #include "include/cef_display_handler.h"
-#include "include/cef_load_handler.h"
-#include "include/cef_render_handler.h"
-#include "include/cef_runtime_browser.h"
+#include "tests/support/runtime_host.h"
 
 namespace {
 
-const char kHelper[] = QOR_BIN_DIR "/qor-helper";
 const char kPage[] =
     "file://" QOR_SOURCE_DIR "/tests/integration/paint/pages/screen.html";
 
 // A 400x300 view on a screen whose scale the test sets; its screen point
 // is the view point moved by (1000, 500).
-class ScreenClient : public CefClient,
-                     public CefRenderHandler,
-                     public CefLoadHandler,
+class ScreenClient : public qor_test::PaintCountingClient,
                      public CefDisplayHandler {
  public:
-  CefRefPtr<CefRenderHandler> GetRenderHandler() override { return this; }
-  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+  ScreenClient() : PaintCountingClient(400, 300) {}
+
   CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
-  bool GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) override {
-    rect = CefRect(0, 0, 400, 300);
-    return true;
-  }
   bool GetScreenInfo(CefRefPtr<CefBrowser>, CefScreenInfo& info) override {
     info.Set(scale, 24, 8, false, CefRect(0, 0, 1920, 1080),
              CefRect(0, 0, 1920, 1040));
@@ -53,6 +40,7 @@ class ScreenClient : public CefClient,
     screen_y = y + 500;
     return true;
   }
+  // Keeps the pixels of the view's paints and counts only those.
   void OnPaint(CefRefPtr<CefBrowser>,
                PaintElementType type,
                const RectList&,
@@ -66,12 +54,6 @@ class ScreenClient : public CefClient,
     pixels.resize(static_cast<size_t>(w) * h);
     std::memcpy(pixels.data(), buffer, pixels.size() * 4);
     ++paints;
-  }
-  void OnLoadEnd(CefRefPtr<CefBrowser>,
-                 CefRefPtr<CefFrame> frame,
-                 int) override {
-    if (frame->IsMain())
-      loaded = true;
   }
   bool OnConsoleMessage(CefRefPtr<CefBrowser>,
                         cef_log_severity_t,
@@ -87,26 +69,13 @@ class ScreenClient : public CefClient,
   }
 
   float scale = 1;
-  int paints = 0;
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;
-  bool loaded = false;
   std::vector<std::string> console;
-  IMPLEMENT_REFCOUNTING(ScreenClient);
 };
 
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    CefDoMessageLoopWork();
-    usleep(200);
-  }
-  return true;
-}
+using qor_test::PumpUntil;
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
   for (const std::string& l : lines) {
@@ -117,18 +86,10 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 TEST(ScreenChangeTest, ANewScaleRepaintsAtItsSizeAndClicksCarryScreenPoints) {
-  static char arg0[] = "screen_change_test";
-  static char* argv[] = {arg0, nullptr};
-  CefSettings settings;
-  settings.browser_subprocess_path = kHelper;
-  settings.windowless_rendering_enabled = true;
-  settings.log_severity = LOGSEVERITY_ERROR;
-  ASSERT_TRUE(CefInitialize(CefMainArgs(1, argv), settings, nullptr, nullptr));
+  ASSERT_TRUE(qor_test::InitializeRuntime("screen_change_test"));
   CefRefPtr<ScreenClient> client = new ScreenClient;
-  CefWindowInfo info;
-  info.SetAsWindowless(nullptr);
-  CefRefPtr<CefBrowser> browser = CefRuntimeCreateBrowserSync(
-      info, client.get(), kPage, CefBrowserSettings());
+  CefRefPtr<CefBrowser> browser =
+      qor_test::OpenWindowlessBrowser(client, kPage);
   ASSERT_TRUE(browser);
   ASSERT_TRUE(PumpUntil([&] { return client->loaded && client->paints > 0; }));
   EXPECT_EQ(client->width, 400);

@@ -1,0 +1,81 @@
+#include "tests/support/runtime_host.h"
+
+#include <unistd.h>
+
+#include <chrono>
+
+#include "include/cef_app.h"
+#include "include/cef_runtime_browser.h"
+
+namespace qor_test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+bool InitializeRuntime(const char* program) {
+  static const bool initialized = [program] {
+    static std::string arg0 = program;
+    static char* argv[] = {&arg0[0], nullptr};
+    CefSettings settings;
+    settings.browser_subprocess_path = QOR_BIN_DIR "/qor-helper";
+    settings.windowless_rendering_enabled = true;
+    settings.log_severity = LOGSEVERITY_ERROR;
+    return CefInitialize(CefMainArgs(1, argv), settings, nullptr, nullptr);
+  }();
+  return initialized;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeout_s, int pause_us) {
+  const auto deadline = Clock::now() + std::chrono::seconds(timeout_s);
+  while (!done()) {
+    if (Clock::now() > deadline)
+      return false;
+    CefDoMessageLoopWork();
+    usleep(pause_us);
+  }
+  return true;
+}
+
+void PumpFor(int ms) {
+  const auto until = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < until) {
+    CefDoMessageLoopWork();
+    usleep(200);
+  }
+}
+
+PaintCountingClient::PaintCountingClient(int view_width, int view_height)
+    : view_width_(view_width), view_height_(view_height) {}
+
+bool PaintCountingClient::GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) {
+  rect = CefRect(0, 0, view_width_, view_height_);
+  return true;
+}
+
+void PaintCountingClient::OnPaint(CefRefPtr<CefBrowser>,
+                                  PaintElementType,
+                                  const RectList&,
+                                  const void*,
+                                  int,
+                                  int) {
+  ++paints;
+}
+
+void PaintCountingClient::OnLoadEnd(CefRefPtr<CefBrowser>,
+                                    CefRefPtr<CefFrame> frame,
+                                    int) {
+  if (frame->IsMain())
+    loaded = true;
+}
+
+CefRefPtr<CefBrowser> OpenWindowlessBrowser(CefRefPtr<CefClient> client,
+                                            const std::string& url) {
+  CefWindowInfo info;
+  info.SetAsWindowless(nullptr);
+  return CefRuntimeCreateBrowserSync(info, client, url, CefBrowserSettings());
+}
+
+}  // namespace qor_test
