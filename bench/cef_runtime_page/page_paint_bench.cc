@@ -119,18 +119,38 @@ std::string Typed(int keys) {
   return text;
 }
 
-// Baseline: a keystroke as a new markup that rebuilds the layout tree.
-void BM_KeystrokeFullRebuild(benchmark::State& state) {
-  const std::string markup = PaintedSample();
-  const AnswerField field = FindAnswerField(markup);
-  if (field.index < 0) {
-    state.SkipWithError("no answer field in the painted sample");
-    return;
-  }
+// Where each keystroke benchmark starts: the painted sample and its answer
+// field, in a painter that has painted it once.
+struct KeystrokeStart {
+  std::string markup;
+  AnswerField field;
   cef_runtime::PagePainter painter;
   std::vector<uint8_t> pixels;
-  painter.SetMarkup(markup, SampleUrl());
-  painter.Paint(kWidth, kHeight, 0, &pixels);
+};
+
+// Fills `start`; false, with the benchmark skipped, when the painted sample
+// has no answer field.
+bool PaintSampleForKeystrokes(benchmark::State& state, KeystrokeStart* start) {
+  start->markup = PaintedSample();
+  start->field = FindAnswerField(start->markup);
+  if (start->field.index < 0) {
+    state.SkipWithError("no answer field in the painted sample");
+    return false;
+  }
+  start->painter.SetMarkup(start->markup, SampleUrl());
+  start->painter.Paint(kWidth, kHeight, 0, &start->pixels);
+  return true;
+}
+
+// Baseline: a keystroke as a new markup that rebuilds the layout tree.
+void BM_KeystrokeFullRebuild(benchmark::State& state) {
+  KeystrokeStart start;
+  if (!PaintSampleForKeystrokes(state, &start))
+    return;
+  const std::string& markup = start.markup;
+  const AnswerField& field = start.field;
+  cef_runtime::PagePainter& painter = start.painter;
+  std::vector<uint8_t>& pixels = start.pixels;
   const size_t at = markup.find(field.tag);
   int keys = 0;
   for (auto _ : state) {
@@ -148,16 +168,12 @@ BENCHMARK(BM_KeystrokeFullRebuild)->Unit(benchmark::kMillisecond);
 
 // A keystroke as the live state of the field, set in place, and a repaint.
 void BM_KeystrokeLayoutUpdate(benchmark::State& state) {
-  const std::string markup = PaintedSample();
-  const AnswerField field = FindAnswerField(markup);
-  if (field.index < 0) {
-    state.SkipWithError("no answer field in the painted sample");
+  KeystrokeStart start;
+  if (!PaintSampleForKeystrokes(state, &start))
     return;
-  }
-  cef_runtime::PagePainter painter;
-  std::vector<uint8_t> pixels;
-  painter.SetMarkup(markup, SampleUrl());
-  painter.Paint(kWidth, kHeight, 0, &pixels);
+  const AnswerField& field = start.field;
+  cef_runtime::PagePainter& painter = start.painter;
+  std::vector<uint8_t>& pixels = start.pixels;
   int keys = 0;
   for (auto _ : state) {
     cef_runtime::LayoutChange change;
