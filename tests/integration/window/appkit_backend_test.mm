@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -25,23 +24,15 @@
 #include "desktop/appkit/appkit_ui_services.h"
 #include "desktop/appkit/appkit_window.h"
 #include "include/cef_drag_data.h"
+#include "tests/integration/window/appkit_test_loop.h"
 #include "tests/unit/ui/ui_fakes.h"
 #include "ui/browser_opengl_view.h"
 #include "ui/osr_renderer.h"
 
 namespace {
 
-// Deadline for something the run loop must deliver; reaching it is a
-// failure, not a measure.
-constexpr auto kDeadline = std::chrono::seconds(10);
-
-desktop::appkit::AppKitApplication* Application() {
-  static desktop::appkit::AppKitApplication* application =
-      desktop::appkit::AppKitApplication::DisplayAvailable()
-          ? new desktop::appkit::AppKitApplication()
-          : nullptr;
-  return application;
-}
+using window_test::Application;
+using window_test::RunUntil;
 
 class AppKitBackendTest : public ::testing::Test {
  protected:
@@ -51,23 +42,6 @@ class AppKitBackendTest : public ::testing::Test {
     pool_ = [[NSAutoreleasePool alloc] init];
   }
   void TearDown() override { [pool_ drain]; }
-
-  // Runs the native loop until |done| or the deadline; returns |done()|.
-  static bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + kDeadline;
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      [[NSRunLoop currentRunLoop]
-             runMode:NSDefaultRunLoopMode
-          beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.02]];
-      NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
-                                          untilDate:[NSDate date]
-                                             inMode:NSDefaultRunLoopMode
-                                            dequeue:YES];
-      if (event)
-        [NSApp sendEvent:event];
-    }
-    return done();
-  }
 
   // The names of the top-level X windows, from the X server itself.
   static std::string XWindowList() {

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "desktop/layer.h"
 #include "desktop/ui_services.h"
 #include "desktop/view.h"
+#include "tests/integration/window/appkit_test_loop.h"
 #include "tests/integration/window/screen_pixels.h"
 
 namespace {
@@ -29,8 +29,9 @@ namespace {
 using desktop::appkit::AppKitWindow;
 using desktop::appkit::PageDrawing;
 using desktop::appkit::PageDrawingMethod;
+using window_test::Application;
+using window_test::RunUntil;
 
-constexpr auto kDeadline = std::chrono::seconds(10);
 constexpr int kWidth = 200;
 constexpr int kHeight = 120;
 // Screen colours (0xRRGGBB) and the page's BGRA words for them.
@@ -39,14 +40,6 @@ constexpr uint32_t kBlue = 0x0000FF;
 constexpr uint32_t kGreen = 0x00FF00;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBackground = 0x303030;  // beside a smaller page
-
-desktop::appkit::AppKitApplication* Application() {
-  static desktop::appkit::AppKitApplication* application =
-      desktop::appkit::AppKitApplication::DisplayAvailable()
-          ? new desktop::appkit::AppKitApplication()
-          : nullptr;
-  return application;
-}
 
 // A page of |width| x |height|: the left half |left|, the right |right|.
 std::vector<uint32_t> Page(int width,
@@ -94,22 +87,6 @@ class WindowDrawingTest : public ::testing::TestWithParam<Method> {
     window_.reset();
     if (pool_)
       [pool_ drain];
-  }
-
-  static bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + kDeadline;
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      [[NSRunLoop currentRunLoop]
-             runMode:NSDefaultRunLoopMode
-          beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.02]];
-      NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
-                                          untilDate:[NSDate date]
-                                             inMode:NSDefaultRunLoopMode
-                                            dequeue:YES];
-      if (event)
-        [NSApp sendEvent:event];
-    }
-    return done();
   }
 
   // The screen pixel at (x, y) of the window's content (origin top left).
