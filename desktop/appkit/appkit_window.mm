@@ -577,16 +577,16 @@ class NativeDraggingInfo : public desktop::DraggingInfo {
 
 @end
 
-// Asks the owner, on a timer, to look after its shared-memory surface.
-@interface QORSurfacePoller : NSObject {
+// A native helper that calls back into its owner, an AppKitWindow, until
+// the owner detaches it on its way out.
+@interface QOROwnedHelper : NSObject {
   void* owner_;  // AppKitWindow*
 }
 - (id)initWithOwner:(void*)owner;
 - (void)detach;
-- (void)poll:(NSTimer*)timer;
 @end
 
-@implementation QORSurfacePoller
+@implementation QOROwnedHelper
 
 - (id)initWithOwner:(void*)owner {
   self = [super init];
@@ -598,6 +598,15 @@ class NativeDraggingInfo : public desktop::DraggingInfo {
 - (void)detach {
   owner_ = nullptr;
 }
+
+@end
+
+// Asks the owner, on a timer, to look after its shared-memory surface.
+@interface QORSurfacePoller : QOROwnedHelper
+- (void)poll:(NSTimer*)timer;
+@end
+
+@implementation QORSurfacePoller
 
 - (void)poll:(NSTimer*)timer {
   (void)timer;
@@ -614,25 +623,10 @@ class NativeDraggingInfo : public desktop::DraggingInfo {
 
 // The native window's delegate: passes closing, resizing and key changes to
 // the owner.
-@interface QORWindowObserver : NSObject {
-  void* owner_;  // AppKitWindow*
-}
-- (id)initWithOwner:(void*)owner;
-- (void)detach;
+@interface QORWindowObserver : QOROwnedHelper
 @end
 
 @implementation QORWindowObserver
-
-- (id)initWithOwner:(void*)owner {
-  self = [super init];
-  if (self)
-    owner_ = owner;
-  return self;
-}
-
-- (void)detach {
-  owner_ = nullptr;
-}
 
 - (BOOL)windowShouldClose:(id)sender {
   (void)sender;
