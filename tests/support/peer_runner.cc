@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sstream>
 
 #include <json/reader.h>
 #include <json/writer.h>
+
+#include "common/process_messages.h"
 
 extern char** environ;
 
@@ -50,6 +53,40 @@ std::string NamedLine(const std::vector<std::string>& lines,
       return line.substr(name.size() + 1);
   }
   return "(no line)";
+}
+
+std::vector<std::string> ConsoleLinesStartingWith(const PeerRun& run,
+                                                  const std::string& prefix) {
+  return ConsoleLinesStartingWithAny(run, {prefix});
+}
+
+std::vector<std::string> ConsoleLinesStartingWithAny(
+    const PeerRun& run,
+    const std::vector<std::string>& prefixes) {
+  std::vector<std::string> found;
+  for (const std::string& line : run.ConsoleMessages()) {
+    for (const std::string& prefix : prefixes) {
+      if (line.compare(0, prefix.size(), prefix) == 0) {
+        found.push_back(line);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+bool ContainsLine(const std::vector<std::string>& lines,
+                  const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::vector<bool> FocusReports(const PeerRun& run) {
+  std::vector<bool> editable;
+  for (const Json::Value& report :
+       run.Received(qor::messages::kFocusedNodeChanged)) {
+    editable.push_back(Slot(report, 0)["value"].asBool());
+  }
+  return editable;
 }
 
 bool ParseEventLine(const std::string& line, Json::Value* event) {
@@ -118,6 +155,28 @@ std::string PeerPath() {
 
 std::string SourcePath(const std::string& relative) {
   return std::string(QOR_SOURCE_DIR) + "/" + relative;
+}
+
+std::string TestPage(const std::string& folder, const std::string& name) {
+  return SourcePath("tests/integration/" + folder + "/pages/" + name);
+}
+
+PeerRun RunPeerWithInput(const std::string& url,
+                         const std::vector<std::string>& input,
+                         const InputRunOptions& options) {
+  std::vector<std::string> args = {"--jsonl", "--exit-after-load", "1500"};
+  if (!options.size.empty()) {
+    args.push_back("--size");
+    args.push_back(options.size);
+  }
+  if (!options.screenshot.empty()) {
+    args.push_back("--screenshot");
+    args.push_back(options.screenshot);
+  }
+  args.insert(args.end(), input.begin(), input.end());
+  args.push_back("--url");
+  args.push_back(url);
+  return RunPeer(args);
 }
 
 PeerRun RunPeer(const std::vector<std::string>& args, int limit_seconds) {

@@ -1,6 +1,7 @@
 // Runs build/bin/qor-peer for integration tests and gives access to what it
 // printed: every stdout line parsed as JSON (run it with --jsonl), stderr,
-// the exit status, and finders for the events tests look for.
+// the exit status, and finders for the events and console lines tests look
+// for. Test pages are run with input options through RunPeerWithInput.
 //
 //   qor_test::PeerRun run = qor_test::RunPeer(
 //       {"--jsonl", "--exit-after-load", "200", "--url", page});
@@ -61,6 +62,21 @@ struct PeerRun {
 std::string NamedLine(const std::vector<std::string>& lines,
                       const std::string& name);
 
+// The console messages of |run| that start with |prefix|, in order.
+std::vector<std::string> ConsoleLinesStartingWith(const PeerRun& run,
+                                                  const std::string& prefix);
+// The console messages of |run| that start with one of |prefixes|, in order.
+std::vector<std::string> ConsoleLinesStartingWithAny(
+    const PeerRun& run,
+    const std::vector<std::string>& prefixes);
+
+// True when |line| is one of |lines|.
+bool ContainsLine(const std::vector<std::string>& lines,
+                  const std::string& line);
+
+// The application's focus reports in |run|, as their editable flags.
+std::vector<bool> FocusReports(const PeerRun& run);
+
 // Parses one line of --jsonl output; true when it is a JSON object.
 bool ParseEventLine(const std::string& line, Json::Value* event);
 
@@ -77,6 +93,22 @@ std::vector<Json::Value> FilterEvents(const std::vector<Json::Value>& events,
 std::string PeerPath();
 // Source directory of the repository (for test pages).
 std::string SourcePath(const std::string& relative);
+
+// A test page: tests/integration/|folder|/pages/|name| in the sources.
+std::string TestPage(const std::string& folder, const std::string& name);
+
+// How RunPeerWithInput runs the peer besides the input: the view size
+// ("WxH") and the file the view is written to, each left out when empty.
+struct InputRunOptions {
+  std::string size;
+  std::string screenshot;
+};
+
+// Runs qor-peer on |url| with the |input| options and exits 1.5 s after the
+// load: time for the renderer to handle every input even on a busy machine.
+PeerRun RunPeerWithInput(const std::string& url,
+                         const std::vector<std::string>& input,
+                         const InputRunOptions& options = {});
 
 // Runs qor-peer with |args|; kills it after |limit_seconds| (then
 // timed_out is set). Waits for it to end.

@@ -17,7 +17,7 @@ using qor_test::PeerRun;
 using qor_test::RunPeer;
 
 std::string Page(const std::string& name) {
-  return qor_test::SourcePath("tests/integration/app/pages/" + name);
+  return qor_test::TestPage("app", name);
 }
 
 size_t Count(const std::vector<std::string>& items, const std::string& item) {

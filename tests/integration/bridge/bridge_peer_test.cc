@@ -29,7 +29,7 @@ using qor_test::PeerRun;
 using qor_test::RunPeer;
 
 std::string Page(const std::string& name) {
-  return qor_test::SourcePath("tests/integration/bridge/pages/" + name);
+  return qor_test::TestPage("bridge", name);
 }
 
 using qor_test::ParseJson;

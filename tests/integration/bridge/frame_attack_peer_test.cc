@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,10 +22,6 @@ HttpResponse Html(const std::string& body) {
   response.headers.push_back({"Content-Type", "text/html"});
   response.body = body;
   return response;
-}
-
-bool Contains(const std::vector<std::string>& lines, const std::string& text) {
-  return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
 // The frame tries each attack and reports how it ended.
@@ -82,8 +77,8 @@ TEST(FrameAttackPeerTest, FrameOfAnotherOriginCannotLoosenTheLockdown) {
            "attack quit refused: quit" + refused,
            std::string("attack ordinary succeeded"),
        }) {
-    EXPECT_TRUE(Contains(console, expected)) << expected << "\n"
-                                             << run.Transcript();
+    EXPECT_TRUE(qor_test::ContainsLine(console, expected)) << expected << "\n"
+                                                           << run.Transcript();
   }
   for (const std::string& line : console)
     EXPECT_NE(0u, line.rfind("identity ", 0)) << line;
@@ -121,7 +116,8 @@ TEST(FrameAttackPeerTest, NetworkPageCannotNavigateTheTopFrameToAFile) {
                            "60", "--url", server.Url("/start.html")});
     ASSERT_FALSE(run.timed_out) << run.Transcript();
     const std::vector<std::string> console = run.ConsoleMessages();
-    EXPECT_TRUE(Contains(console, "network page")) << run.Transcript();
+    EXPECT_TRUE(qor_test::ContainsLine(console, "network page"))
+        << run.Transcript();
     // frame_child.html logs this line when it runs.
     for (const std::string& line : console)
       EXPECT_EQ(std::string::npos, line.find("secure child")) << line;

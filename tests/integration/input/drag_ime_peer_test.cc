@@ -13,30 +13,12 @@
 
 namespace {
 
+using qor_test::ConsoleLinesStartingWithAny;
 using qor_test::PeerRun;
 
 PeerRun RunPage(const std::string& page,
                 const std::vector<std::string>& input) {
-  std::vector<std::string> args = {"--jsonl", "--exit-after-load", "1500"};
-  args.insert(args.end(), input.begin(), input.end());
-  args.push_back("--url");
-  args.push_back(qor_test::SourcePath("tests/integration/input/pages/" + page));
-  return qor_test::RunPeer(args);
-}
-
-// The console lines starting with one of `prefixes`, in order.
-std::vector<std::string> Lines(const PeerRun& run,
-                               const std::vector<std::string>& prefixes) {
-  std::vector<std::string> found;
-  for (const std::string& line : run.ConsoleMessages()) {
-    for (const std::string& prefix : prefixes) {
-      if (line.compare(0, prefix.size(), prefix) == 0) {
-        found.push_back(line);
-        break;
-      }
-    }
-  }
-  return found;
+  return qor_test::RunPeerWithInput(qor_test::TestPage("input", page), input);
 }
 
 std::vector<int> DragCursorOperations(const PeerRun& run) {
@@ -49,19 +31,23 @@ std::vector<int> DragCursorOperations(const PeerRun& run) {
 // drop.html: #zone accepts drops at 20,20 (300 x 100, below the body's top
 // edge), #refuse at 20,140 does not, #source (draggable) at 20,260, #field
 // at 20,320.
+
+// What drop.html reports when notes.txt is dropped at 100,60 of its
+// viewport: the file comes in over the top edge (the body), then moves onto
+// the zone.
+const std::vector<std::string> kDroppedOnTheZone = {
+    "dragenter: page", "dragenter: zone", "dragleave: page",
+    // While dragging, the page sees the formats, not the data.
+    "dragover: zone types=Files text= files=",
+    // The name only: the folders never reach the page.
+    "drop: zone files=notes.txt text= url= effect=copy at=100,60"};
+
 TEST(DragPeerTest, AFileDroppedOnAnAcceptingElementReachesItsDropHandler) {
   const PeerRun run = RunPage(
       "drop.html", {"--drop", "100,60,/home/student/private/notes.txt"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  // The file comes in over the top edge (the body), then moves onto the zone.
-  EXPECT_EQ(Lines(run, {"drag", "drop"}),
-            (std::vector<std::string>{
-                "dragenter: page", "dragenter: zone", "dragleave: page",
-                // While dragging, the page sees the formats, not the data.
-                "dragover: zone types=Files text= files=",
-                // The name only: the folders never reach the page.
-                "drop: zone files=notes.txt text= url= effect=copy "
-                "at=100,60"}))
+  EXPECT_EQ(ConsoleLinesStartingWithAny(run, {"drag", "drop"}),
+            kDroppedOnTheZone)
       << run.Transcript();
   EXPECT_EQ(DragCursorOperations(run), (std::vector<int>{0, 1}));
 }
@@ -73,12 +59,8 @@ TEST(DragPeerTest, AFileDroppedOverAFrameReachesTheFramesDropHandler) {
   const PeerRun run =
       RunPage("frame_drop.html", {"--drop", "200,60,notes.txt"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(Lines(run, {"drag", "drop", "top"}),
-            (std::vector<std::string>{
-                "dragenter: page", "dragenter: zone", "dragleave: page",
-                "dragover: zone types=Files text= files=",
-                "drop: zone files=notes.txt text= url= effect=copy "
-                "at=100,60"}))
+  EXPECT_EQ(ConsoleLinesStartingWithAny(run, {"drag", "drop", "top"}),
+            kDroppedOnTheZone)
       << run.Transcript();
   EXPECT_EQ(DragCursorOperations(run), (std::vector<int>{0, 1}));
 }
@@ -86,7 +68,7 @@ TEST(DragPeerTest, AFileDroppedOverAFrameReachesTheFramesDropHandler) {
 TEST(DragPeerTest, NoDropWhereDragoverWasNotCancelled) {
   const PeerRun run = RunPage("drop.html", {"--drop", "100,180,notes.txt"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(Lines(run, {"drag", "drop"}),
+  EXPECT_EQ(ConsoleLinesStartingWithAny(run, {"drag", "drop"}),
             (std::vector<std::string>{"dragenter: page", "dragenter: refuse",
                                       "dragleave: page", "dragover: refuse",
                                       "dragleave: refuse"}))
@@ -105,14 +87,15 @@ TEST(DragPeerTest, ADraggedElementStartsDraggingWithThePagesData) {
   EXPECT_EQ(starts[0]["operations"].asInt(), 1 | 16);
   // The drag left the source half way (over #refuse) and was dropped on
   // the zone; the press that became a drag clicks nothing.
-  EXPECT_EQ(Lines(run, {"drag", "drop", "click", "mouseup"}),
-            (std::vector<std::string>{
-                "dragstart: source", "dragenter: refuse", "dragover: refuse",
-                "dragenter: zone", "dragleave: refuse",
-                "dragover: zone types=text/plain|text/uri-list text= files=",
-                "drop: zone files= text=item-42 "
-                "url=https://example.test/item/42 effect=copy at=100,60",
-                "dragend: source effect=copy"}))
+  EXPECT_EQ(
+      ConsoleLinesStartingWithAny(run, {"drag", "drop", "click", "mouseup"}),
+      (std::vector<std::string>{
+          "dragstart: source", "dragenter: refuse", "dragover: refuse",
+          "dragenter: zone", "dragleave: refuse",
+          "dragover: zone types=text/plain|text/uri-list text= files=",
+          "drop: zone files= text=item-42 "
+          "url=https://example.test/item/42 effect=copy at=100,60",
+          "dragend: source effect=copy"}))
       << run.Transcript();
 }
 
@@ -120,7 +103,8 @@ TEST(DragPeerTest, ADragDroppedWhereNobodyTakesItEndsWithoutEffect) {
   const PeerRun run = RunPage("drop.html", {"--drag", "100,280,100,180"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   EXPECT_EQ(run.Events("drag-start").size(), 1u) << run.Transcript();
-  const std::vector<std::string> ends = Lines(run, {"dragend", "drop"});
+  const std::vector<std::string> ends =
+      ConsoleLinesStartingWithAny(run, {"dragend", "drop"});
   EXPECT_EQ(ends, std::vector<std::string>{"dragend: source effect=none"})
       << run.Transcript();
 }
@@ -128,7 +112,7 @@ TEST(DragPeerTest, ADragDroppedWhereNobodyTakesItEndsWithoutEffect) {
 TEST(DragPeerTest, ATextFieldTakesDroppedTextByDefault) {
   const PeerRun run = RunPage("drop.html", {"--drag", "100,280,100,335"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(Lines(run, {"input", "dragend"}),
+  EXPECT_EQ(ConsoleLinesStartingWithAny(run, {"input", "dragend"}),
             (std::vector<std::string>{"input: field=item-42 insertFromDrop",
                                       "dragend: source effect=copy"}))
       << run.Transcript();
@@ -142,7 +126,7 @@ TEST(DragPeerTest, AMoveWithoutTheButtonOrOffDraggablesStartsNoDrag) {
       {"--drag", "100,60,100,180", "--move", "100,280", "--move", "150,290"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   EXPECT_TRUE(run.Events("drag-start").empty()) << run.Transcript();
-  EXPECT_TRUE(Lines(run, {"dragstart"}).empty());
+  EXPECT_TRUE(ConsoleLinesStartingWithAny(run, {"dragstart"}).empty());
 }
 
 // ime.html: #field at 20,20 holds "ab"; the click and End put the caret at
@@ -171,7 +155,8 @@ TEST(ImePeerTest, ACompositionIsShownReplacedAndEndedAsAsked) {
         "compositionupdate: \"日本\" true",
         "input: ab日本 insertCompositionText true caret 4-4"};
     expected.insert(expected.end(), c.ending.begin(), c.ending.end());
-    EXPECT_EQ(Lines(run, {"composition", "input"}), expected)
+    EXPECT_EQ(ConsoleLinesStartingWithAny(run, {"composition", "input"}),
+              expected)
         << c.option << "\n"
         << run.Transcript();
     // The browser hears where the composition is: two characters from 2.
@@ -186,7 +171,9 @@ TEST(ImePeerTest, ACompositionIsShownReplacedAndEndedAsAsked) {
 TEST(ImePeerTest, CompositionWithoutAFocusedFieldChangesNothing) {
   const PeerRun run = RunPage("ime.html", {"--ime", "日本"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_TRUE(Lines(run, {"composition", "input"}).empty()) << run.Transcript();
+  EXPECT_TRUE(
+      ConsoleLinesStartingWithAny(run, {"composition", "input"}).empty())
+      << run.Transcript();
   EXPECT_TRUE(run.Events("ime-range").empty());
 }
 

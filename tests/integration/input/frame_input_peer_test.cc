@@ -8,42 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include "common/process_messages.h"
 #include "tests/support/peer_runner.h"
 
 namespace {
 
+using qor_test::ConsoleLinesStartingWith;
+using qor_test::FocusReports;
 using qor_test::PeerRun;
 
-std::string Page(const std::string& name) {
-  return qor_test::SourcePath("tests/integration/input/pages/" + name);
-}
-
 PeerRun RunWithInput(const std::vector<std::string>& input) {
-  std::vector<std::string> args = {"--jsonl", "--exit-after-load", "1500"};
-  args.insert(args.end(), input.begin(), input.end());
-  args.push_back("--url");
-  args.push_back(Page("frame_form.html"));
-  return qor_test::RunPeer(args);
-}
-
-std::vector<std::string> LinesStartingWith(const PeerRun& run,
-                                           const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const std::string& line : run.ConsoleMessages()) {
-    if (line.compare(0, prefix.size(), prefix) == 0)
-      found.push_back(line);
-  }
-  return found;
-}
-
-// The focus reports the application sent, as their editable flags.
-std::vector<bool> FocusReports(const PeerRun& run) {
-  std::vector<bool> editable;
-  for (const Json::Value& report :
-       run.Received(qor::messages::kFocusedNodeChanged))
-    editable.push_back(qor_test::Slot(report, 0)["value"].asBool());
-  return editable;
+  return qor_test::RunPeerWithInput(
+      qor_test::TestPage("input", "frame_form.html"), input);
 }
 
 // frame_form.html: the field "outer" at 20,20 (300x30); the iframe at
@@ -56,21 +31,21 @@ constexpr char kPlainBox[] = "100,420";
 TEST(FrameInputPeerTest, AClickFocusesTheFieldOfTheFrameAndTypingReachesIt) {
   const PeerRun run = RunWithInput({"--click", kInnerField, "--type", "abc"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(LinesStartingWith(run, "child mousedown:"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "child mousedown:"),
             std::vector<std::string>{"child mousedown: inner=50,25"})
       << run.Transcript();
-  EXPECT_EQ(LinesStartingWith(run, "child focus:"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "child focus:"),
             std::vector<std::string>{"child focus: inner"});
   // The frame's layout boxes are in its own viewport.
-  EXPECT_EQ(LinesStartingWith(run, "child box:"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "child box:"),
             std::vector<std::string>{"child box: inner=true"});
-  EXPECT_EQ(LinesStartingWith(run, "child value:"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "child value:"),
             (std::vector<std::string>{"child value: inner=a active inner",
                                       "child value: inner=ab active inner",
                                       "child value: inner=abc active inner"}))
       << run.Transcript();
   // The parent saw no press; its focused element is the iframe.
-  EXPECT_EQ(LinesStartingWith(run, "top "),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "top "),
             std::vector<std::string>{"top focus: item active item"})
       << run.Transcript();
   EXPECT_EQ(FocusReports(run), std::vector<bool>{true}) << run.Transcript();
@@ -82,17 +57,17 @@ TEST(FrameInputPeerTest, TheFocusMovesIntoTheFrameAndBackOutAsInBrowsers) {
                     "xy", "--click", kPlainBox});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   EXPECT_EQ(
-      LinesStartingWith(run, "top "),
+      ConsoleLinesStartingWith(run, "top "),
       (std::vector<std::string>{
           "top mousedown: outer active body", "top focus: outer active outer",
           "top blur: outer active body", "top focus: item active item",
           "top mousedown: plain active item", "top blur: item active body"}))
       << run.Transcript();
-  EXPECT_EQ(LinesStartingWith(run, "child focus:"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "child focus:"),
             std::vector<std::string>{"child focus: inner"});
-  EXPECT_EQ(LinesStartingWith(run, "child blur:"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "child blur:"),
             std::vector<std::string>{"child blur: inner"});
-  EXPECT_EQ(LinesStartingWith(run, "child input:"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "child input:"),
             (std::vector<std::string>{"child input: inner=x",
                                       "child input: inner=xy"}));
   // Field to field is one editable state; the plain box ends it.
@@ -105,13 +80,13 @@ TEST(FrameInputPeerTest, TabMovesThroughTheFieldsOfTheFocusedFrame) {
       RunWithInput({"--click", kInnerField, "--key", "Tab", "--type", "z"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   EXPECT_EQ(
-      LinesStartingWith(run, "child focus:"),
+      ConsoleLinesStartingWith(run, "child focus:"),
       (std::vector<std::string>{"child focus: inner", "child focus: second"}))
       << run.Transcript();
-  EXPECT_EQ(LinesStartingWith(run, "child input:"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "child input:"),
             std::vector<std::string>{"child input: second=z"});
   // The parent's field never had the keyboard.
-  EXPECT_TRUE(LinesStartingWith(run, "top focus: outer").empty());
+  EXPECT_TRUE(ConsoleLinesStartingWith(run, "top focus: outer").empty());
 }
 
 TEST(FrameInputPeerTest, TabCrossesFrameBoundariesBothWays) {
@@ -131,7 +106,7 @@ TEST(FrameInputPeerTest, TabCrossesFrameBoundariesBothWays) {
   EXPECT_EQ(focused, (std::vector<std::string>{"outer", "inner", "second",
                                                "outer", "second", "inner"}))
       << run.Transcript();
-  EXPECT_EQ(LinesStartingWith(run, "child input:"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "child input:"),
             std::vector<std::string>{"child input: inner=q"});
 }
 
@@ -140,7 +115,7 @@ TEST(FrameInputPeerTest, InputMethodTextGoesToTheFieldOfTheFocusedFrame) {
       RunWithInput({"--click", kInnerField, "--ime", "\xe6\x97\xa5"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   const std::vector<std::string> inputs =
-      LinesStartingWith(run, "child input:");
+      ConsoleLinesStartingWith(run, "child input:");
   ASSERT_FALSE(inputs.empty()) << run.Transcript();
   EXPECT_EQ(inputs.back(), "child input: inner=\xe6\x97\xa5");
   EXPECT_EQ(run.Events("ime-range").size(), 2u) << run.Transcript();

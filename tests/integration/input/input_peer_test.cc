@@ -3,54 +3,27 @@
 // focused field, Tab moves the focus, Enter submits, links navigate where
 // the configuration allows, and the field is painted with its text and
 // caret.
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "common/process_messages.h"
 #include "tests/support/peer_runner.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using qor_test::ConsoleLinesStartingWith;
+using qor_test::ContainsLine;
 using qor_test::PeerRun;
 
-std::string Page(const std::string& name) {
-  return qor_test::SourcePath("tests/integration/input/pages/" + name);
-}
-
-// Runs `page` with the input options and exits 1.5 s after the load: time
-// for the renderer to handle every input even on a busy machine.
+// Runs the input test page `page` with the input options.
 PeerRun RunWithInput(const std::string& page,
                      const std::vector<std::string>& input,
                      const std::string& screenshot = "") {
-  std::vector<std::string> args = {"--jsonl", "--exit-after-load", "1500"};
-  if (!screenshot.empty()) {
-    args.push_back("--screenshot");
-    args.push_back(screenshot);
-  }
-  args.insert(args.end(), input.begin(), input.end());
-  args.push_back("--url");
-  args.push_back(Page(page));
-  return qor_test::RunPeer(args);
-}
-
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// The console lines starting with `prefix`, in order.
-std::vector<std::string> LinesStartingWith(const PeerRun& run,
-                                           const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const std::string& line : run.ConsoleMessages()) {
-    if (line.compare(0, prefix.size(), prefix) == 0)
-      found.push_back(line);
-  }
-  return found;
+  return qor_test::RunPeerWithInput(qor_test::TestPage("input", page), input,
+                                    qor_test::InputRunOptions{"", screenshot});
 }
 
 // The name field of form.html is at 20,20 (300 x 30, 1 px border, 2 px
@@ -61,15 +34,13 @@ TEST(InputPeerTest, AClickFocusesTheFieldUnderThePointAndReportsIt) {
   const PeerRun run = RunWithInput("form.html", {"--click", kNameField});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   const std::vector<std::string> console = run.ConsoleMessages();
-  EXPECT_TRUE(Contains(console, "mousedown: name=100,35 button 0 detail 1"))
+  EXPECT_TRUE(ContainsLine(console, "mousedown: name=100,35 button 0 detail 1"))
       << run.Transcript();
-  EXPECT_TRUE(Contains(console, "click: name=100,35 shift false"));
-  EXPECT_TRUE(Contains(console, "focus: name"));
+  EXPECT_TRUE(ContainsLine(console, "click: name=100,35 shift false"));
+  EXPECT_TRUE(ContainsLine(console, "focus: name"));
   // The application's focus report: an editable element.
-  const std::vector<Json::Value> reports =
-      run.Received(qor::messages::kFocusedNodeChanged);
-  ASSERT_EQ(reports.size(), 1u) << run.Transcript();
-  EXPECT_TRUE(qor_test::Slot(reports[0], 0)["value"].asBool());
+  EXPECT_EQ(qor_test::FocusReports(run), std::vector<bool>{true})
+      << run.Transcript();
 }
 
 TEST(InputPeerTest, AClickOutsideEveryFocusableElementBlurs) {
@@ -77,12 +48,11 @@ TEST(InputPeerTest, AClickOutsideEveryFocusableElementBlurs) {
       RunWithInput("form.html", {"--click", kNameField, "--click", "100,320"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   const std::vector<std::string> console = run.ConsoleMessages();
-  EXPECT_TRUE(Contains(console, "mousedown: plain=100,320 button 0 detail 1"))
+  EXPECT_TRUE(
+      ContainsLine(console, "mousedown: plain=100,320 button 0 detail 1"))
       << run.Transcript();
-  EXPECT_TRUE(Contains(console, "blur: name")) << run.Transcript();
-  const std::vector<Json::Value> reports =
-      run.Received(qor::messages::kFocusedNodeChanged);
-  ASSERT_EQ(reports.size(), 2u) << run.Transcript();
+  EXPECT_TRUE(ContainsLine(console, "blur: name")) << run.Transcript();
+  EXPECT_EQ(qor_test::FocusReports(run).size(), 2u) << run.Transcript();
 }
 
 TEST(InputPeerTest, TypingAndBackspaceEditTheFocusedField) {
@@ -90,12 +60,12 @@ TEST(InputPeerTest, TypingAndBackspaceEditTheFocusedField) {
       RunWithInput("form.html", {"--click", kNameField, "--type", "abc",
                                  "--key", "Backspace", "--click", "100,320"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(LinesStartingWith(run, "input: name"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "input: name"),
             (std::vector<std::string>{"input: name=a", "input: name=ab",
                                       "input: name=abc", "input: name=ab"}))
       << run.Transcript();
   // The edited value is committed when the field loses the focus.
-  EXPECT_EQ(LinesStartingWith(run, "change: name"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "change: name"),
             std::vector<std::string>{"change: name=ab"});
 }
 
@@ -122,7 +92,7 @@ TEST(InputPeerTest, EditingKeysMoveTheCaretAndSelect) {
     const PeerRun run = RunWithInput("form.html", input);
     ASSERT_EQ(run.exit_status, 0) << run.Transcript();
     const std::vector<std::string> inputs =
-        LinesStartingWith(run, "input: name");
+        ConsoleLinesStartingWith(run, "input: name");
     ASSERT_FALSE(inputs.empty()) << run.Transcript();
     EXPECT_EQ(inputs.back(), "input: name=" + c.value) << c.keys.front();
   }
@@ -132,14 +102,14 @@ TEST(InputPeerTest, ACancelledKeydownDoesNotEdit) {
   const PeerRun run = RunWithInput(
       "form.html", {"--click", "100,85", "--type", "xy", "--key", "Backspace"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(LinesStartingWith(run, "keydown: blocked"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "keydown: blocked"),
             (std::vector<std::string>{
                 "keydown: blocked=x KeyX 88", "keydown: blocked=y KeyY 89",
                 "keydown: blocked=Backspace Backspace 8"}))
       << run.Transcript();
-  EXPECT_TRUE(LinesStartingWith(run, "input: blocked").empty());
+  EXPECT_TRUE(ConsoleLinesStartingWith(run, "input: blocked").empty());
   const std::vector<std::string> values =
-      LinesStartingWith(run, "value: blocked");
+      ConsoleLinesStartingWith(run, "value: blocked");
   ASSERT_EQ(values.size(), 3u) << run.Transcript();
   EXPECT_EQ(values.back(), "value: blocked=fixed");
 }
@@ -148,7 +118,7 @@ TEST(InputPeerTest, EnterInAFieldSubmitsItsForm) {
   const PeerRun run = RunWithInput(
       "form.html", {"--click", kNameField, "--type", "42", "--key", "Enter"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(LinesStartingWith(run, "submit:"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "submit:"),
             std::vector<std::string>{"submit: answers=42"})
       << run.Transcript();
 }
@@ -158,10 +128,10 @@ TEST(InputPeerTest, TheSubmitButtonSubmitsAndEnterBreaksATextareaLine) {
       "form.html", {"--click", "200,200", "--type", "one", "--key", "Enter",
                     "--type", "two", "--click", "60,265"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_TRUE(Contains(run.ConsoleMessages(), "notes: lines=\"one\\n\""))
+  EXPECT_TRUE(ContainsLine(run.ConsoleMessages(), "notes: lines=\"one\\n\""))
       << run.Transcript();
-  EXPECT_TRUE(Contains(run.ConsoleMessages(), "change: notes=one\ntwo"));
-  EXPECT_EQ(LinesStartingWith(run, "submit:"),
+  EXPECT_TRUE(ContainsLine(run.ConsoleMessages(), "change: notes=one\ntwo"));
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "submit:"),
             std::vector<std::string>{"submit: answers="});
 }
 
@@ -170,7 +140,7 @@ TEST(InputPeerTest, CheckboxAndItsLabelToggleIt) {
       RunWithInput("form.html", {"--click", "30,130", "--click", "80,130"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   EXPECT_EQ(
-      LinesStartingWith(run, "change: agree"),
+      ConsoleLinesStartingWith(run, "change: agree"),
       (std::vector<std::string>{"change: agree=true", "change: agree=false"}))
       << run.Transcript();
 }
@@ -180,7 +150,7 @@ TEST(InputPeerTest, TabAndShiftTabFollowTheTabOrder) {
       "tab_order.html", {"--key", "Tab", "--key", "Tab", "--key", "Tab",
                          "--key", "Tab", "--key", "shift+Tab"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(LinesStartingWith(run, "focus:"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "focus:"),
             (std::vector<std::string>{"focus: c", "focus: b", "focus: a",
                                       "focus: f", "focus: a"}))
       << run.Transcript();
@@ -195,7 +165,7 @@ TEST(InputPeerTest, LinksNavigateOnlyWhereAllowed) {
     SCOPED_TRACE(c.point);
     const PeerRun run = RunWithInput("links.html", {"--click", c.point});
     ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-    EXPECT_EQ(Contains(run.ConsoleMessages(), "second page"), c.navigates)
+    EXPECT_EQ(ContainsLine(run.ConsoleMessages(), "second page"), c.navigates)
         << run.Transcript();
     for (const Json::Value& load : run.Events("load"))
       EXPECT_EQ(load["url"].asString().find("ftp:"), std::string::npos);

@@ -24,19 +24,12 @@ FormRun RunForm(const qor_test::TempDir& dir,
                 const std::string& name,
                 const std::vector<std::string>& input) {
   const std::string log = dir.path() + "/" + name + ".log";
-  std::vector<std::string> args = {"--jsonl",
-                                   "--exit-after-load",
-                                   "1500",
-                                   "--log-file",
-                                   log,
-                                   "--screenshot",
-                                   dir.path() + "/" + name + ".png"};
-  args.insert(args.end(), input.begin(), input.end());
-  args.push_back("--url");
-  args.push_back(
-      qor_test::SourcePath("tests/integration/input/pages/form.html"));
+  std::vector<std::string> log_and_input = {"--log-file", log};
+  log_and_input.insert(log_and_input.end(), input.begin(), input.end());
   FormRun run;
-  run.peer = qor_test::RunPeer(args);
+  run.peer = qor_test::RunPeerWithInput(
+      qor_test::TestPage("input", "form.html"), log_and_input,
+      qor_test::InputRunOptions{"", dir.path() + "/" + name + ".png"});
   const std::string text = qor_test::ReadFileText(log);
   for (size_t at = text.find(kRebuildLine); at != std::string::npos;
        at = text.find(kRebuildLine, at + 1))
@@ -46,12 +39,9 @@ FormRun RunForm(const qor_test::TempDir& dir,
 
 std::string LastLineStartingWith(const qor_test::PeerRun& run,
                                  const std::string& prefix) {
-  std::string last = "(none)";
-  for (const std::string& line : run.ConsoleMessages()) {
-    if (line.compare(0, prefix.size(), prefix) == 0)
-      last = line;
-  }
-  return last;
+  const std::vector<std::string> lines =
+      qor_test::ConsoleLinesStartingWith(run, prefix);
+  return lines.empty() ? "(none)" : lines.back();
 }
 
 TEST(LayoutUpdatePeerTest, TypingAndTogglingUpdateTheLayoutWithoutARebuild) {

@@ -7,7 +7,6 @@
 // pointer.html uses DejaVu Sans Mono 20px (12.04 px a character): the
 // field's text starts at x 20 (line centred on y 35), the textarea's at
 // 20,80, the paragraph "Hello brave new world" at 20,200.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,39 +18,15 @@
 
 namespace {
 
+using qor_test::ConsoleLinesStartingWithAny;
+using qor_test::ContainsLine;
 using qor_test::PeerRun;
 
 PeerRun RunPointer(const std::vector<std::string>& input,
                    const std::string& screenshot = "") {
-  std::vector<std::string> args = {"--jsonl", "--exit-after-load", "1500"};
-  if (!screenshot.empty()) {
-    args.push_back("--screenshot");
-    args.push_back(screenshot);
-  }
-  args.insert(args.end(), input.begin(), input.end());
-  args.push_back("--url");
-  args.push_back(
-      qor_test::SourcePath("tests/integration/input/pages/pointer.html"));
-  return qor_test::RunPeer(args);
-}
-
-// The console lines starting with one of `prefixes`, in order.
-std::vector<std::string> Lines(const PeerRun& run,
-                               const std::vector<std::string>& prefixes) {
-  std::vector<std::string> found;
-  for (const std::string& line : run.ConsoleMessages()) {
-    for (const std::string& prefix : prefixes) {
-      if (line.compare(0, prefix.size(), prefix) == 0) {
-        found.push_back(line);
-        break;
-      }
-    }
-  }
-  return found;
-}
-
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
+  return qor_test::RunPeerWithInput(qor_test::TestPage("input", "pointer.html"),
+                                    input,
+                                    qor_test::InputRunOptions{"", screenshot});
 }
 
 // --- Hover -------------------------------------------------------------------
@@ -124,7 +99,8 @@ TEST(PointerSelectionPeerTest, PointerInputPutsTheCaretAndSelectsInFields) {
   for (const auto& c : kCases) {
     const PeerRun run = RunPointer(c.input);
     ASSERT_EQ(run.exit_status, 0) << c.name << "\n" << run.Transcript();
-    EXPECT_EQ(Lines(run, {"select:", "input:"}), c.expected)
+    EXPECT_EQ(ConsoleLinesStartingWithAny(run, {"select:", "input:"}),
+              c.expected)
         << c.name << "\n"
         << run.Transcript();
   }
@@ -163,7 +139,8 @@ TEST(PointerSelectionPeerTest, DraggingOverPageTextSelectsIt) {
   for (const auto& c : kCases) {
     const PeerRun run = RunPointer(c.input);
     ASSERT_EQ(run.exit_status, 0) << c.name << "\n" << run.Transcript();
-    const std::vector<std::string> selections = Lines(run, {"selection:"});
+    const std::vector<std::string> selections =
+        ConsoleLinesStartingWithAny(run, {"selection:"});
     ASSERT_FALSE(selections.empty()) << c.name << "\n" << run.Transcript();
     EXPECT_EQ(selections.back(), c.last_selection) << c.name;
   }
@@ -196,23 +173,26 @@ TEST(PointerSelectionPeerTest, SelectedTextDragsWithItsText) {
   const std::vector<Json::Value> starts = run.Events("drag-start");
   ASSERT_EQ(starts.size(), 1u) << run.Transcript();
   EXPECT_EQ(starts[0]["text"].asString(), "ello brave");
-  const std::vector<std::string> lines = Lines(run, {"dragstart:", "drop:"});
-  EXPECT_TRUE(Contains(lines, "dragstart: text ello brave"))
+  const std::vector<std::string> lines =
+      ConsoleLinesStartingWithAny(run, {"dragstart:", "drop:"});
+  EXPECT_TRUE(ContainsLine(lines, "dragstart: text ello brave"))
       << run.Transcript();
-  EXPECT_TRUE(Contains(lines, "drop: ello brave")) << run.Transcript();
+  EXPECT_TRUE(ContainsLine(lines, "drop: ello brave")) << run.Transcript();
 }
 
 TEST(PointerSelectionPeerTest, CtrlAOutsideAFieldSelectsThePageText) {
   const PeerRun run = RunPointer({"--click", "500,500", "--key", "ctrl+a"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  const std::vector<std::string> lines = Lines(run, {"keyup selection:"});
+  const std::vector<std::string> lines =
+      ConsoleLinesStartingWithAny(run, {"keyup selection:"});
   ASSERT_FALSE(lines.empty()) << run.Transcript();
   // The user-select:none paragraph is left out.
   EXPECT_EQ(lines.back(), "keyup selection: \"Hello brave new world\"");
   // In a field, Ctrl+A selects the field's text instead.
   const PeerRun in_field =
       RunPointer({"--click", "56,35", "--key", "ctrl+a", "--type", "Y"});
-  EXPECT_TRUE(Contains(Lines(in_field, {"input:"}), "input: field=Y [1,1]"))
+  EXPECT_TRUE(ContainsLine(ConsoleLinesStartingWithAny(in_field, {"input:"}),
+                           "input: field=Y [1,1]"))
       << in_field.Transcript();
 }
 

@@ -3,7 +3,6 @@
 // click on an option selects it and closes the list, arrow keys change a
 // focused select and move the checked radio within its group, and each
 // change reaches the page with input and change events.
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 
 namespace {
 
+using qor_test::ConsoleLinesStartingWith;
 using qor_test::PeerRun;
 
 // The select #fruit of select.html: its box is 20,20 (126 x 21); its
@@ -25,36 +25,18 @@ constexpr char kCherryRow[] = "60,85";  // the third row: 77 to 95
 
 PeerRun RunSelectPage(const std::vector<std::string>& input,
                       const std::string& screenshot = "") {
-  std::vector<std::string> args = {"--jsonl", "--exit-after-load", "1500",
-                                   "--size", "500x300"};
-  if (!screenshot.empty()) {
-    args.push_back("--screenshot");
-    args.push_back(screenshot);
-  }
-  args.insert(args.end(), input.begin(), input.end());
-  args.push_back("--url");
-  args.push_back(
-      qor_test::SourcePath("tests/integration/input/pages/select.html"));
-  return qor_test::RunPeer(args);
-}
-
-std::vector<std::string> LinesStartingWith(const PeerRun& run,
-                                           const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const std::string& line : run.ConsoleMessages()) {
-    if (line.compare(0, prefix.size(), prefix) == 0)
-      found.push_back(line);
-  }
-  return found;
+  return qor_test::RunPeerWithInput(
+      qor_test::TestPage("input", "select.html"), input,
+      qor_test::InputRunOptions{"500x300", screenshot});
 }
 
 TEST(SelectPeerTest, AClickOpensTheListAndAClickOnAnOptionSelectsIt) {
   const PeerRun run = RunSelectPage({"--click", kFruit, "--click", kCherryRow});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "initial"), "apple 0");
-  EXPECT_EQ(LinesStartingWith(run, "input "),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "input "),
             std::vector<std::string>{"input cherry"});
-  EXPECT_EQ(LinesStartingWith(run, "change "),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "change "),
             std::vector<std::string>{"change cherry 2 1"});
 }
 
@@ -123,7 +105,8 @@ TEST(SelectPeerTest, ArrowKeysChangeAFocusedClosedSelect) {
     }
     const PeerRun run = RunSelectPage(input);
     ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-    EXPECT_EQ(LinesStartingWith(run, "change "), c.changes) << c.keys.size();
+    EXPECT_EQ(ConsoleLinesStartingWith(run, "change "), c.changes)
+        << c.keys.size();
   }
 }
 
@@ -131,7 +114,7 @@ TEST(SelectPeerTest, ArrowKeysInAnOpenListMoveTheHighlightAndEnterChooses) {
   const PeerRun run = RunSelectPage({"--click", kFruit, "--key", "ArrowDown",
                                      "--key", "ArrowDown", "--key", "Enter"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(LinesStartingWith(run, "change "),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "change "),
             std::vector<std::string>{"change cherry 2 1"});
 }
 
@@ -139,7 +122,7 @@ TEST(SelectPeerTest, AClickOnAListBoxRowSelectsIt) {
   // #sizes is at 20,200: rows of 18 px from y 201.
   const PeerRun run = RunSelectPage({"--click", "60,230"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(LinesStartingWith(run, "sizes "),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "sizes "),
             std::vector<std::string>{"sizes Medium"});
 }
 
@@ -164,9 +147,10 @@ TEST(SelectPeerTest, ArrowKeysMoveTheCheckedRadioWithinItsGroup) {
     }
     const PeerRun run = RunSelectPage(input);
     ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-    EXPECT_EQ(LinesStartingWith(run, "radio-change "), c.changes)
+    EXPECT_EQ(ConsoleLinesStartingWith(run, "radio-change "), c.changes)
         << c.keys.size();
-    EXPECT_EQ(LinesStartingWith(run, "radio input ").size(), c.changes.size());
+    EXPECT_EQ(ConsoleLinesStartingWith(run, "radio input ").size(),
+              c.changes.size());
   }
 }
 

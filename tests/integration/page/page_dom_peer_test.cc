@@ -2,13 +2,11 @@
 // forms, globals, location and history, storage, focus and the order of
 // asynchronous work, and report what they saw on the console; errors in
 // page script reach the console with their place and do not stop the page.
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "common/process_messages.h"
 #include "tests/support/peer_runner.h"
 
 namespace {
@@ -17,16 +15,12 @@ using qor_test::PeerRun;
 using qor_test::RunPeer;
 
 std::string Page(const std::string& name) {
-  return qor_test::SourcePath("tests/integration/page/pages/" + name);
-}
-
-bool Contains(const std::vector<std::string>& items, const std::string& item) {
-  return std::find(items.begin(), items.end(), item) != items.end();
+  return qor_test::TestPage("page", name);
 }
 
 TEST(PageDomPeerTest, EveryDomCheckOfThePagePasses) {
-  const PeerRun run = RunPeer(
-      {"--jsonl", "--timeout", "60", "--url", Page("dom.html")});
+  const PeerRun run =
+      RunPeer({"--jsonl", "--timeout", "60", "--url", Page("dom.html")});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   const std::vector<std::string> console = run.ConsoleMessages();
   const char* const kChecks[] = {"parse",
@@ -45,7 +39,7 @@ TEST(PageDomPeerTest, EveryDomCheckOfThePagePasses) {
                                  "load-order",
                                  "async-order"};
   for (const char* check : kChecks)
-    EXPECT_TRUE(Contains(console, std::string("ok ") + check))
+    EXPECT_TRUE(qor_test::ContainsLine(console, std::string("ok ") + check))
         << check << "\n"
         << run.Transcript();
   for (const std::string& line : console)
@@ -58,11 +52,8 @@ TEST(PageDomPeerTest, FocusFromScriptReachesTheApplicationWithTheElement) {
   const PeerRun run = RunPeer(
       {"--jsonl", "--exit-after-load", "300", "--url", Page("dom.html")});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  const std::vector<Json::Value> reports =
-      run.Received(qor::messages::kFocusedNodeChanged);
-  ASSERT_EQ(reports.size(), 2u) << run.Transcript();
-  EXPECT_TRUE(qor_test::Slot(reports[0], 0)["value"].asBool());
-  EXPECT_FALSE(qor_test::Slot(reports[1], 0)["value"].asBool());
+  EXPECT_EQ(qor_test::FocusReports(run), (std::vector<bool>{true, false}))
+      << run.Transcript();
 }
 
 TEST(PageDomPeerTest, ErrorsReachTheConsoleWithTheirPlaceAndThePageGoesOn) {
@@ -72,9 +63,10 @@ TEST(PageDomPeerTest, ErrorsReachTheConsoleWithTheirPlaceAndThePageGoesOn) {
   const std::vector<std::string> console = run.ConsoleMessages();
   for (const char* expected : {"first script runs", "second script runs",
                                "second listener runs", "page still runs"}) {
-    EXPECT_TRUE(Contains(console, expected)) << expected << run.Transcript();
+    EXPECT_TRUE(qor_test::ContainsLine(console, expected))
+        << expected << run.Transcript();
   }
-  EXPECT_FALSE(Contains(console, "never reached"));
+  EXPECT_FALSE(qor_test::ContainsLine(console, "never reached"));
 
   struct Expected {
     const char* text;

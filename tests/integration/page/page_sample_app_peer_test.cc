@@ -11,14 +11,6 @@
 
 namespace {
 
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-  for (const std::string& candidate : lines) {
-    if (candidate == line)
-      return true;
-  }
-  return false;
-}
-
 TEST(PageSampleAppPeerTest, DemoStudentAnswersMovesAndSubmits) {
   const qor_test::PeerRun run = qor_test::RunPeer(
       {"--jsonl", "--config", qor_test::SourcePath("examples/config.json"),
@@ -39,8 +31,9 @@ TEST(PageSampleAppPeerTest, DemoStudentAnswersMovesAndSubmits) {
         std::string("page: sessionStorage keeps "
                     "{\"q1\":\"42\",\"q2\":\"23\",\"q3\":\"6\"}"),
         "page -> AssessmentSubmitted: " + answers}) {
-    EXPECT_TRUE(Contains(console, expected)) << "missing: " << expected << "\n"
-                                             << run.Transcript();
+    EXPECT_TRUE(qor_test::ContainsLine(console, expected))
+        << "missing: " << expected << "\n"
+        << run.Transcript();
   }
   // The submitted answers left the page for the browser process.
   const int received = run.IndexOf("received", "event");

@@ -17,7 +17,7 @@ using qor_test::PeerRun;
 using qor_test::RunPeer;
 
 std::string Page(const std::string& name) {
-  return qor_test::SourcePath("tests/integration/paint/pages/" + name);
+  return qor_test::TestPage("paint", name);
 }
 
 using Picture = qor_test::PngPicture;
@@ -33,6 +33,22 @@ PeerRun Screenshot(const std::string& png,
   }
   args.push_back("--url");
   args.push_back(Page(page));
+  return RunPeer(args);
+}
+
+// Turns the wheel over `page` in a 400x300 view, once for each of `wheels`
+// ("x,y,dx,dy"), and writes the view to `png`.
+PeerRun ScreenshotAfterWheels(const std::string& png,
+                              const std::string& page,
+                              const std::vector<std::string>& wheels) {
+  std::vector<std::string> args = {
+      "--jsonl", "--exit-after-load", "400", "--size",
+      "400x300", "--screenshot",      png,   "--url",
+      Page(page)};
+  for (const std::string& wheel : wheels) {
+    args.push_back("--wheel");
+    args.push_back(wheel);
+  }
   return RunPeer(args);
 }
 
@@ -96,15 +112,7 @@ TEST(PaintPeerTest, AWheelTurnScrollsTheContent) {
   };
   for (const Case& c : cases) {
     const std::string png = dir.path() + "/tall.png";
-    std::vector<std::string> args = {
-        "--jsonl",        "--exit-after-load", "400", "--size",
-        "400x300",        "--screenshot",      png,   "--url",
-        Page("tall.html")};
-    for (const std::string& wheel : c.wheels) {
-      args.push_back("--wheel");
-      args.push_back(wheel);
-    }
-    const PeerRun run = RunPeer(args);
+    const PeerRun run = ScreenshotAfterWheels(png, "tall.html", c.wheels);
     ASSERT_EQ(run.exit_status, 0) << run.Transcript();
     Picture picture(png);
     ASSERT_TRUE(picture.ok());
@@ -180,20 +188,8 @@ TEST(PaintPeerTest, AWheelTurnOverAFrameScrollsTheFramesDocument) {
   };
   for (const Case& c : cases) {
     const std::string png = dir.path() + "/frame_scroll.png";
-    std::vector<std::string> args = {"--jsonl",
-                                     "--exit-after-load",
-                                     "400",
-                                     "--size",
-                                     "400x300",
-                                     "--screenshot",
-                                     png,
-                                     "--url",
-                                     Page("frame_scroll_parent.html")};
-    for (const std::string& wheel : c.wheels) {
-      args.push_back("--wheel");
-      args.push_back(wheel);
-    }
-    const PeerRun run = RunPeer(args);
+    const PeerRun run =
+        ScreenshotAfterWheels(png, "frame_scroll_parent.html", c.wheels);
     ASSERT_EQ(run.exit_status, 0) << run.Transcript();
     Picture picture(png);
     ASSERT_TRUE(picture.ok());

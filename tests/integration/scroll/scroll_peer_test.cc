@@ -3,7 +3,6 @@
 // the rest stays) and the page gets its scroll event; a box at its end
 // passes the turn to the frame; script moves boxes; a click lands on what
 // the scrolled box shows; Tab brings a field below the fold into view.
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,35 +15,18 @@
 
 namespace {
 
+using qor_test::ConsoleLinesStartingWith;
 using qor_test::PeerRun;
 using qor_test::PngPicture;
 
-std::string Page(const std::string& name) {
-  return qor_test::SourcePath("tests/integration/scroll/pages/" + name);
-}
-
-// Runs `page` with `input`, writes the view to `png` and exits 1.5 s after
-// the load: time for every input and the scroll events after it.
+// Runs `page` with `input` and writes the 400x300 view to `png`; the run
+// ends 1.5 s after the load, time for every input and the scroll events
+// after it.
 PeerRun RunPage(const std::string& page,
                 const std::vector<std::string>& input,
                 const std::string& png) {
-  std::vector<std::string> args = {
-      "--jsonl", "--exit-after-load", "1500", "--size",
-      "400x300", "--screenshot",      png};
-  args.insert(args.end(), input.begin(), input.end());
-  args.push_back("--url");
-  args.push_back(Page(page));
-  return qor_test::RunPeer(args);
-}
-
-std::vector<std::string> LinesStartingWith(const PeerRun& run,
-                                           const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const std::string& line : run.ConsoleMessages()) {
-    if (line.compare(0, prefix.size(), prefix) == 0)
-      found.push_back(line);
-  }
-  return found;
+  return qor_test::RunPeerWithInput(qor_test::TestPage("scroll", page), input,
+                                    qor_test::InputRunOptions{"400x300", png});
 }
 
 // Probes of boxes.html: inside the scrolling box (red at first, green once
@@ -76,8 +58,8 @@ TEST_F(ScrollPeerTest, AWheelOverABoxMovesItsContentAndTheBoxGetsTheEvent) {
     ASSERT_TRUE(picture.ok());
     EXPECT_EQ(picture.At(kInBoxX, kInBoxY), c.in_box) << c.input.size();
     EXPECT_EQ(picture.At(kBesideX, kBesideY), 0xffffffu) << c.input.size();
-    EXPECT_EQ(LinesStartingWith(run, "box-scroll"), c.box_events);
-    EXPECT_TRUE(LinesStartingWith(run, "frame-scroll").empty());
+    EXPECT_EQ(ConsoleLinesStartingWith(run, "box-scroll"), c.box_events);
+    EXPECT_TRUE(ConsoleLinesStartingWith(run, "frame-scroll").empty());
   }
 }
 
@@ -87,13 +69,14 @@ TEST_F(ScrollPeerTest, AWheelOverABoxAtItsEndScrollsTheFrame) {
       RunPage("boxes.html",
               {"--wheel", "60,40,0,-500", "--wheel", "60,40,0,-100"}, Png());
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  const std::vector<std::string> box = LinesStartingWith(run, "box-scroll");
+  const std::vector<std::string> box =
+      ConsoleLinesStartingWith(run, "box-scroll");
   ASSERT_FALSE(box.empty());
   EXPECT_EQ(box.back(), "box-scroll 150");
   // At the document, bubbling to the window.
-  EXPECT_EQ(LinesStartingWith(run, "frame-scroll"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "frame-scroll"),
             std::vector<std::string>{"frame-scroll 100 true"});
-  EXPECT_EQ(LinesStartingWith(run, "window-scroll"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "window-scroll"),
             std::vector<std::string>{"window-scroll 100"});
   PngPicture picture(Png());
   ASSERT_TRUE(picture.ok());
@@ -113,9 +96,9 @@ TEST_F(ScrollPeerTest, ScriptScrollsTheBoxAndTheFrameAndTheyAreRepainted) {
   EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "bottom"), "2000 2300");
   EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "view"), "300 300 400");
   // Several moves in one frame: one event each, with where they ended.
-  EXPECT_EQ(LinesStartingWith(run, "box-scroll"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "box-scroll"),
             std::vector<std::string>{"box-scroll 60"});
-  EXPECT_EQ(LinesStartingWith(run, "frame-scroll"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "frame-scroll"),
             std::vector<std::string>{"frame-scroll 0"});
   PngPicture picture(Png());
   ASSERT_TRUE(picture.ok());
@@ -142,7 +125,7 @@ TEST_F(ScrollPeerTest, AHorizontalWheelScrollsABoxAcross) {
   const PeerRun run =
       RunPage("boxes.html", {"--wheel", "40,170,-300,0"}, Png());
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(LinesStartingWith(run, "wide-scroll"),
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "wide-scroll"),
             std::vector<std::string>{"wide-scroll 300"});
   PngPicture picture(Png());
   ASSERT_TRUE(picture.ok());
@@ -155,7 +138,7 @@ TEST_F(ScrollPeerTest, TabIntoAFieldBelowTheFoldScrollsItIntoView) {
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   const std::string far = qor_test::NamedLine(run.ConsoleMessages(), "far-top");
   EXPECT_EQ(far.substr(0, 5), "true ") << far;
-  EXPECT_EQ(LinesStartingWith(run, "frame-scroll").size(), 1u);
+  EXPECT_EQ(ConsoleLinesStartingWith(run, "frame-scroll").size(), 1u);
 }
 
 }  // namespace
