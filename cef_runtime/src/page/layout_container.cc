@@ -15,6 +15,8 @@ constexpr int kDefaultFontSize = 16;
 constexpr char kDefaultFontFamily[] = "sans-serif";
 constexpr size_t kMaxCachedWords = 64 * 1024;
 constexpr size_t kMaxCachedImages = 256;
+// Larger stylesheets are cut (a file) or left out (from the network).
+constexpr size_t kMaxStylesheetBytes = 4 * 1024 * 1024;
 
 cairo_t* Cr(litehtml::uint_ptr hdc) {
   return reinterpret_cast<cairo_t*>(hdc);
@@ -279,6 +281,10 @@ void LayoutContainer::draw_list_marker(litehtml::uint_ptr hdc,
 
 std::string LayoutContainer::LocalPath(const std::string& src,
                                        const std::string& base) const {
+  // A page from the network must not pull local files into itself.
+  if (document_url_.rfind("http://", 0) == 0 ||
+      document_url_.rfind("https://", 0) == 0)
+    return std::string();
   if (src.rfind("file://", 0) == 0)
     return FileUrlToPath(src);
   if (src.find("://") != std::string::npos || src.rfind("data:", 0) == 0)
@@ -298,19 +304,35 @@ std::string LayoutContainer::LocalPath(const std::string& src,
          src;
 }
 
+const std::string& LayoutContainer::EffectiveBase(
+    const std::string& base) const {
+  return !base.empty() ? base : !base_url_.empty() ? base_url_ : document_url_;
+}
+
 const PageImage* LayoutContainer::FindImage(const std::string& src,
                                             const std::string& base) {
   const std::string path = LocalPath(src, base);
-  auto found = images_.find(path);
+  // A picture from the network is kept by its reference and base.
+  const std::string key = !path.empty() || !fetcher_
+                              ? path
+                              : "\n" + EffectiveBase(base) + "\n" + src;
+  auto found = images_.find(key);
   if (found != images_.end())
     return found->second.get();
   // A page that keeps naming new pictures does not grow the cache forever.
   if (images_.size() >= kMaxCachedImages)
     images_.clear();
-  std::unique_ptr<PageImage> image =
-      path.empty() ? nullptr : PageImage::DecodeFile(path);
+  std::unique_ptr<PageImage> image;
+  if (!path.empty()) {
+    image = PageImage::DecodeFile(path);
+  } else if (fetcher_ && !src.empty()) {
+    std::string bytes;
+    std::string final_url;
+    if (fetcher_(src, EffectiveBase(base), &bytes, &final_url))
+      image = PageImage::Decode(bytes);
+  }
   const PageImage* shown = image.get();
-  images_[path] = std::move(image);
+  images_[key] = std::move(image);
   return shown;
 }
 
@@ -452,15 +474,25 @@ void LayoutContainer::import_css(litehtml::tstring& text,
                                  litehtml::tstring& baseurl) {
   text.clear();
   const std::string path = LocalPath(url, baseurl);
-  if (path.empty())
+  if (path.empty()) {
+    std::string final_url;
+    if (fetcher_ && !url.empty() &&
+        fetcher_(url, EffectiveBase(baseurl), &text, &final_url)) {
+      if (text.size() > kMaxStylesheetBytes)
+        text.clear();
+      baseurl = final_url;
+    } else {
+      text.clear();
+    }
     return;
+  }
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file)
     return;
   char chunk[4096];
   size_t n = 0;
   while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0 &&
-         text.size() < 4 * 1024 * 1024)
+         text.size() < kMaxStylesheetBytes)
     text.append(chunk, n);
   std::fclose(file);
   baseurl = "file://" + path;

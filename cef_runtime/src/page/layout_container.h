@@ -9,6 +9,7 @@
 #include <litehtml.h>
 #include <pango/pangocairo.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,18 @@ class LayoutContainer : public litehtml::document_container {
   ~LayoutContainer();
   LayoutContainer(const LayoutContainer&) = delete;
   LayoutContainer& operator=(const LayoutContainer&) = delete;
+
+  // Fetches a stylesheet or picture a page names by a URL that is not a
+  // local file: `url` as the page wrote it and `base`, the URL it is
+  // relative to. True with the bytes and the final URL (after redirects)
+  // when it may be and was fetched. Without one, only local files load.
+  using ResourceFetcher = std::function<bool(const std::string& url,
+                                             const std::string& base,
+                                             std::string* body,
+                                             std::string* final_url)>;
+  void set_resource_fetcher(ResourceFetcher fetcher) {
+    fetcher_ = std::move(fetcher);
+  }
 
   void set_viewport(int width, int height) {
     viewport_width_ = width;
@@ -125,6 +138,9 @@ class LayoutContainer : public litehtml::document_container {
 
   // The local file a URL names, or "" when it names none.
   std::string LocalPath(const std::string& src, const std::string& base) const;
+  // The URL relative references resolve against: `base` when given, else
+  // the document's base or URL.
+  const std::string& EffectiveBase(const std::string& base) const;
   // The decoded picture `src` names (cached; null when it shows nothing).
   const PageImage* FindImage(const std::string& src, const std::string& base);
 
@@ -140,6 +156,7 @@ class LayoutContainer : public litehtml::document_container {
   // Word widths by font and text: measuring words dominates a layout.
   std::unordered_map<std::string, int> word_widths_;
   std::map<std::string, std::unique_ptr<PageImage>> images_;
+  ResourceFetcher fetcher_;
   cairo_t* paint_cr_ = nullptr;
   int clip_depth_ = 0;
   const ScrollPositions* scroll_positions_ = nullptr;

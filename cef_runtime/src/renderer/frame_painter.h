@@ -15,6 +15,7 @@
 
 #include "page/frame_page.h"
 #include "page/page_painter.h"
+#include "renderer/layout_resources.h"
 #include "renderer/renderer_browser.h"
 #include "renderer/renderer_frame.h"
 
@@ -80,7 +81,7 @@ class FramePainter {
 
  private:
   struct SubFrame {
-    std::unique_ptr<PagePainter> painter{new PagePainter};
+    std::unique_ptr<PagePainter> painter = NewFramePagePainter();
     int browser_id = 0;
     // The frame element's index in the parent's markup (-1: none).
     int index_in_parent = -1;

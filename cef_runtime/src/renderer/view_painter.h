@@ -19,6 +19,7 @@
 #include "page/frame_page.h"
 #include "page/page_painter.h"
 #include "renderer/frame_painter.h"
+#include "renderer/layout_resources.h"
 #include "renderer/renderer_browser.h"
 #include "renderer/renderer_frame.h"
 
@@ -133,7 +134,7 @@ class ViewPainter {
 
  private:
   struct View {
-    std::unique_ptr<PagePainter> painter{new PagePainter};
+    std::unique_ptr<PagePainter> painter = NewFramePagePainter();
     int width = 1280;
     int height = 800;
     bool painted = false;
