@@ -37,4 +37,13 @@ int PngPicture::DarkPixels(int x, int y, int w, int h) const {
                          h);
 }
 
+bool ColoursNear(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift : {0, 8, 16}) {
+    const int ca = (a >> shift) & 0xff, cb = (b >> shift) & 0xff;
+    if (ca - cb > tolerance || cb - ca > tolerance)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace qor_test

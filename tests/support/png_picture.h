@@ -26,6 +26,10 @@ class PngPicture {
   std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface_;
 };
 
+// Each channel of two 0xRRGGBB colours within `tolerance` (lossy pictures,
+// smoothed edges).
+bool ColoursNear(uint32_t a, uint32_t b, int tolerance = 8);
+
 }  // namespace qor_test
 
 #endif  // QOR_TESTS_SUPPORT_PNG_PICTURE_H_

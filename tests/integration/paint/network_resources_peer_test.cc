@@ -91,17 +91,9 @@ TEST(NetworkResourcesPeerTest, StylesheetsAndPicturesComeFromTheNetwork) {
   };
   for (const Probe& p : probes) {
     const uint32_t at = picture.At(p.x, p.y);
-    const auto near = [](uint32_t a, uint32_t b) {
-      for (int shift = 0; shift < 24; shift += 8) {
-        const int d = static_cast<int>((a >> shift) & 0xff) -
-                      static_cast<int>((b >> shift) & 0xff);
-        if (d > 8 || d < -8)
-          return false;
-      }
-      return true;
-    };
-    EXPECT_TRUE(near(at, p.colour)) << p.what << ": " << std::hex << at << "\n"
-                                    << run.Transcript();
+    EXPECT_TRUE(qor_test::ColoursNear(at, p.colour))
+        << p.what << ": " << std::hex << at << "\n"
+        << run.Transcript();
   }
   // Laid out at least twice (the added style element rebuilds the page),
   // each resource fetched once.

@@ -216,16 +216,6 @@ TEST(PaintPeerTest, BadSizesAreRefusedBeforeAnyProcessStarts) {
   }
 }
 
-// Each channel of two 0xRRGGBB colours within `tolerance` (JPEG is lossy).
-bool Near(uint32_t a, uint32_t b, int tolerance = 8) {
-  for (int shift : {0, 8, 16}) {
-    const int ca = (a >> shift) & 0xff, cb = (b >> shift) & 0xff;
-    if (ca - cb > tolerance || cb - ca > tolerance)
-      return false;
-  }
-  return true;
-}
-
 TEST(PaintPeerTest, PicturesOfEachFormatShowWhereCssPutsThem) {
   qor_test::TempDir dir("qor-paint");
   const std::string png = dir.path() + "/images.png";
@@ -263,7 +253,7 @@ TEST(PaintPeerTest, PicturesOfEachFormatShowWhereCssPutsThem) {
       {"box after", 30, 220, 0x00ffff},
   };
   for (const Probe& p : probes) {
-    EXPECT_TRUE(Near(picture.At(p.x, p.y), p.colour))
+    EXPECT_TRUE(qor_test::ColoursNear(picture.At(p.x, p.y), p.colour))
         << p.what << ": " << std::hex << picture.At(p.x, p.y);
   }
 }
