@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "desktop/appkit/owned_helper.h"
+
 namespace {
 
 std::string Utf8(NSString* text) {
@@ -33,26 +35,13 @@ std::string ObjectName(id object) {
 }  // namespace
 
 // Observes every notification of the default centre for one desktop centre.
-@interface QORNotificationObserver : NSObject {
-  void* center_;  // AppKitNotificationCenter*
-}
-- (id)initWithCenter:(void*)center;
-- (void)detach;
+@interface QORNotificationObserver : QOROwnedHelper
 - (void)notified:(NSNotification*)notification;
 @end
 
 @implementation QORNotificationObserver
-- (id)initWithCenter:(void*)center {
-  self = [super init];
-  if (self)
-    center_ = center;
-  return self;
-}
-- (void)detach {
-  center_ = nullptr;
-}
 - (void)notified:(NSNotification*)notification {
-  if (!center_)
+  if (!owner_)
     return;
   desktop::UserInfo user_info;
   NSDictionary* info = [notification userInfo];
@@ -65,7 +54,7 @@ std::string ObjectName(id object) {
                                      : Utf8([value description]);
   }
   try {
-    static_cast<desktop::appkit::AppKitNotificationCenter*>(center_)
+    static_cast<desktop::appkit::AppKitNotificationCenter*>(owner_)
         ->nativeDeliver(Utf8([notification name]),
                         ObjectName([notification object]), user_info);
   } catch (...) {
@@ -85,7 +74,7 @@ AppKitNotificationCenter::AppKitNotificationCenter(
     : main_thread_(std::move(main_thread)),
       native_(std::make_unique<Native>()),
       alive_(std::make_shared<bool>(true)) {
-  native_->observer = [[QORNotificationObserver alloc] initWithCenter:this];
+  native_->observer = [[QORNotificationObserver alloc] initWithOwner:this];
   [[NSNotificationCenter defaultCenter] addObserver:native_->observer
                                            selector:@selector(notified:)
                                                name:nil

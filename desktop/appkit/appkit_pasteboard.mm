@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "desktop/appkit/owned_helper.h"
+
 namespace {
 
 // Desktop names that differ from the native ones on some AppKit.
@@ -60,30 +62,17 @@ NSString* NSStringFromUtf8(const std::string& text) {
 
 // The native pasteboard owner: asks the C++ pasteboard's owner for data a
 // reader wants.
-@interface QORPasteboardOwner : NSObject {
-  void* pasteboard_;  // AppKitPasteboard*
-}
-- (id)initWithDesktopPasteboard:(void*)pasteboard;
-- (void)detach;
+@interface QORPasteboardOwner : QOROwnedHelper
 @end
 
 @implementation QORPasteboardOwner
-- (id)initWithDesktopPasteboard:(void*)pasteboard {
-  self = [super init];
-  if (self)
-    pasteboard_ = pasteboard;
-  return self;
-}
-- (void)detach {
-  pasteboard_ = nullptr;
-}
 - (void)pasteboard:(NSPasteboard*)sender provideDataForType:(NSString*)type {
   (void)sender;
-  if (!pasteboard_)
+  if (!owner_)
     return;
   try {
-    static_cast<desktop::appkit::AppKitPasteboard*>(pasteboard_)
-        ->nativeProvideData(desktop::appkit::DesktopTypeName(Utf8(type)));
+    static_cast<desktop::appkit::AppKitPasteboard*>(owner_)->nativeProvideData(
+        desktop::appkit::DesktopTypeName(Utf8(type)));
   } catch (...) {
   }
 }
@@ -115,7 +104,7 @@ AppKitPasteboard::AppKitPasteboard(const std::string& name)
     : native_(std::make_unique<Native>()) {
   native_->pasteboard =
       [[NSPasteboard pasteboardWithName:NativeNameOf(name)] retain];
-  native_->owner = [[QORPasteboardOwner alloc] initWithDesktopPasteboard:this];
+  native_->owner = [[QORPasteboardOwner alloc] initWithOwner:this];
 }
 
 AppKitPasteboard::~AppKitPasteboard() {

@@ -22,6 +22,7 @@
 #include "desktop/appkit/gl_page_texture.h"
 #include "desktop/appkit/gl_sub_buffer.h"
 #include "desktop/appkit/native_input_translation.h"
+#include "desktop/appkit/owned_helper.h"
 #include "desktop/appkit/software_page_frame.h"
 #include "desktop/appkit/x_shm_window_surface.h"
 #include "desktop/drag_session.h"
@@ -573,30 +574,6 @@ class NativeDraggingInfo : public desktop::DraggingInfo {
   } @catch (NSException* exception) {
     NSLog(@"drawing failed: %@", [exception reason]);
   }
-}
-
-@end
-
-// A native helper that calls back into its owner, an AppKitWindow, until
-// the owner detaches it on its way out.
-@interface QOROwnedHelper : NSObject {
-  void* owner_;  // AppKitWindow*
-}
-- (id)initWithOwner:(void*)owner;
-- (void)detach;
-@end
-
-@implementation QOROwnedHelper
-
-- (id)initWithOwner:(void*)owner {
-  self = [super init];
-  if (self)
-    owner_ = owner;
-  return self;
-}
-
-- (void)detach {
-  owner_ = nullptr;
 }
 
 @end
