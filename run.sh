@@ -9,6 +9,8 @@
 #   ./run.sh fuzz [s]   build the fuzz targets and run each for s seconds (default 30)
 #   ./run.sh bench      build and run the benchmarks
 #   ./run.sh build      configure and build the default configuration only
+#   ./run.sh package    build, then make the Debian package (build/package/*.deb,
+#                       installing under /opt/qor) and print its control data
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 root="$(pwd)"
@@ -99,13 +101,23 @@ case "$cmd" in
     configure_build release
     run_benchmarks "$root/build-release/bench" "$@"
     ;;
+  package)
+    deps
+    configure_build default
+    rm -rf "$root/build/package"
+    (cd "$root/build" && cpack --config CPackConfig.cmake)
+    for deb in "$root"/build/package/*.deb; do
+      echo "== $deb"
+      dpkg-deb --info "$deb"
+    done
+    ;;
   demo)
     deps
     configure_build default
     "$root/scripts/demo" "$root/build" "$@"
     ;;
   ""|-h|--help|help)
-    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
     ;;
   *)
     echo "run.sh: unknown command '$cmd' (try ./run.sh --help)" >&2

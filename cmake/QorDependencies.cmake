@@ -23,8 +23,10 @@ target_link_libraries(qor::v8 INTERFACE ${QOR_NODE_LIBRARY})
 # Debian's V8 is built with pointer compression off and the sandbox off.
 target_compile_definitions(qor::v8 INTERFACE V8_DEPRECATION_WARNINGS=0)
 get_filename_component(QOR_NODE_LIBDIR ${QOR_NODE_LIBRARY} DIRECTORY)
+# Built programs find the library where it was unpacked; installed ones find
+# the copy the installation carries in its lib/, relative to their own folder.
 set(CMAKE_BUILD_RPATH ${QOR_NODE_LIBDIR})
-set(CMAKE_INSTALL_RPATH ${QOR_NODE_LIBDIR})
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
 
 pkg_check_modules(QOR_LOG4CXX REQUIRED IMPORTED_TARGET liblog4cxx)
 add_library(qor::log4cxx ALIAS PkgConfig::QOR_LOG4CXX)

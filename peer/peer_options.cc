@@ -19,6 +19,7 @@
 #include <boost/filesystem.hpp>
 
 #include "common/process_messages.h"
+#include "qor_build_info.h"
 
 namespace peer {
 
@@ -216,6 +217,8 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
 
   CLI::App app(Description(), "qor-peer");
   app.footer(kFooter);
+  app.set_version_flag("--version", QOR_VERSION_LINE("qor-peer"),
+                       "Print the version and the commit, then exit");
   app.add_option("--url", options.url,
                  "Page to load: a URL, or a plain path of an HTML file")
       ->required()

@@ -4,9 +4,11 @@
 // it on request (see perf/floor_protocol.h; one request per line on standard
 // input, one answer per line on standard output, until end of input). Each
 // run starts from a settled heap, as the runtime's runs in qor-perf do.
+// Its only arguments are --version and --help, for a person.
 #include <libplatform/libplatform.h>
 #include <v8.h>
 
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "perf/floor_protocol.h"
 #include "perf/perf_measurement.h"
 #include "perf/raw_v8_tests.h"
+#include "qor_build_info.h"
 
 namespace {
 
@@ -41,9 +44,41 @@ Json::Value Answer(v8::Isolate* isolate, const std::string& line) {
       client::performance_test::RunOnce(*twin, request.iterations));
 }
 
+constexpr char kHelp[] =
+    "qor-perf-floor: the clean floor of qor-perf --compare, a process with "
+    "nothing but a V8 isolate and a context that runs the raw-V8 twins of "
+    "the micro-benchmarks.\n"
+    "qor-perf starts it and sends one JSON request per line on standard "
+    "input; it answers one JSON line each on standard output, until the end "
+    "of its input.\n"
+    "  qor-perf-floor --version  print the version and the commit\n"
+    "  qor-perf-floor --help     print this text\n";
+
+// Answers the arguments a person may give; -1 when there are none and the
+// floor should run.
+int AnswerArguments(int argc, char** argv) {
+  if (argc < 2)
+    return -1;
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << QOR_VERSION_LINE("qor-perf-floor") << "\n";
+    return 0;
+  }
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 ||
+                    std::strcmp(argv[1], "-h") == 0)) {
+    std::cout << kHelp;
+    return 0;
+  }
+  std::cerr << "qor-perf-floor: no arguments are taken but --version or "
+               "--help (see qor-perf-floor --help)\n";
+  return 2;
+}
+
 }  // namespace
 
-int main(int /*argc*/, char** argv) {
+int main(int argc, char** argv) {
+  const int answered = AnswerArguments(argc, argv);
+  if (answered >= 0)
+    return answered;
   v8::V8::InitializeICUDefaultLocation(argv[0]);
   std::unique_ptr<v8::Platform> platform = v8::platform::NewDefaultPlatform();
   v8::V8::InitializePlatform(platform.get());

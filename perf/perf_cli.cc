@@ -8,6 +8,7 @@
 #include "perf/clean_floor.h"
 #include "perf/perf_report.h"
 #include "perf/performance_test_tests.h"
+#include "qor_build_info.h"
 
 namespace client {
 namespace performance_test {
@@ -27,11 +28,14 @@ void SettleHeap() {
 int ParsePerfCli(const std::vector<std::string>& arguments,
                  PerfCliOptions* options) {
   CLI::App app(
-      "Runs the V8 micro-benchmarks in a renderer context of the runtime "
+      "qor-perf: runs the V8 micro-benchmarks in a renderer context of the "
+      "runtime "
       "and prints, per test, the iterations, the milliseconds the test "
       "reports and the nanoseconds per iteration (CPU time of the loop; the "
       "fastest of --repeat runs).",
       "qor-perf");
+  app.set_version_flag("--version", QOR_VERSION_LINE("qor-perf"),
+                       "Print the version and the commit, then exit");
   app.add_option("names", options->selection.names,
                  "Exact names of the tests to run (default: all)");
   app.add_option("--filter", options->selection.filters,

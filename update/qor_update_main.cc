@@ -17,6 +17,7 @@
 
 #include "config/qor_configuration.h"
 #include "desktop/terminal/terminal_platform.h"
+#include "qor_build_info.h"
 #include "update/qor_update_delegate.h"
 
 namespace {
@@ -52,8 +53,11 @@ void LogToStderr(const log4cxx::LevelPtr& level) {
 
 int main(int argc, char** argv) {
   CLI::App cli{
-      "Downloads, verifies and installs an update archive, showing the "
-      "download as a progress bar."};
+      "qor-update: downloads, verifies and installs an update archive of "
+      "this installation, showing the download as a progress bar.",
+      "qor-update"};
+  cli.set_version_flag("--version", QOR_VERSION_LINE("qor-update"),
+                       "Print the version and the commit, then exit");
   std::string url;
   std::string bundle;
   std::string config_file;
