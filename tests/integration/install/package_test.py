@@ -5,12 +5,16 @@ headless. Skipped (status 77) when the build holds no package, or only one
 older than the programs; with QOR_PACKAGE_REQUIRED=1 in the environment (as
 CI runs it, right after making the package) that fails instead.
 
-Usage: package_test.py BUILD_DIR VERSION
+The commands README and the docs pages show for an installed package (the
+lines of their shell blocks that start with /opt/qor/) run here too, in the
+scratch root.
+
+Usage: package_test.py SOURCE_DIR BUILD_DIR VERSION
 """
 
 import glob
 import os
-import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -19,8 +23,10 @@ import unittest
 
 import installation_checks as checks
 
+SOURCE_DIR = ""
 BUILD_DIR = ""
 VERSION = ""
+PACKAGE = None
 PREFIX = "opt/qor"
 SKIP = 77
 
@@ -35,6 +41,25 @@ def find_package():
     if os.path.exists(peer) and os.path.getmtime(package) < os.path.getmtime(peer):
         return None, package + " is older than the build: run ./run.sh package"
     return package, ""
+
+
+def documented_commands():
+    """Lines of README's and the docs pages' sh blocks that run an installed
+    program: (file, line)."""
+    pages = [os.path.join(SOURCE_DIR, "README.md")] + sorted(
+        glob.glob(os.path.join(SOURCE_DIR, "docs", "*.md")))
+    commands = []
+    for page in pages:
+        in_shell = False
+        with open(page, encoding="utf-8") as f:
+            for line in f:
+                line = line.rstrip("\n")
+                if line.startswith("```"):
+                    in_shell = not in_shell and line == "```sh"
+                    continue
+                if in_shell and line.startswith("/" + PREFIX + "/"):
+                    commands.append((os.path.basename(page), line))
+    return commands
 
 
 def dpkg_deb(*args):
@@ -103,6 +128,22 @@ class PackageTest(unittest.TestCase):
         with open(os.path.join(self.install, checks.DESKTOP_ENTRY)) as f:
             self.assertEqual(f.read(), entry)
 
+    def test_documented_commands_run_in_the_installation(self):
+        commands = documented_commands()
+        self.assertTrue(commands, "README shows no installed command")
+        work = os.path.join(self.scratch, "documented")
+        os.makedirs(work, exist_ok=True)
+        for page, line in commands:
+            with self.subTest(page=page, line=line):
+                words = [w.replace("/" + PREFIX, self.install, 1)
+                         if w.startswith("/" + PREFIX + "/") else w
+                         for w in shlex.split(line, comments=True)]
+                out = subprocess.run(words, capture_output=True, text=True,
+                                     timeout=120, cwd=work,
+                                     env=checks.clean_environment())
+                self.assertEqual(out.returncode, 0,
+                                 (out.stdout + out.stderr)[-4000:])
+
     def test_installed_peer_runs_the_sample_page(self):
         work = os.path.join(self.scratch, "work")
         os.makedirs(work, exist_ok=True)
@@ -110,10 +151,11 @@ class PackageTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
-    VERSION = sys.argv.pop(2)
-    BUILD_DIR = sys.argv.pop(1)
+    VERSION = sys.argv.pop(3)
+    BUILD_DIR = sys.argv.pop(2)
+    SOURCE_DIR = sys.argv.pop(1)
     PACKAGE, why_not = find_package()
     if not PACKAGE:
         required = os.environ.get("QOR_PACKAGE_REQUIRED") == "1"
