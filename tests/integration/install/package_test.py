@@ -14,6 +14,7 @@ Usage: package_test.py SOURCE_DIR BUILD_DIR VERSION
 
 import glob
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -127,6 +128,13 @@ class PackageTest(unittest.TestCase):
         self.assertIn('Exec="/%s/bin/qor-peer" --window' % PREFIX, entry)
         with open(os.path.join(self.install, checks.DESKTOP_ENTRY)) as f:
             self.assertEqual(f.read(), entry)
+        # Every path the command names is in the package.
+        command = re.search(r"^Exec=(.*)$", entry, re.MULTILINE).group(1)
+        named = [w.replace("file://", "").split("?")[0]
+                 for w in shlex.split(command) if "/" + PREFIX + "/" in w]
+        self.assertEqual(len(named), 3, command)
+        for path in named:
+            self.assertTrue(os.path.isfile(self.root + path), path)
 
     def test_documented_commands_run_in_the_installation(self):
         commands = documented_commands()
