@@ -51,7 +51,8 @@ double StatusKb(int pid, const char* field) {
 }
 
 // Runs `argv` with its output discarded; its exit status (-1 when it did not
-// exit normally) and its peak resident size in kB.
+// exit normally) and the largest peak resident size in kB of it and of the
+// children it waited for.
 int RunProgram(const std::vector<std::string>& argv, long* peak_kb) {
   std::vector<char*> raw;
   for (const std::string& arg : argv)
@@ -238,8 +239,10 @@ void BM_BlankPageRun(benchmark::State& state) {
     }
     peak_kb = std::max(peak_kb, kb);
   }
-  // The peer's own; its sub-processes' show in the benchmarks above.
-  state.counters["peer_peak_kB"] = static_cast<double>(peak_kb);
+  // The largest peak of the peer and the sub-processes it waited for (what
+  // the kernel reports for a child); each sub-process's own shows in the
+  // benchmarks above.
+  state.counters["largest_process_peak_kB"] = static_cast<double>(peak_kb);
 }
 BENCHMARK(BM_BlankPageRun)->UseRealTime()->Unit(benchmark::kMillisecond);
 
