@@ -11,7 +11,8 @@
 // - BM_BlankPageRun: a whole run of `qor-peer --exit-after-load 0` on a blank
 //   local page (peer, renderer, GPU and utility processes), from exec to exit
 //   (target: 2x the bare process).
-// The bare process reports its own peak resident size beside them.
+// The bare process reports its own peak resident size beside them, and the
+// bare process and the blank-page run their processor time per run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -50,10 +51,17 @@ double StatusKb(int pid, const char* field) {
   return -1;
 }
 
+// What a finished program used: the largest peak resident size in kB of it
+// and of the children it waited for, and their processor time (user and
+// system) in milliseconds.
+struct Usage {
+  long peak_kb = 0;
+  double cpu_ms = 0;
+};
+
 // Runs `argv` with its output discarded; its exit status (-1 when it did not
-// exit normally) and the largest peak resident size in kB of it and of the
-// children it waited for.
-int RunProgram(const std::vector<std::string>& argv, long* peak_kb) {
+// exit normally) and what it used.
+int RunProgram(const std::vector<std::string>& argv, Usage* used) {
   std::vector<char*> raw;
   for (const std::string& arg : argv)
     raw.push_back(const_cast<char*>(arg.c_str()));
@@ -73,7 +81,12 @@ int RunProgram(const std::vector<std::string>& argv, long* peak_kb) {
   struct rusage usage = {};
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
     return -1;
-  *peak_kb = usage.ru_maxrss;
+  used->peak_kb = usage.ru_maxrss;
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 +
+           static_cast<double>(t.tv_usec) / 1e3;
+  };
+  used->cpu_ms = ms(usage.ru_utime) + ms(usage.ru_stime);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -132,17 +145,33 @@ class StartClient : public qor_test::PaintCountingClient {
   int contexts = 0;
 };
 
-void BM_BareV8ProcessStart(benchmark::State& state) {
+// Runs `argv` once per iteration and reports the largest peak and the mean
+// processor time per run as `<prefix>_peak_kB` and `<prefix>_cpu_ms` (on a
+// busy machine the processor time says more than the wall time).
+void RunEachIteration(benchmark::State& state,
+                      const std::vector<std::string>& argv,
+                      const std::string& prefix,
+                      const char* failure) {
   long peak_kb = 0;
+  double cpu_ms = 0;
+  int runs = 0;
   for (auto _ : state) {
-    long kb = 0;
-    if (RunProgram({kBareV8}, &kb) != 0) {
-      state.SkipWithError("bare V8 process failed");
+    Usage used;
+    if (RunProgram(argv, &used) != 0) {
+      state.SkipWithError(failure);
       break;
     }
-    peak_kb = std::max(peak_kb, kb);
+    peak_kb = std::max(peak_kb, used.peak_kb);
+    cpu_ms += used.cpu_ms;
+    ++runs;
   }
-  state.counters["bare_peak_kB"] = static_cast<double>(peak_kb);
+  state.counters[prefix + "_peak_kB"] = static_cast<double>(peak_kb);
+  if (runs > 0)
+    state.counters[prefix + "_cpu_ms"] = cpu_ms / runs;
+}
+
+void BM_BareV8ProcessStart(benchmark::State& state) {
+  RunEachIteration(state, {kBareV8}, "bare", "bare V8 process failed");
 }
 BENCHMARK(BM_BareV8ProcessStart)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -229,20 +258,12 @@ BENCHMARK(BM_PassiveSubprocessStart)
     ->Unit(benchmark::kMillisecond);
 
 void BM_BlankPageRun(benchmark::State& state) {
-  long peak_kb = 0;
-  for (auto _ : state) {
-    long kb = 0;
-    if (RunProgram({kPeer, "--exit-after-load", "0", "--url", kBlankPath},
-                   &kb) != 0) {
-      state.SkipWithError("qor-peer did not end its blank page with 0");
-      break;
-    }
-    peak_kb = std::max(peak_kb, kb);
-  }
-  // The largest peak of the peer and the sub-processes it waited for (what
-  // the kernel reports for a child); each sub-process's own shows in the
-  // benchmarks above.
-  state.counters["largest_process_peak_kB"] = static_cast<double>(peak_kb);
+  // The peak is the largest of the peer and the sub-processes it waited for
+  // (what the kernel reports for a child), the processor time theirs
+  // together; each sub-process's own peak shows in the benchmarks above.
+  RunEachIteration(
+      state, {kPeer, "--exit-after-load", "0", "--url", kBlankPath},
+      "largest_process", "qor-peer did not end its blank page with 0");
 }
 BENCHMARK(BM_BlankPageRun)->UseRealTime()->Unit(benchmark::kMillisecond);
 

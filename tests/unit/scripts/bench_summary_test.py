@@ -74,7 +74,8 @@ class BenchSummaryTest(unittest.TestCase):
                 entry("BM_Start", 80, "ms", renderer_peak_kB=49152.0,
                       gpu_peak_MiB=11.5, events_per_s=1234.4,
                       p50_us=12.0, VmHWM_over_blank=1.25),
-                entry("BM_BareStart", 60, "ms", peak_kB=20480.0),
+                entry("BM_BareStart", 60, "ms", peak_kB=20480.0,
+                      bare_cpu_ms=41.25),
                 entry("BM_Emit", 5, "us", items_per_second=250000.0),
                 entry("BM_Plain", 7)]})
         self.assertEqual(status, 0)
@@ -91,6 +92,7 @@ class BenchSummaryTest(unittest.TestCase):
         self.assertNotIn("p50", start)
         self.assertIn("BM_BareStart", start)
         self.assertIn("peak 20.0 MiB", start)
+        self.assertIn("bare_cpu 41.2 ms", start)
         self.assertIn("250,000 items/s", figure_line_of(out, "BM_Emit"))
         # A benchmark with no other figure has no row there.
         self.assertIsNone(figure_line_of(out, "BM_Plain"))
