@@ -261,9 +261,9 @@ void BM_BlankPageRun(benchmark::State& state) {
   // The peak is the largest of the peer and the sub-processes it waited for
   // (what the kernel reports for a child), the processor time theirs
   // together; each sub-process's own peak shows in the benchmarks above.
-  RunEachIteration(
-      state, {kPeer, "--exit-after-load", "0", "--url", kBlankPath},
-      "largest_process", "qor-peer did not end its blank page with 0");
+  RunEachIteration(state,
+                   {kPeer, "--exit-after-load", "0", "--url", kBlankPath},
+                   "run", "qor-peer did not end its blank page with 0");
 }
 BENCHMARK(BM_BlankPageRun)->UseRealTime()->Unit(benchmark::kMillisecond);
 
