@@ -45,7 +45,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/THIRD-PARTY.md
 install(FILES ${QOR_NODE_PREFIX}/usr/share/doc/libnode108/copyright
         DESTINATION ${QOR_INSTALL_DOC_DIR}/third-party/libnode108
         PERMISSIONS ${QOR_INSTALL_FILE_PERMISSIONS})
-set(QOR_NPM_MODULES ${CMAKE_SOURCE_DIR}/cef_runtime/src/page/js/node_modules)
+set(QOR_NPM_MODULES ${CMAKE_SOURCE_DIR}/cef_runtime/src/script/js/node_modules)
 file(GLOB QOR_NPM_PACKAGES RELATIVE ${QOR_NPM_MODULES} ${QOR_NPM_MODULES}/*)
 foreach(package IN LISTS QOR_NPM_PACKAGES)
   file(GLOB licences ${QOR_NPM_MODULES}/${package}/LICEN[CS]E*
