@@ -65,70 +65,93 @@ RendererProcess::~RendererProcess() {
 }
 
 int RendererProcess::Run() {
-  while (!exit_requested_) {
-    // What the last pass sent leaves in one write before the wait.
-    if (channel_)
-      channel_->Flush();
-    if (!channel_ || !channel_->is_open())
-      return kBrowserGoneExitStatus;
-    // With nothing else to wait for, the wait is the read itself (one system
-    // call); otherwise poll() also watches for tasks posted from other
-    // threads and is bounded by the next timer or task.
-    const int delay = NextWakeDelay();
-    const int wake_fd = tasks_.wake_fd();
-    bool readable = true;
-    bool polled = false;
-    if (delay >= 0 || wake_fd >= 0) {
-      pollfd fds[2] = {{channel_->fd(), POLLIN, 0}, {wake_fd, POLLIN, 0}};
-      const int ready = poll(fds, wake_fd >= 0 ? 2 : 1, delay);
-      if (ready < 0 && errno != EINTR) {
-        LOG(ERROR) << "renderer poll failed: " << errno;
-        return kBrowserGoneExitStatus;
-      }
-      polled = true;
-      readable = ready > 0 && fds[0].revents != 0;
-    }
-    if (readable) {
-      const bool open = polled ? channel_->ReadAvailable(&incoming_)
-                               : channel_->ReadBlocking(&incoming_);
-      for (const ipc::Envelope& envelope : incoming_) {
-        HandleEnvelope(envelope);
-        loader_.RunPendingNavigations();
-        if (exit_requested_)
-          break;
-      }
-      // Answers leave before the clean-up below, which is then off the
-      // peer's path.
-      if (!exit_requested_ && channel_)
-        channel_->Flush();
-      incoming_.clear();
-      if (exit_requested_)
-        break;
-      if (!open) {
-        host_.DestroyAllBrowsers();
-        return kBrowserGoneExitStatus;
-      }
-    }
-    // Whatever runs page script may change a page: its view is checked.
-    if (readable || timers_.NextDelay() == 0 || tasks_.NextDelay() == 0 ||
-        requests_.active())
-      view_check_wanted_ = true;
-    tasks_.RunDue();
-    messages_.DeliverPending();
-    timers_.RunDue();
-    requests_.Perform();
-    ReportRejections();
-    focus_.CheckFocus();
-    loader_.RunPendingNavigations();
-    V8Runtime::Get()->PumpMessageLoop();
-    CheckViews();
+  while (RunOnce(-1)) {
   }
+  return exit_status_;
+}
+
+bool RendererProcess::Finish(int status) {
+  finished_ = true;
+  exit_status_ = status;
   tasks_.Stop();
   timers_.ClearAll();
   host_.DestroyAllBrowsers();
   if (channel_)
     channel_->Flush();
-  return exit_status_;
+  return false;
+}
+
+bool RendererProcess::RunOnce(int max_wait_ms) {
+  if (finished_)
+    return false;
+  if (exit_requested_)
+    return Finish(exit_status_);
+  // What the last pass sent leaves in one write before the wait.
+  if (channel_)
+    channel_->Flush();
+  if (!channel_ || !channel_->is_open()) {
+    finished_ = true;
+    exit_status_ = kBrowserGoneExitStatus;
+    return false;
+  }
+  // With nothing else to wait for, the wait is the read itself (one system
+  // call); otherwise poll() also watches for tasks posted from other
+  // threads and is bounded by the next timer or task.
+  int delay = NextWakeDelay();
+  if (max_wait_ms >= 0 && (delay < 0 || delay > max_wait_ms))
+    delay = max_wait_ms;
+  const int wake_fd = tasks_.wake_fd();
+  bool readable = true;
+  bool polled = false;
+  if (delay >= 0 || wake_fd >= 0) {
+    pollfd fds[2] = {{channel_->fd(), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    const int ready = poll(fds, wake_fd >= 0 ? 2 : 1, delay);
+    if (ready < 0 && errno != EINTR) {
+      LOG(ERROR) << "renderer poll failed: " << errno;
+      finished_ = true;
+      exit_status_ = kBrowserGoneExitStatus;
+      return false;
+    }
+    polled = true;
+    readable = ready > 0 && fds[0].revents != 0;
+  }
+  if (readable) {
+    const bool open = polled ? channel_->ReadAvailable(&incoming_)
+                             : channel_->ReadBlocking(&incoming_);
+    for (const ipc::Envelope& envelope : incoming_) {
+      HandleEnvelope(envelope);
+      loader_.RunPendingNavigations();
+      if (exit_requested_)
+        break;
+    }
+    // Answers leave before the clean-up below, which is then off the
+    // peer's path.
+    if (!exit_requested_ && channel_)
+      channel_->Flush();
+    incoming_.clear();
+    if (exit_requested_)
+      return Finish(exit_status_);
+    if (!open) {
+      host_.DestroyAllBrowsers();
+      finished_ = true;
+      exit_status_ = kBrowserGoneExitStatus;
+      return false;
+    }
+  }
+  // Whatever runs page script may change a page: its view is checked.
+  if (readable || timers_.NextDelay() == 0 || tasks_.NextDelay() == 0 ||
+      requests_.active())
+    view_check_wanted_ = true;
+  tasks_.RunDue();
+  messages_.DeliverPending();
+  timers_.RunDue();
+  requests_.Perform();
+  ReportRejections();
+  focus_.CheckFocus();
+  loader_.RunPendingNavigations();
+  V8Runtime::Get()->PumpMessageLoop();
+  CheckViews();
+  return true;
 }
 
 int RendererProcess::NextWakeDelay() {

@@ -48,6 +48,18 @@ class RendererProcess : public RendererHost::Delegate,
 
   // Runs until "rt.exit" (its status) or the channel closes (1).
   int Run();
+  // One pass of Run()'s loop, for a host that runs the renderer on its own
+  // thread between other work (the in-process page test host): waits for
+  // the channel, a timer or a task, at most `max_wait_ms` (negative: as
+  // long as the loop would), then handles what came and what is due.
+  // False once the loop has ended; exit_status() then says how.
+  bool RunOnce(int max_wait_ms);
+  int exit_status() const { return exit_status_; }
+  // Milliseconds until the loop has work due (0: now), -1 when it waits
+  // only for the channel.
+  int NextWakeDelay();
+  // The browsers and frames, for a host that reads page state.
+  RendererHost* host() { return &host_; }
 
   // RendererHost::Delegate:
   bool SendToBrowser(RendererBrowser* browser,
@@ -114,9 +126,8 @@ class RendererProcess : public RendererHost::Delegate,
   void HandleEnvelope(const ipc::Envelope& envelope);
   // Shows the promises rejected without a handler on their frame's console.
   void ReportRejections();
-  // Milliseconds until the next timer or task is due or page requests in
-  // flight need a turn, -1 without any.
-  int NextWakeDelay();
+  // Ends the loop: the pending work is dropped and the browsers go.
+  bool Finish(int status);
   // Tells the browser process about every painted view whose page changed
   // since it was painted; at most once per frame interval.
   void CheckViews();
@@ -144,6 +155,7 @@ class RendererProcess : public RendererHost::Delegate,
   std::chrono::steady_clock::time_point next_view_check_;
   bool view_check_wanted_ = false;
   bool exit_requested_ = false;
+  bool finished_ = false;
   int exit_status_ = 0;
 };
 

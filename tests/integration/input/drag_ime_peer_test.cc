@@ -1,8 +1,7 @@
-// qor-peer drags files into pages, drags elements inside them and composes
-// text with an input method: the element under the pointer gets the drag
-// events, a drop happens only where the page accepted the drag, a dragged
-// element hands the page's data to StartDragging, and the focused field
-// shows, commits or drops the composition with composition events.
+// End to end through the real processes: qor-peer drags a file into a page
+// and a page's element to a drop zone, the drag start going to the browser
+// and back. Every drag and input method case also runs in the test's own
+// process (tests/unit/cef_runtime_interaction/drag_ime_test.cc).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -52,30 +51,6 @@ TEST(DragPeerTest, AFileDroppedOnAnAcceptingElementReachesItsDropHandler) {
   EXPECT_EQ(DragCursorOperations(run), (std::vector<int>{0, 1}));
 }
 
-// frame_drop.html shows drop.html in a frame at 100,0: the drop reaches the
-// frame's zone at the point in the frame's viewport; the parent sees none of
-// it.
-TEST(DragPeerTest, AFileDroppedOverAFrameReachesTheFramesDropHandler) {
-  const PeerRun run =
-      RunPage("frame_drop.html", {"--drop", "200,60,notes.txt"});
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(ConsoleLinesStartingWithAny(run, {"drag", "drop", "top"}),
-            kDroppedOnTheZone)
-      << run.Transcript();
-  EXPECT_EQ(DragCursorOperations(run), (std::vector<int>{0, 1}));
-}
-
-TEST(DragPeerTest, NoDropWhereDragoverWasNotCancelled) {
-  const PeerRun run = RunPage("drop.html", {"--drop", "100,180,notes.txt"});
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(ConsoleLinesStartingWithAny(run, {"drag", "drop"}),
-            (std::vector<std::string>{"dragenter: page", "dragenter: refuse",
-                                      "dragleave: page", "dragover: refuse",
-                                      "dragleave: refuse"}))
-      << run.Transcript();
-  EXPECT_EQ(DragCursorOperations(run), (std::vector<int>{0, 0}));
-}
-
 TEST(DragPeerTest, ADraggedElementStartsDraggingWithThePagesData) {
   const PeerRun run = RunPage("drop.html", {"--drag", "100,280,100,60"});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
@@ -97,84 +72,6 @@ TEST(DragPeerTest, ADraggedElementStartsDraggingWithThePagesData) {
           "url=https://example.test/item/42 effect=copy at=100,60",
           "dragend: source effect=copy"}))
       << run.Transcript();
-}
-
-TEST(DragPeerTest, ADragDroppedWhereNobodyTakesItEndsWithoutEffect) {
-  const PeerRun run = RunPage("drop.html", {"--drag", "100,280,100,180"});
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(run.Events("drag-start").size(), 1u) << run.Transcript();
-  const std::vector<std::string> ends =
-      ConsoleLinesStartingWithAny(run, {"dragend", "drop"});
-  EXPECT_EQ(ends, std::vector<std::string>{"dragend: source effect=none"})
-      << run.Transcript();
-}
-
-TEST(DragPeerTest, ATextFieldTakesDroppedTextByDefault) {
-  const PeerRun run = RunPage("drop.html", {"--drag", "100,280,100,335"});
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(ConsoleLinesStartingWithAny(run, {"input", "dragend"}),
-            (std::vector<std::string>{"input: field=item-42 insertFromDrop",
-                                      "dragend: source effect=copy"}))
-      << run.Transcript();
-}
-
-TEST(DragPeerTest, AMoveWithoutTheButtonOrOffDraggablesStartsNoDrag) {
-  // A press on the zone (not draggable) moved away, and plain moves over
-  // the source.
-  const PeerRun run = RunPage(
-      "drop.html",
-      {"--drag", "100,60,100,180", "--move", "100,280", "--move", "150,290"});
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_TRUE(run.Events("drag-start").empty()) << run.Transcript();
-  EXPECT_TRUE(ConsoleLinesStartingWithAny(run, {"dragstart"}).empty());
-}
-
-// ime.html: #field at 20,20 holds "ab"; the click and End put the caret at
-// its end.
-TEST(ImePeerTest, ACompositionIsShownReplacedAndEndedAsAsked) {
-  struct Case {
-    const char* option;
-    std::vector<std::string> ending;  // the lines after the second update
-  } cases[] = {
-      {"--ime",
-       {"input: ab日本 insertCompositionText true caret 4-4",
-        "compositionend: \"日本\" true"}},
-      {"--ime-finish", {"compositionend: \"日本\" true"}},
-      {"--ime-cancel",
-       {"compositionupdate: \"\" true",
-        "input: ab deleteCompositionText true caret 2-2",
-        "compositionend: \"\" true"}},
-  };
-  for (const Case& c : cases) {
-    const PeerRun run = RunPage(
-        "ime.html", {"--click", "100,35", "--key", "End", c.option, "日本"});
-    ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-    std::vector<std::string> expected = {
-        "compositionstart: \"\" true", "compositionupdate: \"日\" true",
-        "input: ab日 insertCompositionText true caret 3-3",
-        "compositionupdate: \"日本\" true",
-        "input: ab日本 insertCompositionText true caret 4-4"};
-    expected.insert(expected.end(), c.ending.begin(), c.ending.end());
-    EXPECT_EQ(ConsoleLinesStartingWithAny(run, {"composition", "input"}),
-              expected)
-        << c.option << "\n"
-        << run.Transcript();
-    // The browser hears where the composition is: two characters from 2.
-    const std::vector<Json::Value> ranges = run.Events("ime-range");
-    ASSERT_EQ(ranges.size(), 3u) << c.option;
-    EXPECT_EQ(ranges[1]["from"].asInt(), 2);
-    EXPECT_EQ(ranges[1]["to"].asInt(), 4);
-    EXPECT_EQ(ranges[1]["rectangles"].asInt(), 2);
-  }
-}
-
-TEST(ImePeerTest, CompositionWithoutAFocusedFieldChangesNothing) {
-  const PeerRun run = RunPage("ime.html", {"--ime", "日本"});
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_TRUE(
-      ConsoleLinesStartingWithAny(run, {"composition", "input"}).empty())
-      << run.Transcript();
-  EXPECT_TRUE(run.Events("ime-range").empty());
 }
 
 }  // namespace

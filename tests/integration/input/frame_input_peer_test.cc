@@ -1,8 +1,8 @@
-// qor-peer clicks and types into a page whose item sits in an iframe: the
-// click reaches the element under the point in the frame's document (with
-// the point in the frame's viewport), the focus moves into the frame (the
-// iframe element becomes the parent's focused element) and back out, and
-// keys go to the focused field of the focused frame.
+// End to end through the real processes: qor-peer clicks and types into a
+// page whose item sits in an iframe, and composes into the frame's field;
+// the focus moves into the frame and back out, with the application's
+// focus reports. Every frame input case also runs in the test's own
+// process (tests/unit/cef_runtime_interaction/frame_input_test.cc).
 #include <string>
 #include <vector>
 
@@ -28,29 +28,6 @@ constexpr char kOuterField[] = "40,35";
 constexpr char kInnerField[] = "72,127";  // 50,25 in the frame
 constexpr char kPlainBox[] = "100,420";
 
-TEST(FrameInputPeerTest, AClickFocusesTheFieldOfTheFrameAndTypingReachesIt) {
-  const PeerRun run = RunWithInput({"--click", kInnerField, "--type", "abc"});
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(ConsoleLinesStartingWith(run, "child mousedown:"),
-            std::vector<std::string>{"child mousedown: inner=50,25"})
-      << run.Transcript();
-  EXPECT_EQ(ConsoleLinesStartingWith(run, "child focus:"),
-            std::vector<std::string>{"child focus: inner"});
-  // The frame's layout boxes are in its own viewport.
-  EXPECT_EQ(ConsoleLinesStartingWith(run, "child box:"),
-            std::vector<std::string>{"child box: inner=true"});
-  EXPECT_EQ(ConsoleLinesStartingWith(run, "child value:"),
-            (std::vector<std::string>{"child value: inner=a active inner",
-                                      "child value: inner=ab active inner",
-                                      "child value: inner=abc active inner"}))
-      << run.Transcript();
-  // The parent saw no press; its focused element is the iframe.
-  EXPECT_EQ(ConsoleLinesStartingWith(run, "top "),
-            std::vector<std::string>{"top focus: item active item"})
-      << run.Transcript();
-  EXPECT_EQ(FocusReports(run), std::vector<bool>{true}) << run.Transcript();
-}
-
 TEST(FrameInputPeerTest, TheFocusMovesIntoTheFrameAndBackOutAsInBrowsers) {
   const PeerRun run =
       RunWithInput({"--click", kOuterField, "--click", kInnerField, "--type",
@@ -73,41 +50,6 @@ TEST(FrameInputPeerTest, TheFocusMovesIntoTheFrameAndBackOutAsInBrowsers) {
   // Field to field is one editable state; the plain box ends it.
   EXPECT_EQ(FocusReports(run), (std::vector<bool>{true, false}))
       << run.Transcript();
-}
-
-TEST(FrameInputPeerTest, TabMovesThroughTheFieldsOfTheFocusedFrame) {
-  const PeerRun run =
-      RunWithInput({"--click", kInnerField, "--key", "Tab", "--type", "z"});
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(
-      ConsoleLinesStartingWith(run, "child focus:"),
-      (std::vector<std::string>{"child focus: inner", "child focus: second"}))
-      << run.Transcript();
-  EXPECT_EQ(ConsoleLinesStartingWith(run, "child input:"),
-            std::vector<std::string>{"child input: second=z"});
-  // The parent's field never had the keyboard.
-  EXPECT_TRUE(ConsoleLinesStartingWith(run, "top focus: outer").empty());
-}
-
-TEST(FrameInputPeerTest, TabCrossesFrameBoundariesBothWays) {
-  const PeerRun run = RunWithInput(
-      {"--click", kOuterField, "--key", "Tab", "--key", "Tab", "--key", "Tab",
-       "--key", "shift+Tab", "--key", "shift+Tab", "--type", "q"});
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  // outer, into the frame (inner, second), out and around to outer, back
-  // into the frame at its end (second), then inner.
-  std::vector<std::string> focused;
-  for (const std::string& line : run.ConsoleMessages()) {
-    if (line.rfind("child focus: ", 0) == 0)
-      focused.push_back(line.substr(13));
-    else if (line.rfind("top focus: outer", 0) == 0)
-      focused.push_back("outer");
-  }
-  EXPECT_EQ(focused, (std::vector<std::string>{"outer", "inner", "second",
-                                               "outer", "second", "inner"}))
-      << run.Transcript();
-  EXPECT_EQ(ConsoleLinesStartingWith(run, "child input:"),
-            std::vector<std::string>{"child input: inner=q"});
 }
 
 TEST(FrameInputPeerTest, InputMethodTextGoesToTheFieldOfTheFocusedFrame) {

@@ -1,8 +1,7 @@
-// qor-peer clicks and presses keys on select lists and radio groups: a
-// click opens a select's option list (painted over the page under it), a
-// click on an option selects it and closes the list, arrow keys change a
-// focused select and move the checked radio within its group, and each
-// change reaches the page with input and change events.
+// End to end through the real processes: qor-peer opens a select's option
+// list with a click and chooses an option. Every select and radio case
+// also runs in the test's own process
+// (tests/unit/cef_runtime_interaction/select_test.cc).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,120 +37,6 @@ TEST(SelectPeerTest, AClickOpensTheListAndAClickOnAnOptionSelectsIt) {
             std::vector<std::string>{"input cherry"});
   EXPECT_EQ(ConsoleLinesStartingWith(run, "change "),
             std::vector<std::string>{"change cherry 2 1"});
-}
-
-TEST(SelectPeerTest, TheOpenListIsPaintedOverThePageAndClosesAfterAChoice) {
-  qor_test::TempDir dir("qor-select");
-  struct Case {
-    std::vector<std::string> input;
-    uint32_t first_row;  // at 130,45: the first option's row
-    uint32_t third_row;  // at 130,90: the third row, over the green box
-  } cases[] = {
-      // Closed: the page and the green box where the list would be.
-      {{}, 0xffffff, 0x00ff00},
-      // Open: the highlighted first row, the list's white over the box.
-      {{"--click", kFruit}, 0x0075d7, 0xffffff},
-      // Chosen: the list is gone.
-      {{"--click", kFruit, "--click", kCherryRow}, 0xffffff, 0x00ff00},
-      // Escape closes it.
-      {{"--click", kFruit, "--key", "Escape"}, 0xffffff, 0x00ff00},
-  };
-  for (const Case& c : cases) {
-    const std::string png = dir.path() + "/select.png";
-    const PeerRun run = RunSelectPage(c.input, png);
-    ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-    qor_test::PngPicture picture(png);
-    ASSERT_TRUE(picture.ok());
-    EXPECT_EQ(picture.At(130, 45), c.first_row) << c.input.size();
-    EXPECT_EQ(picture.At(130, 90), c.third_row) << c.input.size();
-  }
-}
-
-TEST(SelectPeerTest, ACancelledMousedownKeepsTheListClosed) {
-  qor_test::TempDir dir("qor-select");
-  // #locked is at 300,100 (126 x 21); its list would cover 300,121 on.
-  const std::string png = dir.path() + "/locked.png";
-  const PeerRun run = RunSelectPage({"--click", "340,110"}, png);
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  qor_test::PngPicture picture(png);
-  ASSERT_TRUE(picture.ok());
-  EXPECT_EQ(picture.At(410, 125), 0xffffffu);
-  // Without the listener's cancel the same click opens it.
-  const std::string open_png = dir.path() + "/fruit.png";
-  const PeerRun open_run = RunSelectPage({"--click", kFruit}, open_png);
-  ASSERT_EQ(open_run.exit_status, 0) << open_run.Transcript();
-  qor_test::PngPicture open_picture(open_png);
-  ASSERT_TRUE(open_picture.ok());
-  EXPECT_EQ(open_picture.At(130, 45), 0x0075d7u);
-}
-
-TEST(SelectPeerTest, ArrowKeysChangeAFocusedClosedSelect) {
-  struct Case {
-    std::vector<std::string> keys;
-    std::vector<std::string> changes;
-  } cases[] = {
-      {{"ArrowDown"}, {"change banana 1 1"}},
-      {{"ArrowDown", "ArrowDown", "ArrowDown"},
-       {"change banana 1 1", "change cherry 2 1"}},
-      {{"ArrowUp"}, {}},
-      {{"ArrowDown", "ArrowUp"}, {"change banana 1 1", "change apple 0 1"}},
-  };
-  for (const Case& c : cases) {
-    // The click focuses the select and opens its list; Escape closes it.
-    std::vector<std::string> input = {"--click", kFruit, "--key", "Escape"};
-    for (const std::string& key : c.keys) {
-      input.push_back("--key");
-      input.push_back(key);
-    }
-    const PeerRun run = RunSelectPage(input);
-    ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-    EXPECT_EQ(ConsoleLinesStartingWith(run, "change "), c.changes)
-        << c.keys.size();
-  }
-}
-
-TEST(SelectPeerTest, ArrowKeysInAnOpenListMoveTheHighlightAndEnterChooses) {
-  const PeerRun run = RunSelectPage({"--click", kFruit, "--key", "ArrowDown",
-                                     "--key", "ArrowDown", "--key", "Enter"});
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(ConsoleLinesStartingWith(run, "change "),
-            std::vector<std::string>{"change cherry 2 1"});
-}
-
-TEST(SelectPeerTest, AClickOnAListBoxRowSelectsIt) {
-  // #sizes is at 20,200: rows of 18 px from y 201.
-  const PeerRun run = RunSelectPage({"--click", "60,230"});
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(ConsoleLinesStartingWith(run, "sizes "),
-            std::vector<std::string>{"sizes Medium"});
-}
-
-TEST(SelectPeerTest, ArrowKeysMoveTheCheckedRadioWithinItsGroup) {
-  struct Case {
-    std::vector<std::string> keys;
-    std::vector<std::string> changes;
-  } cases[] = {
-      {{"ArrowDown"}, {"radio-change b focused b checked b"}},
-      {{"ArrowRight", "ArrowRight"},
-       {"radio-change b focused b checked b",
-        "radio-change c focused c checked c"}},
-      // Up from the first wraps to the last.
-      {{"ArrowUp"}, {"radio-change c focused c checked c"}},
-  };
-  for (const Case& c : cases) {
-    // The first radio (checked) is at 300,20 + 4,3 margin: 13 x 13.
-    std::vector<std::string> input = {"--click", "310,29"};
-    for (const std::string& key : c.keys) {
-      input.push_back("--key");
-      input.push_back(key);
-    }
-    const PeerRun run = RunSelectPage(input);
-    ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-    EXPECT_EQ(ConsoleLinesStartingWith(run, "radio-change "), c.changes)
-        << c.keys.size();
-    EXPECT_EQ(ConsoleLinesStartingWith(run, "radio input ").size(),
-              c.changes.size());
-  }
 }
 
 }  // namespace

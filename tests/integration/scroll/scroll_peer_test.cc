@@ -1,8 +1,7 @@
-// qor-peer turns the wheel over pages the renderer laid out: a box whose
-// overflow clips its content scrolls under the pointer (its pixels move,
-// the rest stays) and the page gets its scroll event; a box at its end
-// passes the turn to the frame; script moves boxes; a click lands on what
-// the scrolled box shows; Tab brings a field below the fold into view.
+// End to end through the real processes: qor-peer turns the wheel over a
+// box until it passes the turn to the frame, and the view is written. Every
+// scroll case also runs in the test's own process
+// (tests/unit/cef_runtime_interaction/scroll_test.cc).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,27 +41,6 @@ class ScrollPeerTest : public ::testing::Test {
   qor_test::TempDir dir_{"qor-scroll"};
 };
 
-TEST_F(ScrollPeerTest, AWheelOverABoxMovesItsContentAndTheBoxGetsTheEvent) {
-  struct Case {
-    std::vector<std::string> input;
-    uint32_t in_box;
-    std::vector<std::string> box_events;
-  } cases[] = {
-      {{}, 0xff0000, {}},
-      {{"--wheel", "60,40,0,-60"}, 0x00ff00, {"box-scroll 60"}},
-  };
-  for (const Case& c : cases) {
-    const PeerRun run = RunPage("boxes.html", c.input, Png());
-    ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-    PngPicture picture(Png());
-    ASSERT_TRUE(picture.ok());
-    EXPECT_EQ(picture.At(kInBoxX, kInBoxY), c.in_box) << c.input.size();
-    EXPECT_EQ(picture.At(kBesideX, kBesideY), 0xffffffu) << c.input.size();
-    EXPECT_EQ(ConsoleLinesStartingWith(run, "box-scroll"), c.box_events);
-    EXPECT_TRUE(ConsoleLinesStartingWith(run, "frame-scroll").empty());
-  }
-}
-
 TEST_F(ScrollPeerTest, AWheelOverABoxAtItsEndScrollsTheFrame) {
   // The box's content is 250 px in 100: a turn of 500 ends it at 150.
   const PeerRun run =
@@ -82,63 +60,6 @@ TEST_F(ScrollPeerTest, AWheelOverABoxAtItsEndScrollsTheFrame) {
   ASSERT_TRUE(picture.ok());
   // The box went up with the frame: its old place shows the page.
   EXPECT_EQ(picture.At(kInBoxX, kInBoxY), 0xffffffu);
-}
-
-TEST_F(ScrollPeerTest, ScriptScrollsTheBoxAndTheFrameAndTheyAreRepainted) {
-  const PeerRun run = RunPage("scripted.html", {}, Png());
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "clamped"), "150");
-  EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "scrollTop"),
-            "60 250 100");
-  // The frame: 2300 px of document in a view of 300.
-  EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "window"),
-            "150 150 150 0");
-  EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "bottom"), "2000 2300");
-  EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "view"), "300 300 400");
-  // Several moves in one frame: one event each, with where they ended.
-  EXPECT_EQ(ConsoleLinesStartingWith(run, "box-scroll"),
-            std::vector<std::string>{"box-scroll 60"});
-  EXPECT_EQ(ConsoleLinesStartingWith(run, "frame-scroll"),
-            std::vector<std::string>{"frame-scroll 0"});
-  PngPicture picture(Png());
-  ASSERT_TRUE(picture.ok());
-  EXPECT_EQ(picture.At(kInBoxX, kInBoxY), 0x00ff00u);
-  EXPECT_EQ(picture.At(kBesideX, kBesideY), 0xffffffu);
-}
-
-TEST_F(ScrollPeerTest, AClickOnAScrolledBoxHitsWhatItShows) {
-  struct Case {
-    std::vector<std::string> input;
-    const char* clicked;
-  } cases[] = {
-      {{"--click", "60,40"}, "red"},
-      {{"--wheel", "60,40,0,-60", "--click", "60,40"}, "green"},
-  };
-  for (const Case& c : cases) {
-    const PeerRun run = RunPage("boxes.html", c.input, Png());
-    ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-    EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "clicked"), c.clicked);
-  }
-}
-
-TEST_F(ScrollPeerTest, AHorizontalWheelScrollsABoxAcross) {
-  const PeerRun run =
-      RunPage("boxes.html", {"--wheel", "40,170,-300,0"}, Png());
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  EXPECT_EQ(ConsoleLinesStartingWith(run, "wide-scroll"),
-            std::vector<std::string>{"wide-scroll 300"});
-  PngPicture picture(Png());
-  ASSERT_TRUE(picture.ok());
-  EXPECT_EQ(picture.At(kInWideX, kInWideY), 0xff00ffu);
-  EXPECT_EQ(picture.At(kInBoxX, kInBoxY), 0xff0000u);
-}
-
-TEST_F(ScrollPeerTest, TabIntoAFieldBelowTheFoldScrollsItIntoView) {
-  const PeerRun run = RunPage("boxes.html", {"--key", "Tab"}, Png());
-  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
-  const std::string far = qor_test::NamedLine(run.ConsoleMessages(), "far-top");
-  EXPECT_EQ(far.substr(0, 5), "true ") << far;
-  EXPECT_EQ(ConsoleLinesStartingWith(run, "frame-scroll").size(), 1u);
 }
 
 }  // namespace
