@@ -5,7 +5,9 @@
 #       system code includes "common/string_util.h", "config/...", ...
 #   qor_add_gtest(NAME SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
 #       GoogleTest executable linked with the test kit (qor_test_support);
-#       each test becomes one CTest test, run in parallel.
+#       each test becomes one CTest test, run in parallel, labelled "unit"
+#       or "integration" after the folder it is in (tests/unit/...,
+#       tests/integration/...) besides any LABELS given.
 #   qor_add_benchmark(NAME SOURCES ... [DEPS ...])
 #       Google Benchmark executable in build/bench, listed in the benchmark
 #       manifest (see qor_write_benchmark_manifest).
@@ -52,8 +54,24 @@ function(qor_add_gtest name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   # Labels go on the folder: a list of them does not survive test discovery.
-  if(ARG_LABELS)
-    set_property(DIRECTORY APPEND PROPERTY LABELS ${ARG_LABELS})
+  qor_test_kind(kind)
+  get_property(labels DIRECTORY PROPERTY LABELS)
+  list(APPEND labels ${kind} ${ARG_LABELS})
+  list(REMOVE_DUPLICATES labels)
+  set_property(DIRECTORY PROPERTY LABELS ${labels})
+endfunction()
+
+# "unit" or "integration": the kind of the tests in the current folder,
+# from where it is (tests/unit/... or tests/integration/...). Tests live in
+# one of the two, so a test elsewhere is a configuration error.
+function(qor_test_kind out)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests
+       ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder MATCHES "^(unit|integration)(/|$)")
+    set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "tests belong in tests/unit or tests/integration, "
+                        "not ${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
 endfunction()
 

@@ -14,7 +14,6 @@
 #include <CLI/CLI.hpp>
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/classification.hpp>
-#include <boost/algorithm/string/split.hpp>
 #include <boost/algorithm/string/trim.hpp>
 #include <boost/filesystem.hpp>
 
@@ -104,91 +103,6 @@ bool ParseOutgoingMessage(const std::string& spec,
   return true;
 }
 
-bool ParseClickPoint(const std::string& spec,
-                     ClickPoint* point,
-                     std::string* error) {
-  std::string rest = spec;
-  std::string unknown;
-  std::vector<std::string> parts;
-  if (TakeModifiers(&rest, &point->modifiers, &unknown))
-    boost::algorithm::split(parts, rest, boost::algorithm::is_any_of(","));
-  if (parts.size() == 2 || parts.size() == 3) {
-    try {
-      int values[3] = {0, 0, 1};
-      bool whole = true;
-      for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string part = boost::algorithm::trim_copy(parts[i]);
-        size_t used = 0;
-        values[i] = std::stoi(part, &used);
-        whole = whole && used == part.size();
-      }
-      point->x = values[0];
-      point->y = values[1];
-      point->count = values[2];
-      if (whole && point->count >= 1 && point->count <= 3)
-        return true;
-    } catch (const std::exception&) {
-      // Reported below.
-    }
-  }
-  *error =
-      "--click needs [MODIFIER+]X,Y[,COUNT] (two integers, then 1 to 3 "
-      "clicks in a row), got \"" +
-      spec + "\"";
-  return false;
-}
-
-bool ParseWheel(const std::string& spec,
-                InputAction* wheel,
-                std::string* error) {
-  int values[4];
-  char extra = 0;
-  if (std::sscanf(spec.c_str(), "%d,%d,%d,%d%c", &values[0], &values[1],
-                  &values[2], &values[3], &extra) == 4) {
-    wheel->kind = InputAction::Kind::kWheel;
-    wheel->x = values[0];
-    wheel->y = values[1];
-    wheel->dx = values[2];
-    wheel->dy = values[3];
-    return true;
-  }
-  *error = "--wheel needs X,Y,DX,DY (four integers), got \"" + spec + "\"";
-  return false;
-}
-
-bool ParseDrop(const std::string& spec, InputAction* drop, std::string* error) {
-  int x = 0;
-  int y = 0;
-  int used = 0;
-  if (std::sscanf(spec.c_str(), "%d,%d,%n", &x, &y, &used) == 2 && used > 0 &&
-      static_cast<size_t>(used) < spec.size()) {
-    drop->kind = InputAction::Kind::kDrop;
-    drop->x = x;
-    drop->y = y;
-    drop->text = spec.substr(used);
-    return true;
-  }
-  *error = "--drop needs X,Y,FILE (two integers and a file name), got \"" +
-           spec + "\"";
-  return false;
-}
-
-bool ParseDrag(const std::string& spec, InputAction* drag, std::string* error) {
-  int values[4];
-  char extra = 0;
-  if (std::sscanf(spec.c_str(), "%d,%d,%d,%d%c", &values[0], &values[1],
-                  &values[2], &values[3], &extra) == 4) {
-    drag->kind = InputAction::Kind::kDrag;
-    drag->x = values[0];
-    drag->y = values[1];
-    drag->to_x = values[2];
-    drag->to_y = values[3];
-    return true;
-  }
-  *error = "--drag needs X1,Y1,X2,Y2 (four integers), got \"" + spec + "\"";
-  return false;
-}
-
 bool ParseViewSize(const std::string& spec,
                    int* width,
                    int* height,
@@ -208,14 +122,87 @@ bool ParseViewSize(const std::string& spec,
   return false;
 }
 
-ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
-  ParsedCommandLine result;
-  PeerOptions& options = result.options;
-  std::vector<std::string> relay_logs;
-  std::vector<std::string> clicks;
-  std::vector<std::string> sends;
+namespace {
 
-  CLI::App app(Description(), "qor-peer");
+// The input options: each value becomes one input action (see
+// input_actions.h), in the order the command line gives them.
+struct InputOptionDeclaration {
+  InputOption option;
+  const char* name;
+  const char* type_name;
+  const char* help;
+};
+
+constexpr InputOptionDeclaration kInputOptions[] = {
+    {InputOption::kClick, "--click", "[MODIFIER+]X,Y[,COUNT]",
+     "[MODIFIER+]X,Y[,COUNT]: left-click there after the page has loaded, in "
+     "the order given; COUNT 2 or 3 clicks in a row (a double or triple "
+     "click), modifiers as for --key, e.g. shift+10,20 (repeatable)"},
+    {InputOption::kWheel, "--wheel", "X,Y,DX,DY",
+     "X,Y,DX,DY: turn the mouse wheel at X,Y after the page has loaded (a "
+     "negative DY scrolls down), in order with --click (repeatable)"},
+    {InputOption::kMove, "--move", "X,Y",
+     "X,Y: move the mouse pointer to X,Y after the page has loaded "
+     "(repeatable)"},
+    {InputOption::kType, "--type", "TEXT",
+     "TEXT: type TEXT into the focused element after the page has loaded, "
+     "each character as the key down, character and key up a keyboard gives "
+     "(repeatable)"},
+    {InputOption::kKey, "--key", "KEY",
+     "KEY: press and release KEY after the page has loaded: Tab, Backspace, "
+     "Delete, Enter, Escape, Space, ArrowLeft/Right/Up/Down, Home, End, "
+     "PageUp, PageDown, F1-F12 or a letter or digit, with modifiers written "
+     "like shift+Tab or ctrl+a (repeatable)"},
+    {InputOption::kDrop, "--drop", "X,Y,FILE",
+     "X,Y,FILE: drag the file FILE into the view and drop it at X,Y (the page "
+     "learns its name only; the file is never opened) (repeatable)"},
+    {InputOption::kDrag, "--drag", "X1,Y1,X2,Y2",
+     "X1,Y1,X2,Y2: press the left button at X1,Y1, move to X2,Y2 and release "
+     "it; a drag the page starts there is dropped at X2,Y2 (repeatable)"},
+    {InputOption::kIme, "--ime", "TEXT",
+     "TEXT: an input method composes TEXT in the focused field, then commits "
+     "it (repeatable)"},
+    {InputOption::kImeFinish, "--ime-finish", "TEXT",
+     "TEXT: an input method composes TEXT, then keeps it as shown "
+     "(repeatable)"},
+    {InputOption::kImeCancel, "--ime-cancel", "TEXT",
+     "TEXT: an input method composes TEXT, then cancels it (repeatable)"},
+};
+constexpr size_t kInputOptionCount =
+    sizeof(kInputOptions) / sizeof(kInputOptions[0]);
+
+// What the declared options write besides PeerOptions' own fields: texts
+// that are checked once the whole command line is parsed.
+struct DeclaredOptions {
+  std::vector<std::string> relay_logs;
+  std::vector<std::string> sends;
+  std::string view_size;
+  // Per kInputOptions entry: the option and its values, in the order given.
+  CLI::Option* input_options[kInputOptionCount] = {};
+  std::vector<std::string> input_values[kInputOptionCount];
+};
+
+CLI::Validator PositiveSeconds() {
+  return CLI::Validator(
+      [](std::string& text) {
+        try {
+          size_t used = 0;
+          const double seconds = std::stod(text, &used);
+          if (used == text.size() && seconds > 0 && seconds < 1e7)
+            return std::string();
+        } catch (const std::exception&) {
+          // Reported below.
+        }
+        return "must be a positive number of seconds, got \"" + text + "\"";
+      },
+      "", "positive seconds");
+}
+
+// Declares every option of qor-peer on |app|, writing into |options| and
+// |declared|.
+void DeclareOptions(CLI::App& app,
+                    PeerOptions& options,
+                    DeclaredOptions& declared) {
   app.footer(kFooter);
   app.set_version_flag("--version", QOR_VERSION_LINE("qor-peer"),
                        "Print the version and the commit, then exit");
@@ -235,20 +222,8 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
                  "is 124")
       ->default_val(30)
       ->type_name("SECONDS")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            try {
-              size_t used = 0;
-              const double seconds = std::stod(text, &used);
-              if (used == text.size() && seconds > 0 && seconds < 1e7)
-                return std::string();
-            } catch (const std::exception&) {
-              // Reported below.
-            }
-            return "must be a positive number of seconds, got \"" + text + "\"";
-          },
-          "", "positive seconds"));
-  app.add_option("--relay-log", relay_logs,
+      ->check(PositiveSeconds());
+  app.add_option("--relay-log", declared.relay_logs,
                  "LEVEL:TEXT sent as " + Quoted(messages::kAddLogAppender) +
                      " after the page has loaded, behind the peer's own lines "
                      "logged until then (repeatable)")
@@ -259,85 +234,14 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
                  "close everything and exit 0")
       ->type_name("MS")
       ->check(CLI::Range(0, 24 * 3600 * 1000));
-  CLI::Option* click_option =
-      app.add_option("--click", clicks,
-                     "[MODIFIER+]X,Y[,COUNT]: left-click there after the page "
-                     "has loaded, in the order given; COUNT 2 or 3 clicks in "
-                     "a row (a double or triple click), modifiers as for "
-                     "--key, e.g. shift+10,20 (repeatable)")
-          ->type_name("[MODIFIER+]X,Y[,COUNT]")
-          ->allow_extra_args(false);
-  std::vector<std::string> wheels;
-  CLI::Option* wheel_option =
-      app.add_option("--wheel", wheels,
-                     "X,Y,DX,DY: turn the mouse wheel at X,Y after the page "
-                     "has loaded (a negative DY scrolls down), in order with "
-                     "--click (repeatable)")
-          ->type_name("X,Y,DX,DY")
-          ->allow_extra_args(false);
-  std::vector<std::string> moves;
-  CLI::Option* move_option =
-      app.add_option("--move", moves,
-                     "X,Y: move the mouse pointer to X,Y after the page has "
-                     "loaded (repeatable)")
-          ->type_name("X,Y")
-          ->allow_extra_args(false);
-  std::vector<std::string> typed;
-  CLI::Option* type_option =
-      app.add_option("--type", typed,
-                     "TEXT: type TEXT into the focused element after the page "
-                     "has loaded, each character as the key down, character "
-                     "and key up a keyboard gives (repeatable)")
-          ->type_name("TEXT")
-          ->allow_extra_args(false);
-  std::vector<std::string> keys;
-  CLI::Option* key_option =
-      app.add_option("--key", keys,
-                     "KEY: press and release KEY after the page has loaded: "
-                     "Tab, Backspace, Delete, Enter, Escape, Space, "
-                     "ArrowLeft/Right/Up/Down, Home, End, PageUp, PageDown, "
-                     "F1-F12 or a letter or digit, with modifiers written "
-                     "like shift+Tab or ctrl+a (repeatable)")
-          ->type_name("KEY")
-          ->allow_extra_args(false);
-  std::vector<std::string> drops;
-  CLI::Option* drop_option =
-      app.add_option("--drop", drops,
-                     "X,Y,FILE: drag the file FILE into the view and drop it "
-                     "at X,Y (the page learns its name only; the file is "
-                     "never opened) (repeatable)")
-          ->type_name("X,Y,FILE")
-          ->allow_extra_args(false);
-  std::vector<std::string> drags;
-  CLI::Option* drag_option =
-      app.add_option("--drag", drags,
-                     "X1,Y1,X2,Y2: press the left button at X1,Y1, move to "
-                     "X2,Y2 and release it; a drag the page starts there is "
-                     "dropped at X2,Y2 (repeatable)")
-          ->type_name("X1,Y1,X2,Y2")
-          ->allow_extra_args(false);
-  std::vector<std::string> ime_commits;
-  CLI::Option* ime_option =
-      app.add_option("--ime", ime_commits,
-                     "TEXT: an input method composes TEXT in the focused "
-                     "field, then commits it (repeatable)")
-          ->type_name("TEXT")
-          ->allow_extra_args(false);
-  std::vector<std::string> ime_finishes;
-  CLI::Option* ime_finish_option =
-      app.add_option("--ime-finish", ime_finishes,
-                     "TEXT: an input method composes TEXT, then keeps it as "
-                     "shown (repeatable)")
-          ->type_name("TEXT")
-          ->allow_extra_args(false);
-  std::vector<std::string> ime_cancels;
-  CLI::Option* ime_cancel_option =
-      app.add_option("--ime-cancel", ime_cancels,
-                     "TEXT: an input method composes TEXT, then cancels it "
-                     "(repeatable)")
-          ->type_name("TEXT")
-          ->allow_extra_args(false);
-  app.add_option("--send", sends,
+  for (size_t i = 0; i < kInputOptionCount; ++i) {
+    const InputOptionDeclaration& input = kInputOptions[i];
+    declared.input_options[i] =
+        app.add_option(input.name, declared.input_values[i], input.help)
+            ->type_name(input.type_name)
+            ->allow_extra_args(false);
+  }
+  app.add_option("--send", declared.sends,
                  "NAME or NAME:TEXT: after the page has loaded, send the "
                  "process message NAME to the renderer, with TEXT as its one "
                  "STRING slot (repeatable; for trying the renderer's "
@@ -352,8 +256,7 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
                  "Write the view as last painted to this PNG file just "
                  "before the peer exits")
       ->type_name("FILE.png");
-  std::string view_size;
-  app.add_option("--size", view_size,
+  app.add_option("--size", declared.view_size,
                  "Size of the off-screen view the page paints into "
                  "(default 1280x800)")
       ->type_name("WxH");
@@ -373,7 +276,42 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
   app.add_flag("--query-echo", options.query_echo,
                "Answer every cefQuery with its request text (else failure "
                "404 \"unhandled\")");
+}
 
+// The input options' values in command-line order (CLI11 lists every
+// occurrence of an option in its parse order; each took one value).
+std::vector<InputOptionValue> InputValuesInOrder(
+    const CLI::App& app,
+    const DeclaredOptions& declared) {
+  std::vector<InputOptionValue> given;
+  size_t next[kInputOptionCount] = {};
+  for (const CLI::Option* option : app.parse_order()) {
+    for (size_t i = 0; i < kInputOptionCount; ++i) {
+      if (option == declared.input_options[i] &&
+          next[i] < declared.input_values[i].size()) {
+        given.push_back(InputOptionValue{kInputOptions[i].option,
+                                         declared.input_values[i][next[i]++]});
+      }
+    }
+  }
+  return given;
+}
+
+ParsedCommandLine UsageError(const std::string& error) {
+  ParsedCommandLine result;
+  result.exit_status = kUsageErrorStatus;
+  result.message = "qor-peer: " + error + "\n";
+  return result;
+}
+
+}  // namespace
+
+ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
+  ParsedCommandLine result;
+  PeerOptions& options = result.options;
+  DeclaredOptions declared;
+  CLI::App app(Description(), "qor-peer");
+  DeclareOptions(app, options, declared);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -386,159 +324,32 @@ ParsedCommandLine ParsePeerCommandLine(int argc, const char* const* argv) {
     return result;
   }
 
-  for (const std::string& spec : relay_logs) {
+  std::string error;
+  for (const std::string& spec : declared.relay_logs) {
     RelayLogLine line;
-    std::string error;
-    if (!ParseRelayLog(spec, &line, &error)) {
-      result.exit_status = kUsageErrorStatus;
-      result.message = "qor-peer: " + error + "\n";
-      return result;
-    }
+    if (!ParseRelayLog(spec, &line, &error))
+      return UsageError(error);
     options.relay_logs.push_back(line);
   }
-  for (const std::string& spec : clicks) {
-    ClickPoint point;
-    std::string error;
-    if (!ParseClickPoint(spec, &point, &error)) {
-      result.exit_status = kUsageErrorStatus;
-      result.message = "qor-peer: " + error + "\n";
-      return result;
-    }
-    options.clicks.push_back(point);
+  if (!declared.view_size.empty() &&
+      !ParseViewSize(declared.view_size, &options.view_width,
+                     &options.view_height, &error)) {
+    return UsageError(error);
   }
-  if (!view_size.empty()) {
-    std::string error;
-    if (!ParseViewSize(view_size, &options.view_width, &options.view_height,
-                       &error)) {
-      result.exit_status = kUsageErrorStatus;
-      result.message = "qor-peer: " + error + "\n";
-      return result;
+  if (!BuildInputActions(InputValuesInOrder(app, declared), &options.inputs,
+                         &error)) {
+    return UsageError(error);
+  }
+  for (const InputAction& input : options.inputs) {
+    if (input.kind == InputAction::Kind::kClick) {
+      options.clicks.push_back(
+          ClickPoint{input.x, input.y, input.click_count, input.modifiers});
     }
   }
-  std::vector<InputAction> wheel_actions;
-  for (const std::string& spec : wheels) {
-    InputAction wheel;
-    std::string error;
-    if (!ParseWheel(spec, &wheel, &error)) {
-      result.exit_status = kUsageErrorStatus;
-      result.message = "qor-peer: " + error + "\n";
-      return result;
-    }
-    wheel_actions.push_back(wheel);
-  }
-  std::vector<InputAction> move_actions;
-  for (const std::string& spec : moves) {
-    ClickPoint point;
-    std::string error;
-    if (!ParseClickPoint(spec, &point, &error)) {
-      result.exit_status = kUsageErrorStatus;
-      result.message =
-          "qor-peer: --move needs X,Y (two integers), got \"" + spec + "\"\n";
-      return result;
-    }
-    InputAction move;
-    move.kind = InputAction::Kind::kMove;
-    move.x = point.x;
-    move.y = point.y;
-    move_actions.push_back(move);
-  }
-  std::vector<InputAction> key_actions;
-  for (const std::string& spec : keys) {
-    InputAction action;
-    action.kind = InputAction::Kind::kKeys;
-    KeyStroke stroke;
-    std::string error;
-    if (!ParseKeyName(spec, &stroke, &error)) {
-      result.exit_status = kUsageErrorStatus;
-      result.message = "qor-peer: " + error + "\n";
-      return result;
-    }
-    action.strokes.push_back(stroke);
-    key_actions.push_back(action);
-  }
-  std::vector<InputAction> drop_actions;
-  std::vector<InputAction> drag_actions;
-  for (const std::string& spec : drops) {
-    InputAction drop;
-    std::string error;
-    if (!ParseDrop(spec, &drop, &error)) {
-      result.exit_status = kUsageErrorStatus;
-      result.message = "qor-peer: " + error + "\n";
-      return result;
-    }
-    drop_actions.push_back(drop);
-  }
-  for (const std::string& spec : drags) {
-    InputAction drag;
-    std::string error;
-    if (!ParseDrag(spec, &drag, &error)) {
-      result.exit_status = kUsageErrorStatus;
-      result.message = "qor-peer: " + error + "\n";
-      return result;
-    }
-    drag_actions.push_back(drag);
-  }
-  struct ImeOption {
-    const CLI::Option* option;
-    const std::vector<std::string>* texts;
-    InputAction::ImeEnd end;
-    size_t next;
-  } ime_options[] = {
-      {ime_option, &ime_commits, InputAction::ImeEnd::kCommit, 0},
-      {ime_finish_option, &ime_finishes, InputAction::ImeEnd::kFinish, 0},
-      {ime_cancel_option, &ime_cancels, InputAction::ImeEnd::kCancel, 0}};
-  size_t next_drop = 0;
-  size_t next_drag = 0;
-  // Clicks, wheels and keys in the order the command line gives them.
-  size_t next_click = 0;
-  size_t next_wheel = 0;
-  size_t next_typed = 0;
-  size_t next_key = 0;
-  size_t next_move = 0;
-  for (const CLI::Option* option : app.parse_order()) {
-    if (option == type_option && next_typed < typed.size()) {
-      InputAction action;
-      action.kind = InputAction::Kind::kKeys;
-      action.strokes = KeyStrokesForText(typed[next_typed++]);
-      options.inputs.push_back(action);
-    } else if (option == move_option && next_move < move_actions.size()) {
-      options.inputs.push_back(move_actions[next_move++]);
-    } else if (option == key_option && next_key < key_actions.size()) {
-      options.inputs.push_back(key_actions[next_key++]);
-    } else if (option == wheel_option && next_wheel < wheel_actions.size()) {
-      options.inputs.push_back(wheel_actions[next_wheel++]);
-    } else if (option == drop_option && next_drop < drop_actions.size()) {
-      options.inputs.push_back(drop_actions[next_drop++]);
-    } else if (option == drag_option && next_drag < drag_actions.size()) {
-      options.inputs.push_back(drag_actions[next_drag++]);
-    } else if (option == click_option && next_click < options.clicks.size()) {
-      InputAction click;
-      click.x = options.clicks[next_click].x;
-      click.y = options.clicks[next_click].y;
-      click.click_count = options.clicks[next_click].count;
-      click.modifiers = options.clicks[next_click].modifiers;
-      ++next_click;
-      options.inputs.push_back(click);
-    } else {
-      for (ImeOption& ime : ime_options) {
-        if (option == ime.option && ime.next < ime.texts->size()) {
-          InputAction action;
-          action.kind = InputAction::Kind::kIme;
-          action.text = (*ime.texts)[ime.next++];
-          action.ime_end = ime.end;
-          options.inputs.push_back(action);
-        }
-      }
-    }
-  }
-  for (const std::string& spec : sends) {
+  for (const std::string& spec : declared.sends) {
     OutgoingMessage message;
-    std::string error;
-    if (!ParseOutgoingMessage(spec, &message, &error)) {
-      result.exit_status = kUsageErrorStatus;
-      result.message = "qor-peer: " + error + "\n";
-      return result;
-    }
+    if (!ParseOutgoingMessage(spec, &message, &error))
+      return UsageError(error);
     options.messages.push_back(message);
   }
   result.run = true;

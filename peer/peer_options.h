@@ -1,13 +1,15 @@
 // Command-line options of qor-peer and the checks that run before any
-// process starts: option parsing (CLI11), the configuration file (must be
-// JSON), the page location (URL or plain path) and the helper executable.
+// process starts: declaring and parsing the options (CLI11; the values of
+// the input options become actions through input_actions.h), the
+// configuration file (must be JSON), the page location (URL or plain path)
+// and the helper executable.
 #ifndef QOR_PEER_PEER_OPTIONS_H_
 #define QOR_PEER_PEER_OPTIONS_H_
 
 #include <string>
 #include <vector>
 
-#include "peer/key_strokes.h"
+#include "peer/input_actions.h"
 
 namespace peer {
 
@@ -34,51 +36,6 @@ struct RelayLogLine {
   std::string text;
 };
 
-// A left-button click at view coordinates, sent after the page has loaded:
-// `count` clicks in a row (2: a double click) with `modifiers` held
-// (cef_event_flags_t).
-struct ClickPoint {
-  int x = 0;
-  int y = 0;
-  int count = 1;
-  uint32_t modifiers = 0;
-};
-
-// One input the peer sends after the page has loaded, in command-line
-// order: a left click at x, y, a wheel turn of dx, dy at x, y (CEF's
-// deltas: a negative dy scrolls down), a pointer move to x, y, key
-// strokes (--type, --key), a drop of the file `text` at x, y, a mouse drag
-// from x, y to to_x, to_y, or an input method composing `text` and then
-// committing, finishing or cancelling it.
-struct InputAction {
-  enum class Kind { kClick, kWheel, kMove, kKeys, kDrop, kDrag, kIme };
-  enum class ImeEnd { kCommit, kFinish, kCancel };
-  Kind kind = Kind::kClick;
-  int x = 0;
-  int y = 0;
-  int dx = 0;
-  int dy = 0;
-  int to_x = 0;
-  int to_y = 0;
-  std::string text;
-  ImeEnd ime_end = ImeEnd::kCommit;
-  std::vector<KeyStroke> strokes;
-  // A click: how many in a row, and the modifiers held.
-  int click_count = 1;
-  uint32_t modifiers = 0;
-};
-
-// Parses "X,Y,FILE" (two integers and a file name, which may hold commas).
-bool ParseDrop(const std::string& spec, InputAction* drop, std::string* error);
-
-// Parses "X1,Y1,X2,Y2" (four integers).
-bool ParseDrag(const std::string& spec, InputAction* drag, std::string* error);
-
-// Parses "X,Y,DX,DY" (four integers).
-bool ParseWheel(const std::string& spec,
-                InputAction* wheel,
-                std::string* error);
-
 struct PeerOptions {
   std::string url;          // as given: URL or plain path
   std::string config_file;  // empty: the configuration is "{}"
@@ -94,8 +51,8 @@ struct PeerOptions {
   // With --window: cover the whole screen without a border, above every
   // other window, as an assessment runs.
   bool locked_down = false;
-  std::vector<ClickPoint> clicks;
-  std::vector<InputAction> inputs;  // clicks, wheels, keys, in order given
+  std::vector<ClickPoint> clicks;   // the clicks among |inputs|
+  std::vector<InputAction> inputs;  // every input option, in order given
   std::vector<OutgoingMessage> messages;
   std::string screenshot_file;  // empty: no screenshot
   int view_width = 1280;        // the off-screen view the page paints into
@@ -132,11 +89,6 @@ bool ParseRelayLog(const std::string& spec,
 bool ParseOutgoingMessage(const std::string& spec,
                           OutgoingMessage* message,
                           std::string* error);
-
-// Parses "X,Y" (two integers).
-bool ParseClickPoint(const std::string& spec,
-                     ClickPoint* point,
-                     std::string* error);
 
 // Reads the configuration text: "{}" for an empty |path|; otherwise the
 // file's content, which must be one JSON document. On failure returns false

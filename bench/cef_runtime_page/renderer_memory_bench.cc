@@ -14,6 +14,7 @@
 #include <string>
 
 #include "include/cef_app.h"
+#include "tests/support/browser_loop.h"
 #include "tests/support/runtime_host.h"
 
 namespace {

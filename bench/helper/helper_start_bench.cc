@@ -27,6 +27,7 @@
 
 #include "include/cef_app.h"
 #include "include/cef_runtime_browser.h"
+#include "tests/support/browser_loop.h"
 #include "tests/support/runtime_host.h"
 
 namespace {

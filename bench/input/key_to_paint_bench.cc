@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "include/cef_app.h"
+#include "tests/support/browser_loop.h"
 #include "tests/support/runtime_host.h"
 
 namespace {

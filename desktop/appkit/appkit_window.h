@@ -1,10 +1,12 @@
 // A desktop window on a real screen: an AppKit window whose one native view
-// shows the latest page bitmap and hosts the desktop view tree. Native events
-// are translated (see native_input_translation.h) and routed to the desktop
+// (the host view, host_view.h) hosts the desktop view tree and shows the
+// latest page bitmap. Native events are translated and routed to the desktop
 // views the way the window server routes them: presses to the view under the
 // pointer, the rest of a press sequence to the same view, keys to the first
-// responder. Closing, key changes and resizing go through the delegate.
-// Main thread only.
+// responder. The page is drawn one of three ways (page_drawer.h), key
+// presses pass through the native input method (host_view_text_input.h) and
+// drags go through window_dragging.h; closing, key changes and resizing go
+// through the delegate. Main thread only.
 
 #ifndef QOR_DESKTOP_APPKIT_APPKIT_WINDOW_H_
 #define QOR_DESKTOP_APPKIT_APPKIT_WINDOW_H_
@@ -15,8 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/appkit/page_drawer.h"
 #include "desktop/appkit/pixel_rect.h"
-#include "desktop/appkit/rgba_page_buffer.h"
+#include "desktop/appkit/window_dragging.h"
 #include "desktop/view.h"
 #include "desktop/view_event_router.h"
 #include "desktop/window.h"
@@ -37,15 +40,6 @@ constexpr uint32_t kWindowStyleResizable = 1 << 3;
 
 // The level of a locked-down window: above every ordinary window.
 constexpr int kLockedDownWindowLevel = 1000;
-
-// How the page is to be drawn: the fastest way the display offers (through
-// X shared memory where its OpenGL renders in software, else as an OpenGL
-// texture, else as a bitmap), as an OpenGL texture where a GL pixel format
-// can be had (else as a bitmap), or always as a bitmap.
-enum class PageDrawing { kFastest, kOpenGLWhereAvailable, kBitmap };
-
-// How a window draws its page (see PageDrawing).
-enum class PageDrawingMethod { kOpenGL, kSharedMemory, kBitmap };
 
 class AppKitWindow : public Window {
  public:
@@ -141,46 +135,33 @@ class AppKitWindow : public Window {
   void nativeWindowWillClose();
   void nativeWindowDidResize();
   void nativeWindowKeyChanged(bool key);
-  // A drag over the native view: |phase| 0 entered, 1 updated, 2 exited,
-  // 3 prepare, 4 perform; |native_info| is the native dragging info. The
-  // drag operation, or for 3 and 4 whether the target agreed.
-  long nativeDragging(int phase, void* native_info);
+  // A drag over the native view (see WindowDragging::Dragging).
+  long nativeDragging(DragPhase phase, void* native_info);
   // Registers the native view for every drag type a desktop view takes.
   void registerDraggedTypesOfViews();
 
-  // Draws the page bitmap and the desktop views into the current native
+  // The host view's drawing pass: the page (where its drawing method
+  // draws in AppKit's pass) and the desktop views into the current native
   // graphics context; |height| is the native view's height, |dirty| the
   // part to draw in its coordinates.
   void nativeDraw(double height, const Rect& dirty);
-  // Polls the shared-memory surface for lost pixels and shows them again.
-  void nativePollSurface();
-  // Draws the page texture and the desktop views into the current GL
-  // context of a |width| x |height| view: everything when |whole|, else
-  // only the page rectangles changed since the last draw where the drawable
-  // can show parts. True when the caller must swap the buffers to show it.
-  bool nativeDrawOpenGL(int width, int height, bool whole);
 
  private:
   struct Native;
-  class InputMethod;
 
-  // Switches to drawing through X shared memory; false (nothing changed)
-  // where the display does not offer it.
-  bool StartSharedMemoryDrawing();
-  // The host view's area in window coordinates, in whole pixels.
-  PixelRect HostArea() const;
-  // Composes the page and the desktop views in memory and shows what
-  // changed.
-  void PresentSoftwareFrame();
+  // The page drawing |drawing| asks for, of those the display offers.
+  std::unique_ptr<PageDrawer> MakePageDrawer(PageDrawing drawing);
+  // Draws the desktop views into the current graphics context.
+  void PaintDesktopViews();
 
   std::unique_ptr<Native> native_;
-  std::unique_ptr<InputMethod> input_method_;
+  std::unique_ptr<TextInputContext> input_method_;
+  std::unique_ptr<WindowDragging> dragging_;
+  std::unique_ptr<PageDrawer> page_drawer_;
   WindowDelegate* delegate_ = nullptr;
   std::unique_ptr<View> content_view_;
   ViewEventRouter router_;
   bool closed_ = false;
-  View* drag_target_ = nullptr;  // the desktop view a drag is over
-  RgbaPageBuffer page_rgba_;     // bitmap drawing only
   std::function<void(const Size&)> resize_handler_;
   std::function<void()> closed_handler_;
   std::function<void(bool)> key_change_handler_;

@@ -2,10 +2,6 @@
 
 #include <cairo.h>
 
-#include <cstring>
-
-#include "tests/support/pixel_probe.h"
-
 namespace qor_test {
 
 PngPicture::PngPicture(const std::string& path)
@@ -24,26 +20,17 @@ int PngPicture::height() const {
   return cairo_image_surface_get_height(surface_.get());
 }
 
+PixelProbe PngPicture::Probe() const {
+  return PixelProbe(cairo_image_surface_get_data(surface_.get()), width(),
+                    height(), cairo_image_surface_get_stride(surface_.get()));
+}
+
 uint32_t PngPicture::At(int x, int y) const {
-  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
-  const int stride = cairo_image_surface_get_stride(surface_.get());
-  uint32_t pixel;
-  std::memcpy(&pixel, data + y * stride + x * 4, 4);
-  return pixel & 0xffffff;
+  return Probe().At(x, y);
 }
 
 int PngPicture::DarkPixels(int x, int y, int w, int h) const {
-  return CountDarkPixels([this](int px, int py) { return At(px, py); }, x, y, w,
-                         h);
-}
-
-bool ColoursNear(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift : {0, 8, 16}) {
-    const int ca = (a >> shift) & 0xff, cb = (b >> shift) & 0xff;
-    if (ca - cb > tolerance || cb - ca > tolerance)
-      return false;
-  }
-  return true;
+  return Probe().DarkPixels(x, y, w, h);
 }
 
 }  // namespace qor_test

@@ -1,11 +1,14 @@
 // A PNG file read back for pixel probes (what qor-peer --screenshot
-// wrote): its size, single pixels as 0xRRGGBB and dark pixel counts.
+// wrote): its size, single pixels as 0xRRGGBB and dark pixel counts, as
+// PixelProbe (pixel_probe.h) answers them.
 #ifndef QOR_TESTS_SUPPORT_PNG_PICTURE_H_
 #define QOR_TESTS_SUPPORT_PNG_PICTURE_H_
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "tests/support/pixel_probe.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -21,14 +24,12 @@ class PngPicture {
   uint32_t At(int x, int y) const;
   // Number of pixels in the rectangle darker than mid grey.
   int DarkPixels(int x, int y, int w, int h) const;
+  // The probe over the picture's pixels (while the picture lives).
+  PixelProbe Probe() const;
 
  private:
   std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface_;
 };
-
-// Each channel of two 0xRRGGBB colours within `tolerance` (lossy pictures,
-// smoothed edges).
-bool ColoursNear(uint32_t a, uint32_t b, int tolerance = 8);
 
 }  // namespace qor_test
 

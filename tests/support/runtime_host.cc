@@ -1,19 +1,9 @@
 #include "tests/support/runtime_host.h"
 
-#include <unistd.h>
-
-#include <chrono>
-
 #include "include/cef_app.h"
 #include "include/cef_runtime_browser.h"
 
 namespace qor_test {
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-}  // namespace
 
 bool InitializeRuntime(const char* program) {
   static const bool initialized = [program] {
@@ -26,25 +16,6 @@ bool InitializeRuntime(const char* program) {
     return CefInitialize(CefMainArgs(1, argv), settings, nullptr, nullptr);
   }();
   return initialized;
-}
-
-bool PumpUntil(const std::function<bool()>& done, int timeout_s, int pause_us) {
-  const auto deadline = Clock::now() + std::chrono::seconds(timeout_s);
-  while (!done()) {
-    if (Clock::now() > deadline)
-      return false;
-    CefDoMessageLoopWork();
-    usleep(pause_us);
-  }
-  return true;
-}
-
-void PumpFor(int ms) {
-  const auto until = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < until) {
-    CefDoMessageLoopWork();
-    usleep(200);
-  }
 }
 
 PaintCountingClient::PaintCountingClient(int view_width, int view_height)

@@ -1,13 +1,13 @@
 // The runtime hosted in this process for tests and benchmarks that drive a
 // page without the peer: the runtime started once with qor-helper as its
-// renderer, a windowless browser whose client counts paints and notes the
-// main frame's load, and a message loop pumped until something happens.
+// renderer and a windowless browser whose client counts paints and notes
+// the main frame's load; browser_loop.h turns the loop until something
+// happens.
 // A client of a test's own derives from PaintCountingClient and overrides
 // the handlers it needs (the screen, the pixels, the console).
 #ifndef QOR_TESTS_SUPPORT_RUNTIME_HOST_H_
 #define QOR_TESTS_SUPPORT_RUNTIME_HOST_H_
 
-#include <functional>
 #include <string>
 
 #include "include/cef_browser.h"
@@ -21,15 +21,6 @@ namespace qor_test {
 // qor-helper as its subprocess; `program` is the first argument it sees.
 // Only the first call starts it; every call answers whether it started.
 bool InitializeRuntime(const char* program);
-
-// Runs the message loop until `done` answers true (true) or `timeout_s`
-// seconds pass (false), sleeping `pause_us` between turns.
-bool PumpUntil(const std::function<bool()>& done,
-               int timeout_s = 30,
-               int pause_us = 200);
-
-// Runs the message loop for `ms` milliseconds.
-void PumpFor(int ms);
 
 // A windowless view of a fixed size that counts its paints and notes when
 // the main frame has loaded.

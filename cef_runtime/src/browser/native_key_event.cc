@@ -13,7 +13,9 @@ struct KeyCodePair {
   int windows_key_code;
 };
 
-// Cocoa's virtual key codes of the ANSI layout and the function keys.
+// Cocoa's virtual key codes of the ANSI layout and the function keys, laid
+// out by hand (the formatter would give each pair a line of its own).
+// clang-format off
 constexpr KeyCodePair kKeyCodes[] = {
     {0x00, 'A'},  {0x01, 'S'},  {0x02, 'D'},  {0x03, 'F'},  {0x04, 'H'},
     {0x05, 'G'},  {0x06, 'Z'},  {0x07, 'X'},  {0x08, 'C'},  {0x09, 'V'},
@@ -43,12 +45,13 @@ constexpr KeyCodePair kKeyCodes[] = {
     {0x4C, 0x0D},                                            // keypad Enter
     {0x60, 0x74}, {0x61, 0x75}, {0x62, 0x76}, {0x63, 0x72},  // F5 F6 F7 F3
     {0x64, 0x77}, {0x65, 0x78}, {0x67, 0x7A}, {0x6D, 0x79},  // F8 F9 F11 F10
-    {0x6F, 0x7B}, {0x73, 0x24}, {0x74, 0x21}, {0x75, 0x2E},  // F12 Home PgUp
-                                                             // Del
+    {0x6F, 0x7B}, {0x73, 0x24}, {0x74, 0x21},                // F12 Home PgUp
+    {0x75, 0x2E},                                            // Del (forward)
     {0x76, 0x73}, {0x77, 0x23}, {0x78, 0x71}, {0x79, 0x22},  // F4 End F2 PgDn
     {0x7A, 0x70}, {0x7B, 0x25}, {0x7C, 0x27}, {0x7D, 0x28},  // F1 ← → ↓
     {0x7E, 0x26},                                            // ↑
 };
+// clang-format on
 
 uint32_t ModifiersFromNativeFlags(uint64_t flags) {
   uint32_t modifiers = EVENTFLAG_NONE;

@@ -13,37 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "bridge/custom_delegates.h"
 #include "bridge/trigger_handler.h"
-#include "include/cef_app.h"
-#include "include/cef_render_process_handler.h"
 #include "testing/renderer_test_host.h"
+#include "tests/support/bridge_renderer_app.h"
 #include "tests/support/scratch_install.h"
 
 namespace {
-
-// Renderer application with the bridge's delegates only.
-class FuzzApp : public CefApp, public CefRenderProcessHandler {
- public:
-  FuzzApp() { custom_delegates::CreateRenderDelegates(delegates_); }
-  CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override {
-    return this;
-  }
-  void OnWebKitInitialized() override {
-    for (const auto& delegate : delegates_)
-      delegate->OnWebKitInitialized(nullptr);
-  }
-  void OnContextCreated(CefRefPtr<CefBrowser> browser,
-                        CefRefPtr<CefFrame> frame,
-                        CefRefPtr<CefV8Context> context) override {
-    for (const auto& delegate : delegates_)
-      delegate->OnContextCreated(nullptr, browser, frame, context);
-  }
-
- private:
-  client::ClientAppRenderer::DelegateSet delegates_;
-  IMPLEMENT_REFCOUNTING(FuzzApp);
-};
 
 // A handler for functions the fuzzer passes as arguments; never called by
 // the bridge, which treats functions as untransferable.
@@ -179,7 +154,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Without one the checks report a missing folder, which is fine.
   qor_test::UseScratchInstallUntilExit("qor-bridge-fuzz");
   World& world = GetWorld();
-  world.host = new cef_runtime::testing::RendererTestHost(new FuzzApp());
+  world.host = new cef_runtime::testing::RendererTestHost(
+      qor_test::MakeBridgeRendererApp());
   world.host->Start();
   world.browser = world.host->CreateBrowser();
   world.main =

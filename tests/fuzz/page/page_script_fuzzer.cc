@@ -19,47 +19,11 @@
 #include <iterator>
 #include <string>
 
-#include "bridge/custom_delegates.h"
-#include "include/cef_app.h"
-#include "include/cef_render_process_handler.h"
 #include "testing/renderer_test_host.h"
+#include "tests/support/bridge_renderer_app.h"
 #include "tests/support/scratch_install.h"
 
 namespace {
-
-// Renderer application with the bridge's delegates only.
-class FuzzApp : public CefApp, public CefRenderProcessHandler {
- public:
-  FuzzApp() { custom_delegates::CreateRenderDelegates(delegates_); }
-  CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override {
-    return this;
-  }
-  void OnWebKitInitialized() override {
-    for (const auto& delegate : delegates_)
-      delegate->OnWebKitInitialized(nullptr);
-  }
-  void OnContextCreated(CefRefPtr<CefBrowser> browser,
-                        CefRefPtr<CefFrame> frame,
-                        CefRefPtr<CefV8Context> context) override {
-    for (const auto& delegate : delegates_)
-      delegate->OnContextCreated(nullptr, browser, frame, context);
-  }
-  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
-                                CefProcessId source,
-                                CefRefPtr<CefProcessMessage> message) override {
-    for (const auto& delegate : delegates_) {
-      if (delegate->OnProcessMessageReceived(nullptr, browser, source,
-                                             message)) {
-        return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  client::ClientAppRenderer::DelegateSet delegates_;
-  IMPLEMENT_REFCOUNTING(FuzzApp);
-};
 
 // Members of QOR_native, then names it does not have (the native functions
 // themselves are reachable only inside the extension).
@@ -334,7 +298,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Without one the checks report a missing folder, which is fine.
   qor_test::UseScratchInstallUntilExit("qor-page-fuzz");
   World& world = GetWorld();
-  world.host = new cef_runtime::testing::RendererTestHost(new FuzzApp());
+  world.host = new cef_runtime::testing::RendererTestHost(
+      qor_test::MakeBridgeRendererApp());
   world.host->Start();
   world.browser = world.host->CreateBrowser();
   world.main =

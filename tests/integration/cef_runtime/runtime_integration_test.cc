@@ -18,6 +18,7 @@
 #include "include/cef_runtime_browser.h"
 #include "include/wrapper/cef_message_router.h"
 #include "tests/integration/cef_runtime/test_protocol.h"
+#include "tests/support/browser_loop.h"
 
 namespace {
 
@@ -178,19 +179,6 @@ class RuntimeTest : public ::testing::Test {
       CefShutdown();
   }
 
-  // Runs the browser loop until `done` holds or a generous timeout passes.
-  bool RunUntil(const std::function<bool()>& done, int timeout_s = 60) {
-    auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      CefDoMessageLoopWork();
-      usleep(500);
-    }
-    return true;
-  }
-
   bool Ready(int id) { return recorder_->procs[id].ready; }
   bool Exited(int id) { return recorder_->procs[id].exited; }
 
@@ -236,7 +224,7 @@ TEST_F(RuntimeTest, EverySubprocessExitsWithTheStatusAsked) {
   ASSERT_NE(0, renderer);
   ASSERT_NE(0, gpu);
   ASSERT_NE(0, utility);
-  ASSERT_TRUE(RunUntil(
+  ASSERT_TRUE(qor_test::PumpUntil(
       [&]() { return Ready(renderer) && Ready(gpu) && Ready(utility); }));
 
   const struct {
@@ -262,12 +250,12 @@ TEST_F(RuntimeTest, EverySubprocessExitsWithTheStatusAsked) {
   }
   for (const auto& e : expected)
     EXPECT_TRUE(CefRuntimeRequestSubprocessExit(e.id, e.status));
-  ASSERT_TRUE(RunUntil(
+  ASSERT_TRUE(qor_test::PumpUntil(
       [&]() { return Exited(renderer) && Exited(gpu) && Exited(utility); }));
   for (const auto& e : expected)
     EXPECT_EQ(e.status, recorder_->procs[e.id].exit_status) << e.type;
   // The renderer left as asked: the browser closes without a termination.
-  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
   EXPECT_TRUE(recorder_->terminations.empty());
 }
 
@@ -278,7 +266,7 @@ TEST_F(RuntimeTest, ShutdownEndsEverySubprocessWithStatusZero) {
   const int gpu = CefRuntimeLaunchSubprocess("gpu-process");
   const int utility = CefRuntimeLaunchSubprocess("utility");
   const int renderer = CefRuntimeGetRendererProcessId(browser);
-  ASSERT_TRUE(RunUntil(
+  ASSERT_TRUE(qor_test::PumpUntil(
       [&]() { return Ready(renderer) && Ready(gpu) && Ready(utility); }));
   CefRefPtr<ProcessRecorder> recorder = recorder_;
   CefShutdown();
@@ -294,9 +282,9 @@ TEST_F(RuntimeTest, KilledRendererIsReportedAndItsBrowserClosed) {
   CefRefPtr<RecordingClient> client = new RecordingClient();
   CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("blank.html"));
   const int renderer = CefRuntimeGetRendererProcessId(browser);
-  ASSERT_TRUE(RunUntil([&]() { return Ready(renderer); }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return Ready(renderer); }));
   ASSERT_EQ(0, kill(CefRuntimeGetSubprocessPid(renderer), SIGKILL));
-  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
   EXPECT_EQ(128 + SIGKILL, recorder_->procs[renderer].exit_status);
   ASSERT_EQ(1u, recorder_->terminations.size());
   EXPECT_EQ(browser->GetIdentifier(), recorder_->terminations[0].first);
@@ -309,15 +297,16 @@ TEST_F(RuntimeTest, KilledRendererIsReportedAndItsBrowserClosed) {
 TEST_F(RuntimeTest, MalformedFrameClosesOneChannelWhileOthersContinue) {
   const int victim = CefRuntimeLaunchSubprocess("utility");
   const int bystander = CefRuntimeLaunchSubprocess("utility");
-  ASSERT_TRUE(RunUntil([&]() { return Ready(victim) && Ready(bystander); }));
+  ASSERT_TRUE(
+      qor_test::PumpUntil([&]() { return Ready(victim) && Ready(bystander); }));
   ASSERT_TRUE(CefRuntimeSendRawFrame(victim, std::string("\x01\x02\xff", 3)));
-  ASSERT_TRUE(RunUntil([&]() { return Exited(victim); }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return Exited(victim); }));
   // The victim closed its channel and ended as a process whose browser is
   // gone; it neither crashed nor hung.
   EXPECT_EQ(1, recorder_->procs[victim].exit_status);
   EXPECT_FALSE(Exited(bystander));
   EXPECT_TRUE(CefRuntimeRequestSubprocessExit(bystander, 9));
-  ASSERT_TRUE(RunUntil([&]() { return Exited(bystander); }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return Exited(bystander); }));
   EXPECT_EQ(9, recorder_->procs[bystander].exit_status);
 }
 
@@ -352,7 +341,7 @@ TEST_F(RuntimeTest, HostCallsAreRecordedInOrder) {
   EXPECT_EQ('a', calls[3].params->GetInt("character"));
   EXPECT_EQ(DRAG_OPERATION_COPY, calls[5].params->GetInt("operation"));
   browser->GetHost()->CloseBrowser(true);
-  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
 }
 
 // The browser process dies: its sub-processes notice and exit promptly with
@@ -381,13 +370,11 @@ TEST(RuntimeOrphanTest, SubprocessesExitWhenTheBrowserDies) {
     int ids[] = {CefRuntimeGetRendererProcessId(b),
                  CefRuntimeLaunchSubprocess("gpu-process"),
                  CefRuntimeLaunchSubprocess("utility")};
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline &&
-           !(recorder->procs[ids[0]].ready && recorder->procs[ids[1]].ready &&
-             recorder->procs[ids[2]].ready)) {
-      CefDoMessageLoopWork();
-      usleep(500);
-    }
+    // Reports the pids whether or not all became ready in time.
+    qor_test::PumpUntil([&] {
+      return recorder->procs[ids[0]].ready && recorder->procs[ids[1]].ready &&
+             recorder->procs[ids[2]].ready;
+    });
     for (int id : ids) {
       int pid = CefRuntimeGetSubprocessPid(id);
       if (write(report[1], &pid, sizeof(pid)) != sizeof(pid))
@@ -445,7 +432,7 @@ class QueryHandler : public CefMessageRouterBrowserSide::Handler {
 TEST_F(RuntimeTest, ThreeFramesGiveThreeContexts) {
   CefRefPtr<RecordingClient> client = new RecordingClient();
   CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("frames.html"));
-  ASSERT_TRUE(RunUntil([&]() {
+  ASSERT_TRUE(qor_test::PumpUntil([&]() {
     return client->CountMessages(test_protocol::kContextCreated) >= 3 &&
            client->main_load_status != -1000;
   }));
@@ -460,7 +447,7 @@ TEST_F(RuntimeTest, ThreeFramesGiveThreeContexts) {
   EXPECT_EQ(1, mains);
   EXPECT_EQ(200, client->main_load_status);
   browser->GetHost()->CloseBrowser(true);
-  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
 }
 
 // The client hears a load as the framework delivers it: the loading state,
@@ -470,7 +457,7 @@ TEST_F(RuntimeTest, ThreeFramesGiveThreeContexts) {
 TEST_F(RuntimeTest, LoadCallbacksComeInTheFrameworkOrder) {
   CefRefPtr<RecordingClient> client = new RecordingClient();
   CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("frames.html"));
-  ASSERT_TRUE(RunUntil([&]() {
+  ASSERT_TRUE(qor_test::PumpUntil([&]() {
     return !client->loads.empty() && client->loads.back() == "stopped";
   }));
   const std::string explicit_load = std::to_string(TT_EXPLICIT);
@@ -489,17 +476,17 @@ TEST_F(RuntimeTest, LoadCallbacksComeInTheFrameworkOrder) {
       "document.title = 'renamed'; document.title = 'renamed';"
       "console.log('title ' + document.title);",
       "", 1);
-  ASSERT_TRUE(
-      RunUntil([&]() { return Contains(client->console, "title renamed"); }));
+  ASSERT_TRUE(qor_test::PumpUntil(
+      [&]() { return Contains(client->console, "title renamed"); }));
   EXPECT_EQ(std::vector<std::string>({"title:renamed"}), client->loads);
   browser->GetHost()->CloseBrowser(true);
-  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
 }
 
 TEST_F(RuntimeTest, MessageRoundTripKeepsSlotTypes) {
   CefRefPtr<RecordingClient> client = new RecordingClient();
   CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("blank.html"));
-  ASSERT_TRUE(RunUntil([&]() {
+  ASSERT_TRUE(qor_test::PumpUntil([&]() {
     return client->CountMessages(test_protocol::kContextCreated) >= 1;
   }));
   CefRefPtr<CefProcessMessage> m =
@@ -525,7 +512,7 @@ TEST_F(RuntimeTest, MessageRoundTripKeepsSlotTypes) {
   EXPECT_FALSE(m->IsReadOnly());
   EXPECT_TRUE(args->IsValid());
   EXPECT_TRUE(args->IsEqual(expected));
-  ASSERT_TRUE(RunUntil(
+  ASSERT_TRUE(qor_test::PumpUntil(
       [&]() { return client->CountMessages(test_protocol::kEchoReply) == 1; }));
   CefRefPtr<CefListValue> got;
   for (const auto& r : client->messages) {
@@ -544,16 +531,17 @@ TEST_F(RuntimeTest, MessageRoundTripKeepsSlotTypes) {
     EXPECT_EQ(expected->GetType(i), got->GetType(i)) << i;
   EXPECT_TRUE(expected->IsEqual(got));
   browser->GetHost()->CloseBrowser(true);
-  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
 }
 
 TEST_F(RuntimeTest, VisitDomReadsTheLiveDocument) {
   CefRefPtr<RecordingClient> client = new RecordingClient();
   CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("dom.html"));
-  ASSERT_TRUE(RunUntil([&]() { return client->main_load_status != -1000; }));
+  ASSERT_TRUE(
+      qor_test::PumpUntil([&]() { return client->main_load_status != -1000; }));
   ASSERT_TRUE(browser->SendProcessMessage(
       PID_RENDERER, CefProcessMessage::Create(test_protocol::kVisitDom)));
-  ASSERT_TRUE(RunUntil([&]() {
+  ASSERT_TRUE(qor_test::PumpUntil([&]() {
     return client->CountMessages(test_protocol::kVisitDomReply) == 1;
   }));
   std::vector<std::string> facts;
@@ -585,17 +573,18 @@ TEST_F(RuntimeTest, VisitDomReadsTheLiveDocument) {
                        "missing=null",
                    }));
   browser->GetHost()->CloseBrowser(true);
-  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
 }
 
 TEST_F(RuntimeTest, RendererReportsItsWhitelistTable) {
   CefRefPtr<RecordingClient> client = new RecordingClient();
   CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("blank.html"));
-  ASSERT_TRUE(RunUntil([&]() {
+  ASSERT_TRUE(qor_test::PumpUntil([&]() {
     return client->CountMessages(test_protocol::kContextCreated) >= 1;
   }));
   ASSERT_TRUE(CefRuntimeRequestWhitelist(browser));
-  ASSERT_TRUE(RunUntil([&]() { return !recorder_->whitelists.empty(); }));
+  ASSERT_TRUE(
+      qor_test::PumpUntil([&]() { return !recorder_->whitelists.empty(); }));
   ASSERT_EQ(1u, recorder_->whitelists[0].size());
   const CefRuntimeWhitelistEntry& entry = recorder_->whitelists[0][0];
   EXPECT_EQ(test_protocol::kWhitelistSource, entry.source_origin.ToString());
@@ -604,7 +593,7 @@ TEST_F(RuntimeTest, RendererReportsItsWhitelistTable) {
   EXPECT_EQ(test_protocol::kWhitelistDomain, entry.target_domain.ToString());
   EXPECT_TRUE(entry.allow_target_subdomains);
   browser->GetHost()->CloseBrowser(true);
-  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
 }
 
 TEST_F(RuntimeTest, CefQueryResolvesThroughABrowserSideHandler) {
@@ -614,12 +603,13 @@ TEST_F(RuntimeTest, CefQueryResolvesThroughABrowserSideHandler) {
   QueryHandler handler;
   client->router->AddHandler(&handler, false);
   CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("query.html"));
-  ASSERT_TRUE(RunUntil([&]() { return client->console.size() >= 2; }));
+  ASSERT_TRUE(
+      qor_test::PumpUntil([&]() { return client->console.size() >= 2; }));
   EXPECT_TRUE(Contains(client->console, "query-success:pong"));
   EXPECT_TRUE(Contains(client->console, "query2-failure:-1"));
   EXPECT_EQ(0, client->router->GetPendingCount(browser, nullptr));
   browser->GetHost()->CloseBrowser(true);
-  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
   client->router->RemoveHandler(&handler);
 }
 
@@ -628,16 +618,16 @@ TEST_F(RuntimeTest, MalformedFrameToOneRendererLeavesTheOtherWorking) {
   CefRefPtr<RecordingClient> b = new RecordingClient();
   CefRefPtr<CefBrowser> ba = CreateBrowser(a, PageUrl("blank.html"));
   CefRefPtr<CefBrowser> bb = CreateBrowser(b, PageUrl("blank.html"));
-  ASSERT_TRUE(RunUntil([&]() {
+  ASSERT_TRUE(qor_test::PumpUntil([&]() {
     return a->CountMessages(test_protocol::kContextCreated) >= 1 &&
            b->CountMessages(test_protocol::kContextCreated) >= 1;
   }));
   ASSERT_TRUE(CefRuntimeSendRawFrame(CefRuntimeGetRendererProcessId(ba),
                                      std::string(16, '\x07')));
-  ASSERT_TRUE(RunUntil([&]() { return a->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return a->before_close == 1; }));
   ASSERT_TRUE(bb->SendProcessMessage(
       PID_RENDERER, CefProcessMessage::Create(test_protocol::kEcho)));
-  ASSERT_TRUE(RunUntil(
+  ASSERT_TRUE(qor_test::PumpUntil(
       [&]() { return b->CountMessages(test_protocol::kEchoReply) == 1; }));
   EXPECT_EQ(0, b->before_close);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/peer_runner.h"
+#include "tests/support/pixel_probe.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/temp_dir.h"
 #include "update/testing/local_http_server.h"

@@ -11,6 +11,8 @@
 
 #include "include/cef_app.h"
 #include "include/cef_display_handler.h"
+#include "tests/support/browser_loop.h"
+#include "tests/support/pixel_probe.h"
 #include "tests/support/runtime_host.h"
 
 namespace {
@@ -65,7 +67,7 @@ class ScreenClient : public qor_test::PaintCountingClient,
   }
   // 0xRRGGBB of the last paint at physical pixel (x, y).
   uint32_t At(int x, int y) const {
-    return pixels[static_cast<size_t>(y) * width + x] & 0xffffff;
+    return qor_test::PixelProbe(pixels.data(), width, height).At(x, y);
   }
 
   float scale = 1;

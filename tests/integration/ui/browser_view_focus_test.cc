@@ -18,6 +18,7 @@
 #include "include/cef_app.h"
 #include "include/cef_client.h"
 #include "include/cef_runtime_browser.h"
+#include "tests/support/browser_loop.h"
 #include "ui/browser_opengl_view.h"
 #include "ui/browser_window.h"
 #include "ui/osr_renderer.h"
@@ -111,7 +112,8 @@ class BrowserViewFocusTest : public ::testing::Test {
     browser_window_.browser = CefRuntimeCreateBrowserSync(
         info, client_.get(), kPage, CefBrowserSettings());
     ASSERT_TRUE(browser_window_.browser);
-    ASSERT_TRUE(RunUntil([&] { return client_->main_load_status != -1000; }));
+    ASSERT_TRUE(qor_test::PumpUntil(
+        [&] { return client_->main_load_status != -1000; }));
     ASSERT_EQ(client_->main_load_status, 200);
 
     std::unique_ptr<client::BrowserOpenGLView> view =
@@ -127,25 +129,12 @@ class BrowserViewFocusTest : public ::testing::Test {
   void TearDown() override {
     if (browser_window_.browser) {
       browser_window_.browser->GetHost()->CloseBrowser(true);
-      RunUntil([&] { return client_->closed; });
+      qor_test::PumpUntil([&] { return client_->closed; });
     }
     window_.setContentView(nullptr);
     browser_window_.browser = nullptr;
     if (initialized_)
       CefShutdown();
-  }
-
-  // Runs the browser loop until |done| holds or a generous timeout passes.
-  bool RunUntil(const std::function<bool()>& done, int timeout_s = 60) {
-    auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      CefDoMessageLoopWork();
-      usleep(500);
-    }
-    return true;
   }
 
   // A left click at view point (x, y), y from the top, through the window.
@@ -171,8 +160,9 @@ class BrowserViewFocusTest : public ::testing::Test {
 TEST_F(BrowserViewFocusTest, ClickOnTheFieldIsReportedAsAnEditableFocus) {
   // The answer field spans y 20-39.
   Click(12.8, 27.6);
-  ASSERT_TRUE(RunUntil([&] { return !client_->FocusReports().empty(); }))
-      << "no focus report from the helper";
+  ASSERT_TRUE(qor_test::PumpUntil([&] {
+    return !client_->FocusReports().empty();
+  })) << "no focus report from the helper";
   EXPECT_EQ(client_->FocusReports(), std::vector<bool>{true});
 
   // The view sent the click, truncated, through the runtime's host.
@@ -191,7 +181,8 @@ TEST_F(BrowserViewFocusTest, ClickOnTheFieldIsReportedAsAnEditableFocus) {
 
   // The button (y 40-59) takes the focus, and is not editable.
   Click(12, 45);
-  ASSERT_TRUE(RunUntil([&] { return client_->FocusReports().size() >= 2; }));
+  ASSERT_TRUE(
+      qor_test::PumpUntil([&] { return client_->FocusReports().size() >= 2; }));
   EXPECT_EQ(client_->FocusReports(), (std::vector<bool>{true, false}));
 }
 

@@ -338,7 +338,10 @@ def case_drag(ctx):
              str(oy + ROW_WORD + 4 * step)], env)
         time.sleep(0.05)
     run(["xdotool", "mouseup", "1"], env)
-    time.sleep(0.5)
+    # The drop reaches the page after the host has it: wait for the page's
+    # own report before closing.
+    peer.wait_for(lambda e: e.get("kind") == "console" and
+                  e["message"].startswith("drop: "), "drop in the page")
     close_window(env, ctx["close"], wid)
     status, events = peer.finish()
     clicks = [(c["x"], c["y"], c["mouse_up"])

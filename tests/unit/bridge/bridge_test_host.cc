@@ -2,58 +2,17 @@
 
 #include <memory>
 
-#include "bridge/custom_delegates.h"
 #include "bridge/trigger_handler.h"
-#include "include/cef_app.h"
-#include "include/cef_render_process_handler.h"
+#include "tests/support/bridge_renderer_app.h"
 
 namespace bridge_test {
-
-namespace {
-
-// A renderer application with only this subsystem's delegates, handing each
-// callback on the way the helper's renderer application does.
-class BridgeTestApp : public CefApp, public CefRenderProcessHandler {
- public:
-  BridgeTestApp() { custom_delegates::CreateRenderDelegates(delegates_); }
-
-  CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override {
-    return this;
-  }
-  void OnWebKitInitialized() override {
-    for (const auto& delegate : delegates_)
-      delegate->OnWebKitInitialized(nullptr);
-  }
-  void OnContextCreated(CefRefPtr<CefBrowser> browser,
-                        CefRefPtr<CefFrame> frame,
-                        CefRefPtr<CefV8Context> context) override {
-    for (const auto& delegate : delegates_)
-      delegate->OnContextCreated(nullptr, browser, frame, context);
-  }
-  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
-                                CefProcessId source_process,
-                                CefRefPtr<CefProcessMessage> message) override {
-    for (const auto& delegate : delegates_) {
-      if (delegate->OnProcessMessageReceived(nullptr, browser, source_process,
-                                             message)) {
-        return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  client::ClientAppRenderer::DelegateSet delegates_;
-  IMPLEMENT_REFCOUNTING(BridgeTestApp);
-};
-
-}  // namespace
 
 cef_runtime::testing::RendererTestHost& Host() {
   // Lives until the process ends: V8 extensions stay registered for the
   // whole process, so one renderer serves every test of the binary.
   static cef_runtime::testing::RendererTestHost* host = [] {
-    auto* h = new cef_runtime::testing::RendererTestHost(new BridgeTestApp());
+    auto* h = new cef_runtime::testing::RendererTestHost(
+        qor_test::MakeBridgeRendererApp());
     h->Start();
     return h;
   }();

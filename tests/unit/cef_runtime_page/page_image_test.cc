@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/peer_runner.h"
+#include "tests/support/pixel_probe.h"
 
 namespace cef_runtime {
 namespace {
@@ -29,21 +30,11 @@ uint32_t CentreColour(const PageImage& image) {
   image.Draw(cr, 0, 0, 20, 20, false, false);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
-  const unsigned char* row = cairo_image_surface_get_data(surface) +
-                             10 * cairo_image_surface_get_stride(surface);
-  const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[10];
+  const uint32_t pixel =
+      qor_test::RgbAt(cairo_image_surface_get_data(surface),
+                      cairo_image_surface_get_stride(surface), 10, 10);
   cairo_surface_destroy(surface);
-  return pixel & 0xffffff;
-}
-
-// Each channel within `tolerance` (JPEG is lossy).
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift : {0, 8, 16}) {
-    const int ca = (a >> shift) & 0xff, cb = (b >> shift) & 0xff;
-    if (ca - cb > tolerance || cb - ca > tolerance)
-      return false;
-  }
-  return true;
+  return pixel;
 }
 
 TEST(PageImageTest, EachFormatDecodesToItsSizeAndColour) {
@@ -62,7 +53,7 @@ TEST(PageImageTest, EachFormatDecodesToItsSizeAndColour) {
     ASSERT_TRUE(image) << c.file;
     EXPECT_EQ(image->width(), c.width) << c.file;
     EXPECT_EQ(image->height(), c.height) << c.file;
-    EXPECT_TRUE(Near(CentreColour(*image), c.colour, 8))
+    EXPECT_TRUE(qor_test::ColoursNear(CentreColour(*image), c.colour, 8))
         << c.file << " " << std::hex << CentreColour(*image);
   }
 }

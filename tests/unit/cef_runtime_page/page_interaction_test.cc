@@ -9,21 +9,17 @@
 #include <vector>
 
 #include "paint/page_painter.h"
+#include "tests/support/pixel_probe.h"
 
 namespace cef_runtime {
 namespace {
-
-uint32_t PixelAt(const std::vector<uint8_t>& bgra, int width, int x, int y) {
-  const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-  return (uint32_t{bgra[i + 2]} << 16) | (uint32_t{bgra[i + 1]} << 8) | bgra[i];
-}
 
 constexpr int kWidth = 400, kHeight = 300;
 
 uint32_t PaintAndProbe(PagePainter& painter, int x, int y) {
   std::vector<uint8_t> pixels;
   EXPECT_TRUE(painter.Paint(kWidth, kHeight, 0, &pixels));
-  return PixelAt(pixels, kWidth, x, y);
+  return qor_test::PixelProbe(pixels.data(), kWidth, kHeight).At(x, y);
 }
 
 // #outer (index 2) holds #inner (index 3); each pseudo-class turns #outer
@@ -174,14 +170,15 @@ TEST(PageInteractionTest, TheSelectionIsPaintedOverTheTextItCovers) {
   painter.SetInteraction(state);
   std::vector<uint8_t> pixels;
   ASSERT_TRUE(painter.Paint(kWidth, kHeight, 0, &pixels));
+  const qor_test::PixelProbe view(pixels.data(), kWidth, kHeight);
   // The top row of the line holds no glyph: white unless highlighted.
   for (int x : {14, 30, 55}) {
-    const uint32_t colour = PixelAt(pixels, kWidth, x, 1);
+    const uint32_t colour = view.At(x, 1);
     EXPECT_NE(colour, 0xffffffu) << x;
     EXPECT_GT(colour & 0xff, colour >> 16) << x;  // bluish
   }
   for (int x : {5, 70, 200})
-    EXPECT_EQ(PixelAt(pixels, kWidth, x, 1), 0xffffffu) << x;
+    EXPECT_EQ(view.At(x, 1), 0xffffffu) << x;
 }
 
 TEST(PageInteractionTest, TheCaretOffsetUnderAPointInATextField) {

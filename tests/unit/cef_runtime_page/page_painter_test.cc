@@ -18,16 +18,14 @@ struct View {
   int height = 0;
   std::vector<uint8_t> bgra;
 
-  // 0xRRGGBB of the pixel at x, y.
-  uint32_t At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-    return (uint32_t{bgra[i + 2]} << 16) | (uint32_t{bgra[i + 1]} << 8) |
-           bgra[i];
+  qor_test::PixelProbe Probe() const {
+    return qor_test::PixelProbe(bgra.data(), width, height);
   }
+  // 0xRRGGBB of the pixel at x, y.
+  uint32_t At(int x, int y) const { return Probe().At(x, y); }
   // Number of pixels in the rectangle darker than mid grey.
   int DarkPixels(int x, int y, int w, int h) const {
-    return qor_test::CountDarkPixels(
-        [this](int px, int py) { return At(px, py); }, x, y, w, h);
+    return Probe().DarkPixels(x, y, w, h);
   }
 };
 
