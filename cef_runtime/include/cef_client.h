@@ -10,6 +10,7 @@
 #include "include/cef_load_handler.h"
 #include "include/cef_process_message.h"
 #include "include/cef_render_handler.h"
+#include "include/cef_request_handler.h"
 
 class CefClient : public virtual CefBaseRefCounted {
  public:
@@ -17,6 +18,7 @@ class CefClient : public virtual CefBaseRefCounted {
   virtual CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() { return nullptr; }
   virtual CefRefPtr<CefLoadHandler> GetLoadHandler() { return nullptr; }
   virtual CefRefPtr<CefRenderHandler> GetRenderHandler() { return nullptr; }
+  virtual CefRefPtr<CefRequestHandler> GetRequestHandler() { return nullptr; }
   // A message from the browser's renderer. Return true when handled.
   virtual bool OnProcessMessageReceived(
       CefRefPtr<CefBrowser> /*browser*/,

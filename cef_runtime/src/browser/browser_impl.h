@@ -100,8 +100,14 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
                                            host_calls_.end());
   }
 
-  // Loads `url` in the main frame (as LoadURL on the main frame).
+  // Loads `url` in the main frame (as LoadURL on the main frame), unless
+  // the request handler's OnBeforeBrowse cancels it.
   void LoadMainFrameURL(const std::string& url);
+  // Asks the client's request handler whether `frame` may navigate to
+  // `url` (OnBeforeBrowse); true when it may.
+  bool AllowBrowse(CefRefPtr<CefFrame> frame,
+                   const std::string& url,
+                   bool user_gesture);
   void ExecuteInFrame(const std::string& frame_id,
                       const CefString& code,
                       const CefString& script_url,
@@ -109,10 +115,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
 
   // CefBrowser:
   CefRefPtr<CefBrowserHost> GetHost() override { return this; }
-  bool CanGoBack() override { return false; }
-  void GoBack() override {}
-  bool CanGoForward() override { return false; }
-  void GoForward() override {}
+  bool CanGoBack() override;
+  void GoBack() override;
+  bool CanGoForward() override;
+  void GoForward() override;
   bool IsLoading() override { return loading_; }
   void Reload() override;
   void ReloadIgnoreCache() override { Reload(); }
@@ -137,6 +143,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool TryCloseBrowser() override;
   void SetFocus(bool focus) override;
   CefRefPtr<CefClient> GetClient() override { return client_; }
+  // Every browser of this runtime is windowless.
+  bool IsWindowRenderingDisabled() override { return true; }
   void WasResized() override;
   void WasHidden(bool hidden) override;
   void NotifyScreenInfoChanged() override;
@@ -194,6 +202,13 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // collapse into one more paint after it.
   void PaintView(PaintElementType type);
   CefRefPtr<BrowserFrame> FrameForId(const std::string& frame_id, bool is_main);
+  // Sends the main frame's load of `url` (already allowed).
+  void StartMainFrameLoad(const std::string& url);
+  // Moves through the session history by `offset` entries.
+  void GoToHistoryOffset(int offset);
+  // The main frame committed `url`: the history's current entry, or a new
+  // one after it (dropping the entries ahead).
+  void CommitToHistory(const std::string& url);
 
   const int id_;
   const int renderer_process_id_;
@@ -232,6 +247,12 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   std::map<std::string, CefRefPtr<BrowserFrame>> sub_frames_;
   int64 next_frame_id_ = 1;
   std::deque<CefRuntimeHostCall> host_calls_;
+  // The main frame's session history: the URLs it committed, oldest first,
+  // and the entry shown. A Back or Forward under way is to entry
+  // `pending_history_index_` (-1 when none is).
+  std::vector<std::string> history_;
+  int history_index_ = -1;
+  int pending_history_index_ = -1;
 
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };

@@ -626,8 +626,12 @@ CefRefPtr<BrowserImpl> BrowserProcess::CreateBrowser(
       new BrowserImpl(id, renderer, client, settings, url);
   browsers_[id] = browser;
   browser_renderers_[id] = renderer;
+  // The first navigation is asked about too; a cancelled one leaves the
+  // browser without a document.
+  const bool allowed =
+      url.empty() || browser->AllowBrowse(browser->GetMainFrame(), url, false);
   CefRefPtr<CefListValue> args = CefListValue::Create();
-  args->SetString(ipc::kCreateBrowserUrl, url);
+  args->SetString(ipc::kCreateBrowserUrl, allowed ? url : std::string());
   args->SetDictionary(ipc::kCreateBrowserScreen, browser->ScreenArgs());
   browser->SendControl(ipc::kCreateBrowser, args);
   if (client) {
