@@ -496,10 +496,11 @@ TEST_F(RuntimeTest, ThreeFramesGiveThreeContexts) {
   ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
 }
 
-// The client hears a load as the framework delivers it: the loading state,
-// each frame's load start before its load end (sub-frames inside their
-// parent's load), the document's title before the main frame's load end, a
-// title set by script, and the end of loading last.
+// The client hears a load as the framework delivers it: OnBeforeBrowse
+// first, then the loading state, each frame's load start before its load
+// end (sub-frames inside their parent's load), the document's title before
+// the main frame's load end, a title set by script, and the end of loading
+// last.
 TEST_F(RuntimeTest, LoadCallbacksComeInTheFrameworkOrder) {
   CefRefPtr<RecordingClient> client = new RecordingClient();
   CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("frames.html"));
@@ -508,12 +509,16 @@ TEST_F(RuntimeTest, LoadCallbacksComeInTheFrameworkOrder) {
   }));
   const std::string explicit_load = std::to_string(TT_EXPLICIT);
   const std::string subframe = std::to_string(TT_AUTO_SUBFRAME);
-  const std::vector<std::string> expected = {
-      "loading",      "start:main:" + explicit_load,
-      "title:frames", "start:sub:" + subframe,
-      "end:sub",      "start:sub:" + subframe,
-      "end:sub",      "end:main",
-      "stopped"};
+  const std::vector<std::string> expected = {"browse:main:frames.html",
+                                             "loading",
+                                             "start:main:" + explicit_load,
+                                             "title:frames",
+                                             "start:sub:" + subframe,
+                                             "end:sub",
+                                             "start:sub:" + subframe,
+                                             "end:sub",
+                                             "end:main",
+                                             "stopped"};
   EXPECT_EQ(expected, client->loads);
   EXPECT_FALSE(browser->IsLoading());
 
