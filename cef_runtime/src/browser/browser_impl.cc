@@ -12,6 +12,7 @@
 #include "desktop/event.h"
 #include "include/base/cef_logging.h"
 #include "include/cef_drag_data.h"
+#include "include/cef_focus_handler.h"
 #include "include/cef_request.h"
 #include "include/cef_request_handler.h"
 #include "include/cef_task.h"
@@ -382,7 +383,33 @@ bool BrowserImpl::TryCloseBrowser() {
 }
 
 void BrowserImpl::SetFocus(bool focus) {
+  if (focus && !in_on_set_focus_) {
+    CefRefPtr<CefFocusHandler> handler =
+        client_ ? client_->GetFocusHandler() : nullptr;
+    if (handler) {
+      in_on_set_focus_ = true;
+      const bool refused = handler->OnSetFocus(this, FOCUS_SOURCE_SYSTEM);
+      in_on_set_focus_ = false;
+      if (refused)
+        return;
+    }
+  }
   SendFocusEvent(focus);
+}
+
+void BrowserImpl::HandleTooltip(const CefString& text) {
+  CefRefPtr<CefDisplayHandler> handler =
+      client_ ? client_->GetDisplayHandler() : nullptr;
+  CefString shown = text;
+  if (handler && !closed_)
+    handler->OnTooltip(this, shown);
+}
+
+void BrowserImpl::HandleTakeFocus(bool next) {
+  CefRefPtr<CefFocusHandler> handler =
+      client_ ? client_->GetFocusHandler() : nullptr;
+  if (handler && !closed_)
+    handler->OnTakeFocus(this, next);
 }
 
 void BrowserImpl::RecordInput(const char* kind,
@@ -668,6 +695,12 @@ void BrowserImpl::SendFocusEvent(bool setFocus) {
   CefRefPtr<CefDictionaryValue> p = NewParams();
   p->SetBool(ipc::kInputKeySetFocus, setFocus);
   RecordInput(ipc::kInputKindFocus, p);
+  const bool got_focus = setFocus && !focused_;
+  focused_ = setFocus;
+  CefRefPtr<CefFocusHandler> handler =
+      client_ ? client_->GetFocusHandler() : nullptr;
+  if (got_focus && handler && !closed_)
+    handler->OnGotFocus(this);
 }
 
 void BrowserImpl::SendCaptureLostEvent() {

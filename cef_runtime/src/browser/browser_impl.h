@@ -77,6 +77,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // The page changed: a paint follows, at most one per frame interval
   // (CefBrowserSettings::windowless_frame_rate, 60 Hz when unset).
   void HandleViewChanged();
+  // The tooltip under the pointer changed: OnTooltip.
+  void HandleTooltip(const CefString& text);
+  // Tab left the page: OnTakeFocus.
+  void HandleTakeFocus(bool next);
   // The cursor over the view changed: OnCursorChange.
   void HandleCursorChanged(int cursor_type);
   // The page's answer to a drag over it: UpdateDragCursor.
@@ -239,6 +243,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   double paint_scale_ = 1.0;
   bool close_started_ = false;
   bool closed_ = false;
+  // Whether the view has the focus (the last SendFocusEvent), and whether
+  // OnSetFocus is being asked (SetFocus from inside it does not ask again).
+  bool focused_ = false;
+  bool in_on_set_focus_ = false;
   // Whether an input method is composing text (between ImeSetComposition and
   // its commit, finish or cancel).
   bool composing_ = false;

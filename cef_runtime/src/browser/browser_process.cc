@@ -435,6 +435,10 @@ void BrowserProcess::Dispatch(int process_id, const ipc::Envelope& e) {
         a->GetBool(ipc::kViewPaintedShared), std::move(new_block));
   } else if (e.name == ipc::kViewChanged) {
     browser->HandleViewChanged();
+  } else if (e.name == ipc::kTooltip) {
+    browser->HandleTooltip(a->GetString(ipc::kTooltipText));
+  } else if (e.name == ipc::kTakeFocus) {
+    browser->HandleTakeFocus(a->GetBool(ipc::kTakeFocusNext));
   } else if (e.name == ipc::kCursorChanged) {
     browser->HandleCursorChanged(a->GetInt(ipc::kCursorChangedType));
   } else if (e.name == ipc::kDragStatus) {

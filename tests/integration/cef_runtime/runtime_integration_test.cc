@@ -15,6 +15,7 @@
 #include "gtest/gtest.h"
 #include "include/cef_app.h"
 #include "include/cef_client.h"
+#include "include/cef_focus_handler.h"
 #include "include/cef_request_handler.h"
 #include "include/cef_runtime_browser.h"
 #include "include/wrapper/cef_message_router.h"
@@ -84,8 +85,24 @@ class RecordingClient : public CefClient,
                         public CefDisplayHandler,
                         public CefLifeSpanHandler,
                         public CefLoadHandler,
-                        public CefRequestHandler {
+                        public CefRequestHandler,
+                        public CefFocusHandler {
  public:
+  CefRefPtr<CefFocusHandler> GetFocusHandler() override { return this; }
+  // Recorded in `focus`: "take:next"/"take:back", "set:system" or
+  // "set:navigation", "got". OnSetFocus answers `refuse_focus`.
+  void OnTakeFocus(CefRefPtr<CefBrowser>, bool next) override {
+    focus.push_back(next ? "take:next" : "take:back");
+  }
+  bool OnSetFocus(CefRefPtr<CefBrowser>, FocusSource source) override {
+    focus.push_back(source == FOCUS_SOURCE_SYSTEM ? "set:system"
+                                                  : "set:navigation");
+    return refuse_focus;
+  }
+  void OnGotFocus(CefRefPtr<CefBrowser>) override { focus.push_back("got"); }
+  std::vector<std::string> focus;
+  bool refuse_focus = false;
+
   CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
   CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
@@ -620,6 +637,9 @@ TEST_F(RuntimeTest, VisitDomReadsTheLiveDocument) {
                        "note.first.value=A ",
                        "note.control=no",
                        "note.text=A note",
+                       "box.bounds=30,40 120x25",
+                       "box.document=Visited",
+                       "text.bounds=empty",
                        "missing=null",
                    }));
   browser->GetHost()->CloseBrowser(true);
@@ -850,6 +870,67 @@ TEST_F(RuntimeTest, TimerErrorsAreUncaughtExceptions) {
     EXPECT_EQ("failLater", args->GetString(3).ToString());
   }
   EXPECT_TRUE(Contains(client->console, "Uncaught Error: late failure"));
+  browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+}
+
+// SetFocus asks OnSetFocus first and gives no focus when it refuses;
+// OnGotFocus follows the focus coming to the view; Tab past either end of
+// the page's fields tells OnTakeFocus which way the focus left.
+TEST_F(RuntimeTest, FocusHandlerHearsTheFocusComeAndGo) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("focus.html"));
+  ASSERT_TRUE(RunUntil([&]() {
+    return !client->loads.empty() && client->loads.back() == "stopped";
+  }));
+  CefRefPtr<CefBrowserHost> host = browser->GetHost();
+  struct Step {
+    const char* what;
+    bool refuse;
+    std::function<void()> act;
+    std::vector<std::string> heard;
+  };
+  const Step steps[] = {
+      {"refused", true, [&]() { host->SetFocus(true); }, {"set:system"}},
+      {"allowed",
+       false,
+       [&]() { host->SetFocus(true); },
+       {"set:system", "got"}},
+      {"already focused",
+       false,
+       [&]() { host->SetFocus(true); },
+       {"set:system"}},
+      {"lost", false, [&]() { host->SendFocusEvent(false); }, {}},
+      {"back by event", false, [&]() { host->SendFocusEvent(true); }, {"got"}},
+  };
+  for (const Step& step : steps) {
+    client->focus.clear();
+    client->refuse_focus = step.refuse;
+    step.act();
+    EXPECT_EQ(step.heard, client->focus) << step.what;
+  }
+
+  auto press_tab = [&](uint32 modifiers) {
+    CefKeyEvent key;
+    key.windows_key_code = 9;
+    key.modifiers = modifiers;
+    key.type = KEYEVENT_RAWKEYDOWN;
+    host->SendKeyEvent(key);
+    key.type = KEYEVENT_KEYUP;
+    host->SendKeyEvent(key);
+  };
+  // The view's focus came back without a focused field: start from a.
+  browser->GetMainFrame()->ExecuteJavaScript(
+      "document.getElementById('a').focus();", "", 1);
+  client->focus.clear();
+  press_tab(0);  // a -> b
+  press_tab(0);  // past b: out forward, the page goes on from a
+  ASSERT_TRUE(RunUntil([&]() { return !client->focus.empty(); }));
+  EXPECT_EQ(std::vector<std::string>({"take:next"}), client->focus);
+  client->focus.clear();
+  press_tab(EVENTFLAG_SHIFT_DOWN);  // before a: out backward
+  ASSERT_TRUE(RunUntil([&]() { return !client->focus.empty(); }));
+  EXPECT_EQ(std::vector<std::string>({"take:back"}), client->focus);
   browser->GetHost()->CloseBrowser(true);
   ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
 }

@@ -50,6 +50,19 @@ class FactVisitor : public CefDOMVisitor {
       Add("note.control", note->IsFormControlElement() ? "yes" : "no");
       Add("note.text", note->GetElementInnerText());
     }
+    CefRefPtr<CefDOMNode> box = document->GetElementById("box");
+    if (box) {
+      const CefRect bounds = box->GetElementBounds();
+      Add("box.bounds", std::to_string(bounds.x) + "," +
+                            std::to_string(bounds.y) + " " +
+                            std::to_string(bounds.width) + "x" +
+                            std::to_string(bounds.height));
+      CefRefPtr<CefDOMDocument> owner = box->GetDocument();
+      Add("box.document", owner ? owner->GetTitle() : CefString("none"));
+      Add("text.bounds",
+          note && note->GetFirstChild()->GetElementBounds().IsEmpty() ? "empty"
+                                                                      : "?");
+    }
     Add("missing", document->GetElementById("missing") ? "found" : "null");
   }
 

@@ -29,7 +29,7 @@ import {TextDecoder, TextEncoder} from './text_codec.js';
 //   setTitle(title), elementBox(element) -> [x, y, width, height] or null,
 //   controlTextOffsetAt(element, x, y) -> offset or -1, textPointAt(x, y)
 //   -> [element index, text group, offset] or null,
-//   unselectableElements() -> [element index, ...],
+//   unselectableElements() -> [element index, ...], tooltip(text),
 //   tabOut(direction) and tabInto(frame element index, direction) -> whether
 //   the parent frame or the child frame took the focus on,
 //   and the frame tree's (see frame_tree.js).
@@ -579,6 +579,7 @@ export function installPageGlobals(natives, info) {
     controlKey: selects.key,
     controlTextOffsetAt: (element, point) =>
       natives.controlTextOffsetAt(element, point.x, point.y),
+    tooltip: (text) => natives.tooltip(text),
     tabOut: (direction) => natives.tabOut(direction) === true,
     tabInto: (element, direction) => {
       const index = frameTree.indexOfFrameElement(element);
