@@ -1,6 +1,6 @@
 # cmake -DIN=bundle.js -DOUT=bundle.cc -P QorEmbedPageScript.cmake
 # Writes the bundled page script as kPageScriptSource (see
-# cef_runtime/src/page/page_bundle.h), wrapped so that it evaluates to a
+# cef_runtime/src/script/page_bundle.h), wrapped so that it evaluates to a
 # function returning the bundle's exports.
 file(READ ${IN} bundle)
 set(delimiter "QORPAGE")
@@ -10,7 +10,7 @@ if(NOT clash EQUAL -1)
 endif()
 file(WRITE ${OUT}
 "// Generated from the page script bundle; do not edit.\n"
-"#include \"page/page_bundle.h\"\n\n"
+"#include \"script/page_bundle.h\"\n\n"
 "namespace cef_runtime {\n\n"
 "const char kPageScriptSource[] = R\"${delimiter}((function() {\n"
 "${bundle}\n"

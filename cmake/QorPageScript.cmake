@@ -1,11 +1,11 @@
 # Builds the page script: the DOM library (from npm, pinned in
-# cef_runtime/src/page/js/package-lock.json and installed by
+# cef_runtime/src/script/js/package-lock.json and installed by
 # scripts/install-deps) and the page globals, bundled by esbuild into one
 # script and embedded in a generated source of the runtime.
 #
 #   qor_page_script(OUT_VARIABLE)  sets OUT_VARIABLE to the generated .cc
 function(qor_page_script out_variable)
-  set(js_dir ${PROJECT_SOURCE_DIR}/cef_runtime/src/page/js)
+  set(js_dir ${PROJECT_SOURCE_DIR}/cef_runtime/src/script/js)
   set(esbuild ${js_dir}/node_modules/.bin/esbuild)
   if(NOT EXISTS ${esbuild})
     message(FATAL_ERROR

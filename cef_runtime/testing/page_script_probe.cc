@@ -1,7 +1,7 @@
 #include "testing/page_script_probe.h"
 
-#include "page/page_script.h"
-#include "renderer/renderer_frame.h"
+#include "frame/renderer_frame.h"
+#include "script/page_script.h"
 
 namespace cef_runtime {
 namespace testing {

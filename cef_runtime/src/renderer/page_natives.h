@@ -1,7 +1,7 @@
 // The native helpers that the page globals of one frame call (console,
 // timers, focus, the view's width, element boxes, navigation, URLs,
 // storage, the title, the frame tree and messages to other frames); see
-// page/js/page_globals.js for how the page uses them.
+// script/js/page_globals.js for how the page uses them.
 #ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 
@@ -10,13 +10,13 @@
 
 #include <litehtml.h>
 
+#include "frame/renderer_frame.h"
 #include "include/cef_v8.h"
-#include "page/page_interaction.h"
-#include "page/page_requests.h"
-#include "page/page_storage.h"
-#include "renderer/page_focus.h"
-#include "renderer/page_timers.h"
-#include "renderer/renderer_frame.h"
+#include "interaction/page_focus.h"
+#include "network/page_requests.h"
+#include "script/page_storage.h"
+#include "script/page_timers.h"
+#include "style/page_interaction.h"
 
 namespace cef_runtime {
 
