@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "renderer/dom_document_impl.h"
+#include "frame/dom_document_impl.h"
 
 namespace cef_runtime {
 
