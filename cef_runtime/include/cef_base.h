@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "include/base/cef_build.h"
 #include "include/base/cef_macros.h"
 #include "include/internal/cef_ptr.h"
 #include "include/internal/cef_string.h"

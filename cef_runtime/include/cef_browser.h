@@ -78,6 +78,9 @@ class CefBrowserHost : public virtual CefBaseRefCounted {
   virtual bool TryCloseBrowser() = 0;
   virtual void SetFocus(bool focus) = 0;
   virtual CefRefPtr<CefClient> GetClient() = 0;
+  // True when the browser is windowless: it paints through the client's
+  // render handler instead of into a window of its own.
+  virtual bool IsWindowRenderingDisabled() = 0;
   virtual void WasResized() = 0;
   virtual void WasHidden(bool hidden) = 0;
   virtual void NotifyScreenInfoChanged() = 0;

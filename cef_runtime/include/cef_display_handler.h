@@ -1,5 +1,5 @@
-// Browser-process callbacks about what a browser displays: title, address
-// and the console output of its pages.
+// Browser-process callbacks about what a browser displays: title, address,
+// tooltips and the console output of its pages.
 #ifndef CEF_INCLUDE_CEF_DISPLAY_HANDLER_H_
 #define CEF_INCLUDE_CEF_DISPLAY_HANDLER_H_
 
@@ -14,6 +14,12 @@ class CefDisplayHandler : public virtual CefBaseRefCounted {
                                const CefString& /*url*/) {}
   virtual void OnTitleChange(CefRefPtr<CefBrowser> /*browser*/,
                              const CefString& /*title*/) {}
+  // The tooltip of what the pointer is over changed to `text` (empty when
+  // there is none). Return true when the client shows it itself.
+  virtual bool OnTooltip(CefRefPtr<CefBrowser> /*browser*/,
+                         CefString& /*text*/) {
+    return false;
+  }
   // A page wrote to its console. Return true to keep the message from the
   // runtime's own log.
   virtual bool OnConsoleMessage(CefRefPtr<CefBrowser> /*browser*/,

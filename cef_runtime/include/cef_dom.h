@@ -9,6 +9,8 @@
 
 #include "include/cef_base.h"
 
+class CefDOMDocument;
+
 class CefDOMNode : public virtual CefBaseRefCounted {
  public:
   typedef std::map<CefString, CefString> AttributeMap;
@@ -30,6 +32,8 @@ class CefDOMNode : public virtual CefBaseRefCounted {
   virtual CefString GetValue() = 0;
   virtual bool SetValue(const CefString& value) = 0;
   virtual CefString GetAsMarkup() = 0;
+  // The document the node belongs to.
+  virtual CefRefPtr<CefDOMDocument> GetDocument() = 0;
   virtual CefRefPtr<CefDOMNode> GetParent() = 0;
   virtual CefRefPtr<CefDOMNode> GetPreviousSibling() = 0;
   virtual CefRefPtr<CefDOMNode> GetNextSibling() = 0;
@@ -46,6 +50,9 @@ class CefDOMNode : public virtual CefBaseRefCounted {
   virtual bool SetElementAttribute(const CefString& attr_name,
                                    const CefString& value) = 0;
   virtual CefString GetElementInnerText() = 0;
+  // The element's box in the view, in view pixels (empty when it is not
+  // laid out).
+  virtual CefRect GetElementBounds() = 0;
 };
 
 class CefDOMDocument : public virtual CefBaseRefCounted {

@@ -9,6 +9,8 @@ namespace qor_test {
 CefRefPtr<CefFrame> FakeBrowser::GetFrame(int64 identifier) {
   if (main_frame && main_frame->GetIdentifier() == identifier)
     return main_frame.get();
+  if (sub_frame && sub_frame->GetIdentifier() == identifier)
+    return sub_frame.get();
   return nullptr;
 }
 

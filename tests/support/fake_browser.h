@@ -71,6 +71,7 @@ class FakeBrowser : public CefBrowser {
   CefRefPtr<CefBrowserHost> host;  // GetHost(); null for none
   CefRefPtr<FakeFrame> main_frame = new FakeFrame(true);
   CefRefPtr<FakeFrame> focused_frame;   // null: no frame has focus
+  CefRefPtr<FakeFrame> sub_frame;       // GetFrame(2); null for none
   std::vector<std::string> navigation;  // "GoBack", "Reload", ...
   // Every message sent, in order. Sending may happen on several threads;
   // read it once they are done.

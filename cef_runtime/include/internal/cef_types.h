@@ -99,6 +99,14 @@ typedef enum {
   DOM_DOCUMENT_TYPE_PLUGIN,
 } cef_dom_document_type_t;
 
+// Why a browser asks for the focus (CefFocusHandler::OnSetFocus).
+typedef enum {
+  // A navigation started through the API (LoadURL and the like).
+  FOCUS_SOURCE_NAVIGATION = 0,
+  // The system or the application gives the focus (SetFocus).
+  FOCUS_SOURCE_SYSTEM,
+} cef_focus_source_t;
+
 // Mouse buttons.
 typedef enum {
   MBT_LEFT = 0,

@@ -12,6 +12,9 @@
 #include "desktop/event.h"
 #include "include/base/cef_logging.h"
 #include "include/cef_drag_data.h"
+#include "include/cef_focus_handler.h"
+#include "include/cef_request.h"
+#include "include/cef_request_handler.h"
 #include "include/cef_task.h"
 #include "ipc/control_messages.h"
 
@@ -122,6 +125,15 @@ void BrowserImpl::HandleLoadStart(const std::string& frame_id,
     return;
   CefRefPtr<BrowserFrame> frame = FrameForId(frame_id, is_main);
   frame->set_url(url);
+  if (is_main) {
+    CommitToHistory(url);
+    CefRefPtr<CefDisplayHandler> display =
+        client_ ? client_->GetDisplayHandler() : nullptr;
+    if (display)
+      display->OnAddressChange(this, frame.get(), url);
+  }
+  if (closed_)
+    return;
   CefRefPtr<CefLoadHandler> handler =
       client_ ? client_->GetLoadHandler() : nullptr;
   if (handler)
@@ -183,6 +195,77 @@ void BrowserImpl::HandleProcessMessage(const std::string& name,
 void BrowserImpl::LoadMainFrameURL(const std::string& url) {
   if (closed_ || close_started_)
     return;
+  if (!AllowBrowse(main_frame_.get(), url, false))
+    return;
+  pending_history_index_ = -1;
+  StartMainFrameLoad(url);
+}
+
+bool BrowserImpl::AllowBrowse(CefRefPtr<CefFrame> frame,
+                              const std::string& url,
+                              bool user_gesture) {
+  CefRefPtr<CefRequestHandler> handler =
+      client_ ? client_->GetRequestHandler() : nullptr;
+  if (!handler || !frame)
+    return true;
+  CefRefPtr<CefRequest> request = CefRequest::Create();
+  request->SetURL(url);
+  if (handler->OnBeforeBrowse(this, frame, request, user_gesture, false)) {
+    LOG(INFO) << "browser " << id_ << ": navigation to " << url
+              << " cancelled by the request handler";
+    return false;
+  }
+  return true;
+}
+
+bool BrowserImpl::CanGoBack() {
+  return history_index_ > 0;
+}
+
+bool BrowserImpl::CanGoForward() {
+  return history_index_ >= 0 &&
+         static_cast<size_t>(history_index_) + 1 < history_.size();
+}
+
+void BrowserImpl::GoBack() {
+  GoToHistoryOffset(-1);
+}
+
+void BrowserImpl::GoForward() {
+  GoToHistoryOffset(1);
+}
+
+void BrowserImpl::GoToHistoryOffset(int offset) {
+  if (closed_ || close_started_ || history_index_ < 0)
+    return;
+  const int target = history_index_ + offset;
+  if (target < 0 || static_cast<size_t>(target) >= history_.size())
+    return;
+  const std::string url = history_[target];
+  if (!AllowBrowse(main_frame_.get(), url, false))
+    return;
+  pending_history_index_ = target;
+  StartMainFrameLoad(url);
+}
+
+void BrowserImpl::CommitToHistory(const std::string& url) {
+  if (pending_history_index_ >= 0 &&
+      static_cast<size_t>(pending_history_index_) < history_.size() &&
+      history_[pending_history_index_] == url) {
+    history_index_ = pending_history_index_;
+    pending_history_index_ = -1;
+    return;
+  }
+  pending_history_index_ = -1;
+  // Loading the shown URL again (a reload) keeps the entry.
+  if (history_index_ >= 0 && history_[history_index_] == url)
+    return;
+  history_.resize(static_cast<size_t>(history_index_ + 1));
+  history_.push_back(url);
+  history_index_ = static_cast<int>(history_.size()) - 1;
+}
+
+void BrowserImpl::StartMainFrameLoad(const std::string& url) {
   for (auto& f : sub_frames_)
     f.second->Detach();
   sub_frames_.clear();
@@ -205,6 +288,8 @@ void BrowserImpl::ExecuteInFrame(const std::string& frame_id,
 
 void BrowserImpl::Reload() {
   if (closed_ || close_started_)
+    return;
+  if (!AllowBrowse(main_frame_.get(), main_frame_->GetURL().ToString(), false))
     return;
   for (auto& f : sub_frames_)
     f.second->Detach();
@@ -298,7 +383,33 @@ bool BrowserImpl::TryCloseBrowser() {
 }
 
 void BrowserImpl::SetFocus(bool focus) {
+  if (focus && !in_on_set_focus_) {
+    CefRefPtr<CefFocusHandler> handler =
+        client_ ? client_->GetFocusHandler() : nullptr;
+    if (handler) {
+      in_on_set_focus_ = true;
+      const bool refused = handler->OnSetFocus(this, FOCUS_SOURCE_SYSTEM);
+      in_on_set_focus_ = false;
+      if (refused)
+        return;
+    }
+  }
   SendFocusEvent(focus);
+}
+
+void BrowserImpl::HandleTooltip(const CefString& text) {
+  CefRefPtr<CefDisplayHandler> handler =
+      client_ ? client_->GetDisplayHandler() : nullptr;
+  CefString shown = text;
+  if (handler && !closed_)
+    handler->OnTooltip(this, shown);
+}
+
+void BrowserImpl::HandleTakeFocus(bool next) {
+  CefRefPtr<CefFocusHandler> handler =
+      client_ ? client_->GetFocusHandler() : nullptr;
+  if (handler && !closed_)
+    handler->OnTakeFocus(this, next);
 }
 
 void BrowserImpl::RecordInput(const char* kind,
@@ -584,6 +695,12 @@ void BrowserImpl::SendFocusEvent(bool setFocus) {
   CefRefPtr<CefDictionaryValue> p = NewParams();
   p->SetBool(ipc::kInputKeySetFocus, setFocus);
   RecordInput(ipc::kInputKindFocus, p);
+  const bool got_focus = setFocus && !focused_;
+  focused_ = setFocus;
+  CefRefPtr<CefFocusHandler> handler =
+      client_ ? client_->GetFocusHandler() : nullptr;
+  if (got_focus && handler && !closed_)
+    handler->OnGotFocus(this);
 }
 
 void BrowserImpl::SendCaptureLostEvent() {

@@ -77,6 +77,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // The page changed: a paint follows, at most one per frame interval
   // (CefBrowserSettings::windowless_frame_rate, 60 Hz when unset).
   void HandleViewChanged();
+  // The tooltip under the pointer changed: OnTooltip.
+  void HandleTooltip(const CefString& text);
+  // Tab left the page: OnTakeFocus.
+  void HandleTakeFocus(bool next);
   // The cursor over the view changed: OnCursorChange.
   void HandleCursorChanged(int cursor_type);
   // The page's answer to a drag over it: UpdateDragCursor.
@@ -100,8 +104,14 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
                                            host_calls_.end());
   }
 
-  // Loads `url` in the main frame (as LoadURL on the main frame).
+  // Loads `url` in the main frame (as LoadURL on the main frame), unless
+  // the request handler's OnBeforeBrowse cancels it.
   void LoadMainFrameURL(const std::string& url);
+  // Asks the client's request handler whether `frame` may navigate to
+  // `url` (OnBeforeBrowse); true when it may.
+  bool AllowBrowse(CefRefPtr<CefFrame> frame,
+                   const std::string& url,
+                   bool user_gesture);
   void ExecuteInFrame(const std::string& frame_id,
                       const CefString& code,
                       const CefString& script_url,
@@ -109,10 +119,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
 
   // CefBrowser:
   CefRefPtr<CefBrowserHost> GetHost() override { return this; }
-  bool CanGoBack() override { return false; }
-  void GoBack() override {}
-  bool CanGoForward() override { return false; }
-  void GoForward() override {}
+  bool CanGoBack() override;
+  void GoBack() override;
+  bool CanGoForward() override;
+  void GoForward() override;
   bool IsLoading() override { return loading_; }
   void Reload() override;
   void ReloadIgnoreCache() override { Reload(); }
@@ -137,6 +147,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool TryCloseBrowser() override;
   void SetFocus(bool focus) override;
   CefRefPtr<CefClient> GetClient() override { return client_; }
+  // Every browser of this runtime is windowless.
+  bool IsWindowRenderingDisabled() override { return true; }
   void WasResized() override;
   void WasHidden(bool hidden) override;
   void NotifyScreenInfoChanged() override;
@@ -194,6 +206,13 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // collapse into one more paint after it.
   void PaintView(PaintElementType type);
   CefRefPtr<BrowserFrame> FrameForId(const std::string& frame_id, bool is_main);
+  // Sends the main frame's load of `url` (already allowed).
+  void StartMainFrameLoad(const std::string& url);
+  // Moves through the session history by `offset` entries.
+  void GoToHistoryOffset(int offset);
+  // The main frame committed `url`: the history's current entry, or a new
+  // one after it (dropping the entries ahead).
+  void CommitToHistory(const std::string& url);
 
   const int id_;
   const int renderer_process_id_;
@@ -224,6 +243,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   double paint_scale_ = 1.0;
   bool close_started_ = false;
   bool closed_ = false;
+  // Whether the view has the focus (the last SendFocusEvent), and whether
+  // OnSetFocus is being asked (SetFocus from inside it does not ask again).
+  bool focused_ = false;
+  bool in_on_set_focus_ = false;
   // Whether an input method is composing text (between ImeSetComposition and
   // its commit, finish or cancel).
   bool composing_ = false;
@@ -232,6 +255,12 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   std::map<std::string, CefRefPtr<BrowserFrame>> sub_frames_;
   int64 next_frame_id_ = 1;
   std::deque<CefRuntimeHostCall> host_calls_;
+  // The main frame's session history: the URLs it committed, oldest first,
+  // and the entry shown. A Back or Forward under way is to entry
+  // `pending_history_index_` (-1 when none is).
+  std::vector<std::string> history_;
+  int history_index_ = -1;
+  int pending_history_index_ = -1;
 
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };

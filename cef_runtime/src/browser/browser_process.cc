@@ -435,6 +435,10 @@ void BrowserProcess::Dispatch(int process_id, const ipc::Envelope& e) {
         a->GetBool(ipc::kViewPaintedShared), std::move(new_block));
   } else if (e.name == ipc::kViewChanged) {
     browser->HandleViewChanged();
+  } else if (e.name == ipc::kTooltip) {
+    browser->HandleTooltip(a->GetString(ipc::kTooltipText));
+  } else if (e.name == ipc::kTakeFocus) {
+    browser->HandleTakeFocus(a->GetBool(ipc::kTakeFocusNext));
   } else if (e.name == ipc::kCursorChanged) {
     browser->HandleCursorChanged(a->GetInt(ipc::kCursorChangedType));
   } else if (e.name == ipc::kDragStatus) {
@@ -626,8 +630,12 @@ CefRefPtr<BrowserImpl> BrowserProcess::CreateBrowser(
       new BrowserImpl(id, renderer, client, settings, url);
   browsers_[id] = browser;
   browser_renderers_[id] = renderer;
+  // The first navigation is asked about too; a cancelled one leaves the
+  // browser without a document.
+  const bool allowed =
+      url.empty() || browser->AllowBrowse(browser->GetMainFrame(), url, false);
   CefRefPtr<CefListValue> args = CefListValue::Create();
-  args->SetString(ipc::kCreateBrowserUrl, url);
+  args->SetString(ipc::kCreateBrowserUrl, allowed ? url : std::string());
   args->SetDictionary(ipc::kCreateBrowserScreen, browser->ScreenArgs());
   browser->SendControl(ipc::kCreateBrowser, args);
   if (client) {

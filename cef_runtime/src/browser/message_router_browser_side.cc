@@ -2,10 +2,12 @@
 // as process messages, are offered to the handlers in order, and the
 // handler's Callback answers travel back to the renderer. Pending queries
 // are cancelled when the page cancels them, when the handler is removed,
-// when the main frame navigates, and when the browser or its renderer goes.
+// when the frame that asked navigates (every frame's, when the main frame
+// does), and when the browser or its renderer goes.
 
 #include <list>
 #include <map>
+#include <vector>
 
 #include "browser/message_router_names.h"
 #include "common/process_message_impl.h"
@@ -24,6 +26,8 @@ CHECK_SAME_SLOT(kQueryContextId);
 CHECK_SAME_SLOT(kQueryRequestId);
 CHECK_SAME_SLOT(kQueryRequest);
 CHECK_SAME_SLOT(kQueryPersistent);
+CHECK_SAME_SLOT(kQueryFrameIdLow);
+CHECK_SAME_SLOT(kQueryFrameIdHigh);
 CHECK_SAME_SLOT(kCancelContextId);
 CHECK_SAME_SLOT(kCancelRequestId);
 CHECK_SAME_SLOT(kAnswerContextId);
@@ -124,10 +128,25 @@ class RouterBrowserSide : public CefMessageRouterBrowserSide {
 
   void OnBeforeBrowse(CefRefPtr<CefBrowser> browser,
                       CefRefPtr<CefFrame> frame) override {
-    // A main-frame navigation releases every context of the page; their
-    // queries die with them and the renderer no longer expects answers.
-    if (frame && frame->IsMain())
+    // A navigation releases the frame's context, a main-frame navigation
+    // every context of the page; their queries die with them and the
+    // renderer no longer expects answers.
+    if (!browser || !frame)
+      return;
+    if (frame->IsMain()) {
       CancelMatching(browser, nullptr, false);
+      return;
+    }
+    const int64 frame_id = frame->GetIdentifier();
+    std::vector<int64> ids;
+    for (const auto& p : pending_) {
+      if (Matches(p.second, browser, nullptr) && p.second.frame &&
+          p.second.frame->GetIdentifier() == frame_id) {
+        ids.push_back(p.first);
+      }
+    }
+    for (int64 id : ids)
+      Cancel(id, false);
   }
 
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
@@ -192,6 +211,24 @@ class RouterBrowserSide : public CefMessageRouterBrowserSide {
     return !handler || q.handler == handler;
   }
 
+  // The frame a query came from, by the identifier the renderer sent with
+  // it; the main frame when it sent none or the frame is not known here.
+  static CefRefPtr<CefFrame> AskingFrame(CefRefPtr<CefBrowser> browser,
+                                         CefRefPtr<CefListValue> args) {
+    if (args->GetType(router::kQueryFrameIdLow) == VTYPE_INT &&
+        args->GetType(router::kQueryFrameIdHigh) == VTYPE_INT) {
+      const uint64 low =
+          static_cast<uint32>(args->GetInt(router::kQueryFrameIdLow));
+      const uint64 high =
+          static_cast<uint32>(args->GetInt(router::kQueryFrameIdHigh));
+      CefRefPtr<CefFrame> frame =
+          browser->GetFrame(static_cast<int64>((high << 32) | low));
+      if (frame)
+        return frame;
+    }
+    return browser->GetMainFrame();
+  }
+
   void HandleQuery(CefRefPtr<CefBrowser> browser,
                    CefRefPtr<CefListValue> args) {
     if (args->GetType(router::kQueryContextId) != VTYPE_INT ||
@@ -201,7 +238,7 @@ class RouterBrowserSide : public CefMessageRouterBrowserSide {
     }
     Query q;
     q.browser = browser;
-    q.frame = browser->GetMainFrame();
+    q.frame = AskingFrame(browser, args);
     q.context_id = args->GetInt(router::kQueryContextId);
     q.request_id = args->GetInt(router::kQueryRequestId);
     q.persistent = args->GetBool(router::kQueryPersistent);

@@ -16,6 +16,10 @@ constexpr int kQueryContextId = 0;   // INT
 constexpr int kQueryRequestId = 1;   // INT
 constexpr int kQueryRequest = 2;     // STRING
 constexpr int kQueryPersistent = 3;  // BOOL
+// INT, INT: the low and high 32 bits of the identifier of the frame that
+// asked. Absent: the main frame.
+constexpr int kQueryFrameIdLow = 4;
+constexpr int kQueryFrameIdHigh = 5;
 
 // renderer -> browser: a cancellation.
 constexpr int kCancelContextId = 0;  // INT

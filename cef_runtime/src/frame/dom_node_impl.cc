@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+
+#include "frame/dom_document_impl.h"
 
 namespace cef_runtime {
 
@@ -217,6 +220,36 @@ bool DomNodeImpl::SetElementAttribute(const CefString& attr_name,
 
 CefString DomNodeImpl::GetElementInnerText() {
   return StringOf(Call("innerText"));
+}
+
+CefRefPtr<CefDOMDocument> DomNodeImpl::GetDocument() {
+  if (!context_->IsValid() || !nodes_->IsValid())
+    return nullptr;
+  return new DomDocumentImpl(context_, nodes_);
+}
+
+CefRect DomNodeImpl::GetElementBounds() {
+  if (!context_->IsValid() || !node_->IsValid() || !IsElement())
+    return CefRect();
+  // The box the page's layout gives the element in the view.
+  CefRefPtr<CefV8Value> measure = node_->GetValue("getBoundingClientRect");
+  if (!measure || !measure->IsFunction())
+    return CefRect();
+  CefRefPtr<CefV8Value> box =
+      measure->ExecuteFunctionWithContext(context_, node_, {});
+  if (measure->HasException())
+    measure->ClearException();
+  if (!box || !box->IsObject())
+    return CefRect();
+  auto pixels = [&box](const char* name) {
+    CefRefPtr<CefV8Value> value = box->GetValue(name);
+    if (!value || !(value->IsInt() || value->IsUInt() || value->IsDouble()))
+      return 0;
+    const double number = value->GetDoubleValue();
+    return std::isfinite(number) ? static_cast<int>(std::lround(number)) : 0;
+  };
+  return CefRect(pixels("left"), pixels("top"), pixels("width"),
+                 pixels("height"));
 }
 
 }  // namespace cef_runtime

@@ -29,6 +29,7 @@ class DomNodeImpl : public CefDOMNode {
   CefString GetValue() override;
   bool SetValue(const CefString& value) override;
   CefString GetAsMarkup() override;
+  CefRefPtr<CefDOMDocument> GetDocument() override;
   CefRefPtr<CefDOMNode> GetParent() override;
   CefRefPtr<CefDOMNode> GetPreviousSibling() override;
   CefRefPtr<CefDOMNode> GetNextSibling() override;
@@ -43,6 +44,7 @@ class DomNodeImpl : public CefDOMNode {
   bool SetElementAttribute(const CefString& attr_name,
                            const CefString& value) override;
   CefString GetElementInnerText() override;
+  CefRect GetElementBounds() override;
 
   CefRefPtr<CefV8Value> node() const { return node_; }
 

@@ -193,6 +193,16 @@ constexpr int kViewPaintedNewBlock = 6;
 // (no more often than its frame rate allows).
 constexpr char kViewChanged[] = "rt.view_changed";
 
+// (browser_id) [0] STRING text: the tooltip under the pointer changed
+// ("" for none).
+constexpr char kTooltip[] = "rt.tooltip";
+constexpr int kTooltipText = 0;
+
+// (browser_id) [0] BOOL next: Tab left the main frame's page, forward
+// (true) or backward.
+constexpr char kTakeFocus[] = "rt.take_focus";
+constexpr int kTakeFocusNext = 0;
+
 // (browser_id) [0] INT cef_cursor_type_t: the cursor over the view changed.
 constexpr char kCursorChanged[] = "rt.cursor_changed";
 constexpr int kCursorChangedType = 0;

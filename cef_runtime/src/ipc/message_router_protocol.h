@@ -6,7 +6,8 @@
 //
 //   query   renderer -> browser, "cefQueryMsg":
 //           [0] INT context id, [1] INT request id (from 1),
-//           [2] STRING request, [3] BOOL persistent
+//           [2] STRING request, [3] BOOL persistent,
+//           [4] INT low and [5] INT high 32 bits of the frame's identifier
 //   cancel  renderer -> browser, "cefQueryCancelMsg":
 //           [0] INT context id, [1] INT request id; 0 cancels every query of
 //           the context (sent when the context is released)
@@ -28,6 +29,8 @@ constexpr int kQueryContextId = 0;
 constexpr int kQueryRequestId = 1;
 constexpr int kQueryRequest = 2;
 constexpr int kQueryPersistent = 3;
+constexpr int kQueryFrameIdLow = 4;
+constexpr int kQueryFrameIdHigh = 5;
 
 constexpr int kCancelContextId = 0;
 constexpr int kCancelRequestId = 1;

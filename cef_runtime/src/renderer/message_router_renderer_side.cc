@@ -217,6 +217,11 @@ class RendererSideRouter : public CefMessageRouterRendererSide {
       args->SetInt(rp::kQueryRequestId, request_id);
       args->SetString(rp::kQueryRequest, request->GetStringValue());
       args->SetBool(rp::kQueryPersistent, query.persistent);
+      const uint64 frame_id = static_cast<uint64>(entry->frame_id);
+      args->SetInt(rp::kQueryFrameIdLow,
+                   static_cast<int>(static_cast<uint32>(frame_id)));
+      args->SetInt(rp::kQueryFrameIdHigh,
+                   static_cast<int>(static_cast<uint32>(frame_id >> 32)));
       entry->browser->SendProcessMessage(PID_BROWSER, message);
       retval = CefV8Value::CreateInt(request_id);
       return true;

@@ -51,7 +51,8 @@ CefRefPtr<CefV8Value> PageNatives::CreateObject() {
                            "scroll",
                            "screen",
                            "tabOut",
-                           "tabInto"}) {
+                           "tabInto",
+                           "tooltip"}) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
@@ -103,7 +104,13 @@ bool PageNatives::Execute(const CefString& name,
   } else if (function == "focusChanged") {
     focus_->FocusChanged(frame_.get(),
                          arguments.empty() ? nullptr : arguments[0]);
+  } else if (function == "tooltip") {
+    delegate_->TooltipChanged(frame_.get(), string_argument(0));
   } else if (function == "tabOut") {
+    // Out of the main frame the application is told; the page goes on
+    // from its other end.
+    if (frame_->IsMain())
+      delegate_->TakeFocus(frame_.get(), int_argument(0) > 0);
     retval =
         CefV8Value::CreateBool(focus_->TabOut(frame_.get(), int_argument(0)));
   } else if (function == "tabInto") {

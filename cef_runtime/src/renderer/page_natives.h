@@ -36,6 +36,12 @@ class PageNatives : public CefV8Handler {
                            const std::string& source,
                            int line) = 0;
     virtual void LoadUrl(RendererFrame* frame, const std::string& url) = 0;
+    // Tab went past the end of the main frame's order, forward (`next`) or
+    // backward: the focus leaves the page.
+    virtual void TakeFocus(RendererFrame* frame, bool next) = 0;
+    // The tooltip under the pointer in `frame` changed ("" for none).
+    virtual void TooltipChanged(RendererFrame* frame,
+                                const std::string& text) = 0;
     // Script set the title of `frame`'s document.
     virtual void TitleChanged(RendererFrame* frame,
                               const std::string& title) = 0;

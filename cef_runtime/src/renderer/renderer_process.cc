@@ -354,6 +354,25 @@ void RendererProcess::TitleChanged(RendererFrame* frame,
     ReportTitle(frame->browser(), title);
 }
 
+void RendererProcess::TakeFocus(RendererFrame* frame, bool next) {
+  RendererBrowser* browser = frame ? frame->browser() : nullptr;
+  if (!browser)
+    return;
+  CefRefPtr<CefListValue> args = CefListValue::Create();
+  args->SetBool(ipc::kTakeFocusNext, next);
+  SendControl(browser->GetIdentifier(), ipc::kTakeFocus, args);
+}
+
+void RendererProcess::TooltipChanged(RendererFrame* frame,
+                                     const std::string& text) {
+  RendererBrowser* browser = frame ? frame->browser() : nullptr;
+  if (!browser)
+    return;
+  CefRefPtr<CefListValue> args = CefListValue::Create();
+  args->SetString(ipc::kTooltipText, text);
+  SendControl(browser->GetIdentifier(), ipc::kTooltip, args);
+}
+
 CefRefPtr<CefV8Value> RendererProcess::FrameElement(RendererFrame* child) {
   RendererFrame* parent = child->parent_frame();
   // Only a frame of the parent's origin may see the element.

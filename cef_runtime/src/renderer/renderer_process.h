@@ -83,6 +83,8 @@ class RendererProcess : public RendererHost::Delegate,
                  const std::string& source,
                  int line) override;
   void TitleChanged(RendererFrame* frame, const std::string& title) override;
+  void TakeFocus(RendererFrame* frame, bool next) override;
+  void TooltipChanged(RendererFrame* frame, const std::string& text) override;
   bool ElementBox(RendererFrame* frame,
                   CefRefPtr<CefV8Value> element,
                   litehtml::position* box) override;

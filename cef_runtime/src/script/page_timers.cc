@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "v8/v8_runtime.h"
+
 namespace cef_runtime {
 
 namespace {
@@ -87,16 +89,15 @@ void PageTimers::RunDue() {
     else
       timers_.erase(it);
     RendererFrame* frame = timer.frame.get();
-    CefRefPtr<CefV8Context> context = frame->GetV8Context();
-    if (!context)
+    ContextState* state = frame->context_state();
+    if (!state || !state->valid())
       continue;
-    if (!timer.callback->ExecuteFunctionWithContext(context, nullptr,
-                                                    timer.arguments) &&
-        timer.callback->HasException()) {
-      host_->ReportUncaughtException(frame, timer.callback->GetException(),
-                                     nullptr);
-      timer.callback->ClearException();
-    }
+    // An error the callback throws is the page's uncaught exception.
+    ScriptOutcome outcome =
+        V8Runtime::Get()->CallFunction(state, timer.callback, timer.arguments);
+    if (!outcome.ok)
+      host_->ReportUncaughtException(frame, outcome.exception,
+                                     outcome.stack_trace);
   }
 }
 

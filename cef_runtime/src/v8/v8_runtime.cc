@@ -3,6 +3,7 @@
 #include <libplatform/libplatform.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "include/base/cef_logging.h"
 #include "v8/context_template.h"
@@ -166,16 +167,56 @@ ScriptOutcome V8Runtime::RunScript(ContextState* state,
     outcome.result = V8ValueImpl::Wrap(isolate_, state, result);
     return outcome;
   }
+  TakeError(context, try_catch, &outcome);
+  return outcome;
+}
+
+void V8Runtime::TakeError(v8::Local<v8::Context> context,
+                          v8::TryCatch& try_catch,
+                          ScriptOutcome* outcome) {
   if (try_catch.HasCaught()) {
-    outcome.exception =
+    outcome->exception =
         V8ExceptionImpl::FromTryCatch(isolate_, context, try_catch);
     v8::Local<v8::Message> message = try_catch.Message();
     if (!message.IsEmpty())
-      outcome.stack_trace =
+      outcome->stack_trace =
           V8StackTraceImpl::From(isolate_, message->GetStackTrace());
   } else {
-    outcome.exception = new V8ExceptionImpl(CefString("Script did not run"));
+    outcome->exception = new V8ExceptionImpl(CefString("Script did not run"));
   }
+}
+
+ScriptOutcome V8Runtime::CallFunction(ContextState* state,
+                                      CefRefPtr<CefV8Value> function,
+                                      const CefV8ValueList& arguments) {
+  ScriptOutcome outcome;
+  if (!state || !state->valid() || !function || !function->IsValid() ||
+      !function->IsFunction()) {
+    outcome.exception = new V8ExceptionImpl(CefString("Context is not valid"));
+    return outcome;
+  }
+  v8::HandleScope scope(isolate_);
+  v8::Local<v8::Context> context = state->Local(isolate_);
+  v8::Context::Scope context_scope(context);
+  ContextState::RuntimeEntry runtime_entry;
+  v8::TryCatch try_catch(isolate_);
+  v8::Local<v8::Value> callee = V8ValueImpl::ToV8(isolate_, context, function);
+  std::vector<v8::Local<v8::Value>> argv;
+  argv.reserve(arguments.size());
+  for (const CefRefPtr<CefV8Value>& argument : arguments)
+    argv.push_back(V8ValueImpl::ToV8(isolate_, context, argument));
+  v8::Local<v8::Value> result;
+  if (callee->IsFunction() &&
+      callee.As<v8::Function>()
+          ->Call(context, context->Global(), static_cast<int>(argv.size()),
+                 argv.data())
+          .ToLocal(&result) &&
+      !try_catch.HasCaught()) {
+    outcome.ok = true;
+    outcome.result = V8ValueImpl::Wrap(isolate_, state, result);
+    return outcome;
+  }
+  TakeError(context, try_catch, &outcome);
   return outcome;
 }
 

@@ -74,6 +74,13 @@ class V8Runtime {
                           const CefString& script_url,
                           int start_line);
 
+  // Calls `function` with `arguments` in the context of `state`, with the
+  // global object as `this`, as the page's event loop calls a callback: an
+  // error comes back with its stack, ready for OnUncaughtException.
+  ScriptOutcome CallFunction(ContextState* state,
+                             CefRefPtr<CefV8Value> function,
+                             const CefV8ValueList& arguments);
+
   // Runs pending platform tasks (garbage-collection work and the like)
   // without blocking.
   void PumpMessageLoop();
@@ -108,6 +115,11 @@ class V8Runtime {
  private:
   V8Runtime();
   ~V8Runtime() = default;
+
+  // The error `try_catch` caught (or that nothing ran), with its stack.
+  void TakeError(v8::Local<v8::Context> context,
+                 v8::TryCatch& try_catch,
+                 ScriptOutcome* outcome);
 
   v8::Local<v8::Context> NewContext(const std::vector<const char*>& names,
                                     bool for_page);

@@ -569,9 +569,17 @@ bool V8ValueImpl::SetValue(const CefString& key,
   if (!value || !value->IsValid())
     return false;
   OBJECT_OP_BEGIN(false);
-  v8::Maybe<bool> set = object->DefineOwnProperty(
-      context, ToV8String(isolate, key), ToV8(isolate, context, value),
-      static_cast<v8::PropertyAttribute>(attribute));
+  // Without attributes this is an assignment, as script makes it: the
+  // object's accessors and interceptors see it. With attributes the
+  // property is defined anew with them.
+  v8::Local<v8::String> name = ToV8String(isolate, key);
+  v8::Local<v8::Value> v8_value = ToV8(isolate, context, value);
+  v8::Maybe<bool> set =
+      attribute == V8_PROPERTY_ATTRIBUTE_NONE
+          ? object->Set(context, name, v8_value)
+          : object->DefineOwnProperty(
+                context, name, v8_value,
+                static_cast<v8::PropertyAttribute>(attribute));
   return !HandleCaught(isolate, try_catch) && set.FromMaybe(false);
 }
 
@@ -596,10 +604,14 @@ bool V8ValueImpl::SetValue(const CefString& key,
   v8::Local<v8::Value> callback_data =
       data->shared ? object->GetInternalField(SharedObjectData::kAnchorField)
                    : v8::External::New(isolate, data).As<v8::Value>();
+  // A read-only property has no setter: assignments to it are ignored and
+  // the accessor's Set is never called.
+  v8::AccessorNameSetterCallback setter =
+      (attribute & V8_PROPERTY_ATTRIBUTE_READONLY) ? nullptr
+                                                   : &AccessorSetterCallback;
   v8::Maybe<bool> set = object->SetAccessor(
-      context, ToV8String(isolate, key), &AccessorGetterCallback,
-      &AccessorSetterCallback, callback_data,
-      static_cast<v8::AccessControl>(settings),
+      context, ToV8String(isolate, key), &AccessorGetterCallback, setter,
+      callback_data, static_cast<v8::AccessControl>(settings),
       static_cast<v8::PropertyAttribute>(attribute));
   return !HandleCaught(isolate, try_catch) && set.FromMaybe(false);
 }

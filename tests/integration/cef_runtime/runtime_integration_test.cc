@@ -15,6 +15,8 @@
 #include "gtest/gtest.h"
 #include "include/cef_app.h"
 #include "include/cef_client.h"
+#include "include/cef_focus_handler.h"
+#include "include/cef_request_handler.h"
 #include "include/cef_runtime_browser.h"
 #include "include/wrapper/cef_message_router.h"
 #include "tests/integration/cef_runtime/test_protocol.h"
@@ -83,11 +85,50 @@ class ProcessRecorder : public CefRuntimeProcessObserver {
 class RecordingClient : public CefClient,
                         public CefDisplayHandler,
                         public CefLifeSpanHandler,
-                        public CefLoadHandler {
+                        public CefLoadHandler,
+                        public CefRequestHandler,
+                        public CefFocusHandler {
  public:
+  CefRefPtr<CefFocusHandler> GetFocusHandler() override { return this; }
+  // Recorded in `focus`: "take:next"/"take:back", "set:system" or
+  // "set:navigation", "got". OnSetFocus answers `refuse_focus`.
+  void OnTakeFocus(CefRefPtr<CefBrowser>, bool next) override {
+    focus.push_back(next ? "take:next" : "take:back");
+  }
+  bool OnSetFocus(CefRefPtr<CefBrowser>, FocusSource source) override {
+    focus.push_back(source == FOCUS_SOURCE_SYSTEM ? "set:system"
+                                                  : "set:navigation");
+    return refuse_focus;
+  }
+  void OnGotFocus(CefRefPtr<CefBrowser>) override { focus.push_back("got"); }
+  std::vector<std::string> focus;
+  bool refuse_focus = false;
+
   CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
   CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+  CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
+
+  // Recorded in `loads` as "browse:main:<file>"; navigations to URLs that
+  // contain `cancel_containing` (when set) are cancelled.
+  bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser,
+                      CefRefPtr<CefFrame> frame,
+                      CefRefPtr<CefRequest> request,
+                      bool /*user_gesture*/,
+                      bool /*is_redirect*/) override {
+    const std::string url = request->GetURL().ToString();
+    loads.push_back(std::string("browse:") +
+                    (frame->IsMain() ? "main" : "sub") + ":" +
+                    url.substr(url.find_last_of('/') + 1));
+    if (!cancel_containing.empty() &&
+        url.find(cancel_containing) != std::string::npos) {
+      return true;
+    }
+    if (router)
+      router->OnBeforeBrowse(browser, frame);
+    return false;
+  }
+  std::string cancel_containing;
 
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
                                 CefProcessId source,
@@ -134,6 +175,13 @@ class RecordingClient : public CefClient,
     loads.push_back(std::string("start:") + (frame->IsMain() ? "main" : "sub") +
                     ":" + std::to_string(transition));
   }
+  void OnAddressChange(CefRefPtr<CefBrowser> /*browser*/,
+                       CefRefPtr<CefFrame> frame,
+                       const CefString& url) override {
+    const std::string text = url.ToString();
+    addresses.push_back(std::string(frame->IsMain() ? "main:" : "sub:") +
+                        text.substr(text.find_last_of('/') + 1));
+  }
   void OnTitleChange(CefRefPtr<CefBrowser> /*browser*/,
                      const CefString& title) override {
     loads.push_back("title:" + title.ToString());
@@ -149,6 +197,8 @@ class RecordingClient : public CefClient,
   CefRefPtr<CefMessageRouterBrowserSide> router;
   std::vector<CefRefPtr<CefProcessMessage>> messages;
   std::vector<std::string> console;
+  // The main frame's addresses (OnAddressChange), "main:<file>".
+  std::vector<std::string> addresses;
   // Loading state, load starts and ends, titles, in the order they came.
   std::vector<std::string> loads;
   int after_created = 0;
@@ -450,10 +500,11 @@ TEST_F(RuntimeTest, ThreeFramesGiveThreeContexts) {
   ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
 }
 
-// The client hears a load as the framework delivers it: the loading state,
-// each frame's load start before its load end (sub-frames inside their
-// parent's load), the document's title before the main frame's load end, a
-// title set by script, and the end of loading last.
+// The client hears a load as the framework delivers it: OnBeforeBrowse
+// first, then the loading state, each frame's load start before its load
+// end (sub-frames inside their parent's load), the document's title before
+// the main frame's load end, a title set by script, and the end of loading
+// last.
 TEST_F(RuntimeTest, LoadCallbacksComeInTheFrameworkOrder) {
   CefRefPtr<RecordingClient> client = new RecordingClient();
   CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("frames.html"));
@@ -462,12 +513,16 @@ TEST_F(RuntimeTest, LoadCallbacksComeInTheFrameworkOrder) {
   }));
   const std::string explicit_load = std::to_string(TT_EXPLICIT);
   const std::string subframe = std::to_string(TT_AUTO_SUBFRAME);
-  const std::vector<std::string> expected = {
-      "loading",      "start:main:" + explicit_load,
-      "title:frames", "start:sub:" + subframe,
-      "end:sub",      "start:sub:" + subframe,
-      "end:sub",      "end:main",
-      "stopped"};
+  const std::vector<std::string> expected = {"browse:main:frames.html",
+                                             "loading",
+                                             "start:main:" + explicit_load,
+                                             "title:frames",
+                                             "start:sub:" + subframe,
+                                             "end:sub",
+                                             "start:sub:" + subframe,
+                                             "end:sub",
+                                             "end:main",
+                                             "stopped"};
   EXPECT_EQ(expected, client->loads);
   EXPECT_FALSE(browser->IsLoading());
 
@@ -570,6 +625,9 @@ TEST_F(RuntimeTest, VisitDomReadsTheLiveDocument) {
                        "note.first.value=A ",
                        "note.control=no",
                        "note.text=A note",
+                       "box.bounds=30,40 120x25",
+                       "box.document=Visited",
+                       "text.bounds=empty",
                        "missing=null",
                    }));
   browser->GetHost()->CloseBrowser(true);
@@ -630,6 +688,241 @@ TEST_F(RuntimeTest, MalformedFrameToOneRendererLeavesTheOtherWorking) {
   ASSERT_TRUE(qor_test::PumpUntil(
       [&]() { return b->CountMessages(test_protocol::kEchoReply) == 1; }));
   EXPECT_EQ(0, b->before_close);
+}
+
+// What a query's handler is told of the frame that asked.
+class FrameQueryHandler : public CefMessageRouterBrowserSide::Handler {
+ public:
+  bool OnQuery(CefRefPtr<CefBrowser> browser,
+               CefRefPtr<CefFrame> frame,
+               int64 /*query_id*/,
+               const CefString& request,
+               bool /*persistent*/,
+               CefRefPtr<Callback> callback) override {
+    if (request.ToString() == "hold") {
+      held.push_back(callback);
+      return true;
+    }
+    if (request.ToString() != "where")
+      return false;
+    const std::string url = frame->GetURL().ToString();
+    const bool known =
+        browser->GetFrame(frame->GetIdentifier()) &&
+        browser->GetFrame(frame->GetIdentifier())->GetURL().ToString() == url;
+    callback->Success(std::string(frame->IsMain() ? "main" : "sub") + ":" +
+                      url.substr(url.find_last_of('/') + 1) + ":" +
+                      (known ? "known" : "unknown"));
+    return true;
+  }
+  void OnQueryCanceled(CefRefPtr<CefBrowser>,
+                       CefRefPtr<CefFrame> frame,
+                       int64) override {
+    if (client)
+      client->loads.push_back(std::string("canceled:") +
+                              (frame->IsMain() ? "main" : "sub"));
+  }
+  RecordingClient* client = nullptr;
+  std::vector<CefRefPtr<Callback>> held;
+};
+
+// A query from a sub-frame's page is the sub-frame's: its handler gets
+// that frame, which the browser knows by its identifier.
+TEST_F(RuntimeTest, QueriesFromSubFramesNameTheirFrame) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  client->router =
+      CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
+  FrameQueryHandler handler;
+  client->router->AddHandler(&handler, false);
+  CefRefPtr<CefBrowser> browser =
+      CreateBrowser(client, PageUrl("frame_query.html"));
+  ASSERT_TRUE(RunUntil([&]() { return !client->console.empty(); }));
+  EXPECT_EQ("child-answer:sub:frame_query_child.html:known",
+            client->console[0]);
+  browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  client->router->RemoveHandler(&handler);
+}
+
+// OnBeforeBrowse is asked before each navigation the browser starts (the
+// first one, LoadURL, Back, Forward, Reload) and cancels it when it answers
+// true; the router it tells cancels the page's pending queries before the
+// next page starts loading.
+TEST_F(RuntimeTest, OnBeforeBrowseSeesAndCancelsNavigations) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  client->router =
+      CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
+  FrameQueryHandler handler;
+  handler.client = client.get();
+  client->router->AddHandler(&handler, false);
+  client->cancel_containing = "blank";
+  CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("hold.html"));
+  ASSERT_TRUE(RunUntil([&]() {
+    return client->router->GetPendingCount(browser, nullptr) == 1 &&
+           !browser->IsLoading();
+  }));
+  EXPECT_EQ("browse:main:hold.html", client->loads.front());
+
+  client->loads.clear();
+  browser->GetMainFrame()->LoadURL(PageUrl("blank.html"));
+  EXPECT_EQ(std::vector<std::string>({"browse:main:blank.html"}),
+            client->loads);
+  EXPECT_EQ(1, client->router->GetPendingCount(browser, nullptr));
+
+  client->loads.clear();
+  browser->GetMainFrame()->LoadURL(PageUrl("second.html"));
+  ASSERT_TRUE(RunUntil([&]() {
+    return !client->loads.empty() && client->loads.back() == "stopped";
+  }));
+  ASSERT_GE(client->loads.size(), 3u);
+  EXPECT_EQ("browse:main:second.html", client->loads[0]);
+  EXPECT_EQ("canceled:main", client->loads[1]);
+  EXPECT_EQ(0, client->router->GetPendingCount(browser, nullptr));
+  browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  client->router->RemoveHandler(&handler);
+}
+
+// Back and Forward move through the pages the main frame showed; each
+// page's title is heard again when it is shown again.
+TEST_F(RuntimeTest, BackAndForwardShowThePagesAgainWithTheirTitles) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("frames.html"));
+  auto stopped = [&]() {
+    return !client->loads.empty() && client->loads.back() == "stopped";
+  };
+  ASSERT_TRUE(RunUntil(stopped));
+  EXPECT_FALSE(browser->CanGoBack());
+  EXPECT_FALSE(browser->CanGoForward());
+  client->loads.clear();
+  browser->GetMainFrame()->LoadURL(PageUrl("second.html"));
+  ASSERT_TRUE(RunUntil(stopped));
+  EXPECT_TRUE(Contains(client->loads, "title:second"));
+  EXPECT_TRUE(browser->CanGoBack());
+  EXPECT_FALSE(browser->CanGoForward());
+
+  struct Step {
+    const char* what;
+    std::function<void()> go;
+    const char* title;
+    const char* url_end;
+    bool can_go_back;
+    bool can_go_forward;
+  };
+  const Step steps[] = {
+      {"back", [&]() { browser->GoBack(); }, "title:frames", "frames.html",
+       false, true},
+      {"forward", [&]() { browser->GoForward(); }, "title:second",
+       "second.html", true, false},
+      {"back again", [&]() { browser->GoBack(); }, "title:frames",
+       "frames.html", false, true},
+  };
+  for (const Step& step : steps) {
+    client->loads.clear();
+    step.go();
+    ASSERT_TRUE(RunUntil(stopped)) << step.what;
+    EXPECT_TRUE(Contains(client->loads, step.title)) << step.what;
+    const std::string url = browser->GetMainFrame()->GetURL().ToString();
+    EXPECT_EQ(std::string(step.url_end), url.substr(url.find_last_of('/') + 1))
+        << step.what;
+    EXPECT_EQ(step.can_go_back, browser->CanGoBack()) << step.what;
+    EXPECT_EQ(step.can_go_forward, browser->CanGoForward()) << step.what;
+  }
+  // The address follows each page shown.
+  EXPECT_EQ(std::vector<std::string>({"main:frames.html", "main:second.html",
+                                      "main:frames.html", "main:second.html",
+                                      "main:frames.html"}),
+            client->addresses);
+  // A new page after going back drops the pages ahead.
+  client->loads.clear();
+  browser->GetMainFrame()->LoadURL(PageUrl("blank.html"));
+  ASSERT_TRUE(RunUntil(stopped));
+  EXPECT_TRUE(browser->CanGoBack());
+  EXPECT_FALSE(browser->CanGoForward());
+  browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+}
+
+// An error thrown by a timer's callback reaches OnUncaughtException with
+// the stack it was thrown from, as an error of a page script does.
+TEST_F(RuntimeTest, TimerErrorsAreUncaughtExceptions) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  CefRefPtr<CefBrowser> browser =
+      CreateBrowser(client, PageUrl("timer_error.html"));
+  ASSERT_TRUE(RunUntil(
+      [&]() { return client->CountMessages(test_protocol::kUncaught) == 1; }));
+  for (const auto& m : client->messages) {
+    if (m->GetName().ToString() != test_protocol::kUncaught)
+      continue;
+    CefRefPtr<CefListValue> args = m->GetArgumentList();
+    EXPECT_EQ("Uncaught Error: late failure", args->GetString(0).ToString());
+    EXPECT_TRUE(args->GetBool(1));
+    EXPECT_GE(args->GetInt(2), 1);
+    EXPECT_EQ("failLater", args->GetString(3).ToString());
+  }
+  EXPECT_TRUE(Contains(client->console, "Uncaught Error: late failure"));
+  browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+}
+
+// SetFocus asks OnSetFocus first and gives no focus when it refuses;
+// OnGotFocus follows the focus coming to the view; Tab past either end of
+// the page's fields tells OnTakeFocus which way the focus left.
+TEST_F(RuntimeTest, FocusHandlerHearsTheFocusComeAndGo) {
+  CefRefPtr<RecordingClient> client = new RecordingClient();
+  CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("focus.html"));
+  ASSERT_TRUE(RunUntil([&]() {
+    return !client->loads.empty() && client->loads.back() == "stopped";
+  }));
+  CefRefPtr<CefBrowserHost> host = browser->GetHost();
+  struct Step {
+    const char* what;
+    bool refuse;
+    std::function<void()> act;
+    std::vector<std::string> heard;
+  };
+  const Step steps[] = {
+      {"refused", true, [&]() { host->SetFocus(true); }, {"set:system"}},
+      {"allowed",
+       false,
+       [&]() { host->SetFocus(true); },
+       {"set:system", "got"}},
+      {"already focused",
+       false,
+       [&]() { host->SetFocus(true); },
+       {"set:system"}},
+      {"lost", false, [&]() { host->SendFocusEvent(false); }, {}},
+      {"back by event", false, [&]() { host->SendFocusEvent(true); }, {"got"}},
+  };
+  for (const Step& step : steps) {
+    client->focus.clear();
+    client->refuse_focus = step.refuse;
+    step.act();
+    EXPECT_EQ(step.heard, client->focus) << step.what;
+  }
+
+  auto press_tab = [&](uint32 modifiers) {
+    CefKeyEvent key;
+    key.windows_key_code = 9;
+    key.modifiers = modifiers;
+    key.type = KEYEVENT_RAWKEYDOWN;
+    host->SendKeyEvent(key);
+    key.type = KEYEVENT_KEYUP;
+    host->SendKeyEvent(key);
+  };
+  // The view's focus came back without a focused field: start from a.
+  browser->GetMainFrame()->ExecuteJavaScript(
+      "document.getElementById('a').focus();", "", 1);
+  client->focus.clear();
+  press_tab(0);  // a -> b
+  press_tab(0);  // past b: out forward, the page goes on from a
+  ASSERT_TRUE(RunUntil([&]() { return !client->focus.empty(); }));
+  EXPECT_EQ(std::vector<std::string>({"take:next"}), client->focus);
+  client->focus.clear();
+  press_tab(EVENTFLAG_SHIFT_DOWN);  // before a: out backward
+  ASSERT_TRUE(RunUntil([&]() { return !client->focus.empty(); }));
+  EXPECT_EQ(std::vector<std::string>({"take:back"}), client->focus);
+  browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Test helper for the runtime's integration tests: the sub-process
 // executable the test browser starts. Its application adds a marker switch
 // to every command line; in renderers it reports each V8 context to the
-// browser, echoes messages back with their arguments, runs the renderer side
-// of the message router and adds one cross-origin whitelist entry.
+// browser, reports uncaught exceptions to it, echoes messages back with their
+// arguments, runs the renderer side of the message router and adds one
+// cross-origin whitelist entry.
 #include <cstdlib>
 #include <string>
 
@@ -48,6 +49,19 @@ class FactVisitor : public CefDOMVisitor {
       Add("note.first.value", note->GetFirstChild()->GetValue());
       Add("note.control", note->IsFormControlElement() ? "yes" : "no");
       Add("note.text", note->GetElementInnerText());
+    }
+    CefRefPtr<CefDOMNode> box = document->GetElementById("box");
+    if (box) {
+      const CefRect bounds = box->GetElementBounds();
+      Add("box.bounds", std::to_string(bounds.x) + "," +
+                            std::to_string(bounds.y) + " " +
+                            std::to_string(bounds.width) + "x" +
+                            std::to_string(bounds.height));
+      CefRefPtr<CefDOMDocument> owner = box->GetDocument();
+      Add("box.document", owner ? owner->GetTitle() : CefString("none"));
+      Add("text.bounds",
+          note && note->GetFirstChild()->GetElementBounds().IsEmpty() ? "empty"
+                                                                      : "?");
     }
     Add("missing", document->GetElementById("missing") ? "found" : "null");
   }
@@ -106,6 +120,23 @@ class TestHelperApp : public CefApp, public CefRenderProcessHandler {
                          CefRefPtr<CefV8Context> context) override {
     if (router_)
       router_->OnContextReleased(browser, frame, context);
+  }
+
+  void OnUncaughtException(CefRefPtr<CefBrowser> browser,
+                           CefRefPtr<CefFrame> frame,
+                           CefRefPtr<CefV8Context> /*context*/,
+                           CefRefPtr<CefV8Exception> exception,
+                           CefRefPtr<CefV8StackTrace> stack_trace) override {
+    CefRefPtr<CefProcessMessage> m =
+        CefProcessMessage::Create(test_protocol::kUncaught);
+    CefRefPtr<CefListValue> args = m->GetArgumentList();
+    args->SetString(0, exception ? exception->GetMessage() : CefString());
+    args->SetBool(1, frame && frame->IsMain());
+    const int frames = stack_trace ? stack_trace->GetFrameCount() : -1;
+    args->SetInt(2, frames);
+    args->SetString(3, frames > 0 ? stack_trace->GetFrame(0)->GetFunctionName()
+                                  : CefString());
+    browser->SendProcessMessage(PID_BROWSER, m);
   }
 
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,

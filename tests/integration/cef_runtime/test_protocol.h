@@ -17,6 +17,10 @@ constexpr char kEchoReply[] = "test.echo_reply";
 // kVisitDomReply with one STRING per fact it read (see the test helper).
 constexpr char kVisitDom[] = "test.visit_dom";
 constexpr char kVisitDomReply[] = "test.visit_dom_reply";
+// renderer -> browser: OnUncaughtException was called. [0] STRING message,
+// [1] BOOL is main frame, [2] INT frames of the stack trace (-1: none),
+// [3] STRING function of the top frame.
+constexpr char kUncaught[] = "test.uncaught";
 // browser -> renderer: the renderer aborts.
 constexpr char kCrash[] = "test.crash";
 

@@ -31,6 +31,8 @@ class FakeNode : public CefDOMNode {
   CefString GetValue() override { return CefString(); }
   bool SetValue(const CefString&) override { return false; }
   CefString GetAsMarkup() override { return CefString(); }
+  CefRefPtr<CefDOMDocument> GetDocument() override { return nullptr; }
+  CefRect GetElementBounds() override { return CefRect(); }
   CefRefPtr<CefDOMNode> GetParent() override { return nullptr; }
   CefRefPtr<CefDOMNode> GetPreviousSibling() override { return nullptr; }
   CefRefPtr<CefDOMNode> GetNextSibling() override { return nullptr; }

@@ -30,6 +30,9 @@ class TestHandler : public CefMessageRouterBrowserSide::Handler {
                bool,
                CefRefPtr<Callback> callback) override {
     EXPECT_TRUE(frame);
+    if (frame)
+      frames[query_id] =
+          frame->IsMain() ? "main" : std::to_string(frame->GetIdentifier());
     const std::string r = request.ToString();
     if (r.compare(0, prefix_.size(), prefix_) != 0)
       return false;
@@ -47,6 +50,8 @@ class TestHandler : public CefMessageRouterBrowserSide::Handler {
   }
   std::map<int64, CefRefPtr<Callback>> held;
   std::vector<int64> canceled;
+  // The frame each query came from: "main" or a sub-frame's identifier.
+  std::map<int64, std::string> frames;
 
  private:
   std::string prefix_;
@@ -79,6 +84,20 @@ class RouterTest : public ::testing::Test {
     a->SetString(2, text);
     a->SetBool(3, persistent);
     return router_->OnProcessMessageReceived(browser.get(), PID_RENDERER, m);
+  }
+
+  // A query as the renderer sends it from the frame `frame_id` (its low and
+  // high halves after the other slots).
+  bool QueryFrom(int64 frame_id, int context, int request) {
+    CefRefPtr<CefProcessMessage> m = CefProcessMessage::Create("cefQueryMsg");
+    CefRefPtr<CefListValue> a = m->GetArgumentList();
+    a->SetInt(0, context);
+    a->SetInt(1, request);
+    a->SetString(2, "a:wait");
+    a->SetBool(3, false);
+    a->SetInt(4, static_cast<int>(static_cast<uint32>(frame_id)));
+    a->SetInt(5, static_cast<int>(static_cast<uint64>(frame_id) >> 32));
+    return router_->OnProcessMessageReceived(browser_.get(), PID_RENDERER, m);
   }
 
   // Checks the answer at `index` of what went to the renderer.
@@ -226,6 +245,34 @@ TEST_F(RouterTest, OtherBrowsersAndSubFrameNavigationsKeepTheirQueries) {
   router_->OnBeforeClose(other.get());
   EXPECT_EQ(1, router_->GetPendingCount(nullptr, nullptr));
   EXPECT_EQ(1, router_->GetPendingCount(browser_.get(), &h));
+  router_->RemoveHandler(&h);
+}
+
+// A query belongs to the frame whose page asked: the handler is given that
+// frame, and only that frame's navigation (or the main frame's) cancels it.
+TEST_F(RouterTest, QueriesFromSubFramesKeepTheirFrame) {
+  TestHandler h("a:");
+  router_->AddHandler(&h, false);
+  browser_->sub_frame = new FakeFrame(false);
+  ASSERT_TRUE(QueryFrom(2, 5, 1));   // the sub-frame
+  ASSERT_TRUE(QueryFrom(1, 6, 1));   // the main frame
+  ASSERT_TRUE(QueryFrom(77, 7, 1));  // a frame not known here: the main one
+  ASSERT_TRUE(Query(browser_, 8, 1, "a:wait"));  // no frame sent: main
+  ASSERT_EQ(4u, h.frames.size());
+  std::vector<std::string> frames;
+  for (const auto& entry : h.frames)
+    frames.push_back(entry.second);
+  EXPECT_EQ((std::vector<std::string>{"2", "main", "main", "main"}), frames);
+  const int64 sub_query = h.frames.begin()->first;
+
+  router_->OnBeforeBrowse(browser_.get(), browser_->sub_frame.get());
+  EXPECT_EQ((std::vector<int64>{sub_query}), h.canceled);
+  EXPECT_EQ(3, router_->GetPendingCount(browser_.get(), nullptr));
+  // The renderer dropped the frame's queries itself: no answer goes back.
+  EXPECT_TRUE(browser_->sent.empty());
+  router_->OnBeforeBrowse(browser_.get(), browser_->GetMainFrame());
+  EXPECT_EQ(0, router_->GetPendingCount(browser_.get(), nullptr));
+  EXPECT_EQ(4u, h.canceled.size());
   router_->RemoveHandler(&h);
 }
 

@@ -592,5 +592,99 @@ TEST_F(RendererProcessTest, ReloadBlurAndWhitelist) {
   EXPECT_EQ(2, std::count(events.begin(), events.end(), "context-main"));
 }
 
+// The console's methods report as the browser's console does: each one
+// line at its level, "console.<method>" for a call without arguments,
+// counters and timers by label.
+TEST_F(RendererProcessTest, ConsoleMethodsReportTheirLineAndLevel) {
+  const std::string page = WriteFile(
+      "console.html",
+      "<script>\n"
+      "console.log('a', 1); console.info('i'); console.warn('w');\n"
+      "console.error('e'); console.debug('d'); console.log();\n"
+      "console.assert(true, 'not shown'); console.assert(false, 'shown');\n"
+      "console.assert(false); console.trace(); console.trace('where');\n"
+      "console.count(); console.count(); console.count('x');\n"
+      "console.group(); console.group('g'); console.groupCollapsed();\n"
+      "console.groupEnd(); console.table('t'); console.dir();\n"
+      "console.timeEnd('never');\n"
+      "console.time('t1'); console.timeEnd('t1');\n"
+      "console.log('end');\n"
+      "</script>");
+  Send(0, ipc::kInit, List({}));
+  Send(4, ipc::kCreateBrowser, List({"file://" + page}));
+  ASSERT_TRUE(WaitFor(ipc::kLoadEnd));
+  std::vector<std::pair<std::string, int>> lines;
+  for (const auto& e : received_) {
+    if (e.name != ipc::kConsole)
+      continue;
+    const std::string message =
+        e.args->GetString(ipc::kConsoleMessage).ToString();
+    // The elapsed time varies; its form does not.
+    const bool timer = message.rfind("t1: ", 0) == 0 && message.size() > 6 &&
+                       message.compare(message.size() - 2, 2, "ms") == 0;
+    lines.emplace_back(timer ? "t1: <n>ms" : message,
+                       e.args->GetInt(ipc::kConsoleLevel));
+  }
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"a 1", LOGSEVERITY_INFO},
+      {"i", LOGSEVERITY_INFO},
+      {"w", LOGSEVERITY_WARNING},
+      {"e", LOGSEVERITY_ERROR},
+      {"d", LOGSEVERITY_DEBUG},
+      {"console.log", LOGSEVERITY_INFO},
+      {"shown", LOGSEVERITY_ERROR},
+      {"console.assert", LOGSEVERITY_ERROR},
+      {"console.trace", LOGSEVERITY_INFO},
+      {"where", LOGSEVERITY_INFO},
+      {"default: 1", LOGSEVERITY_DEBUG},
+      {"default: 2", LOGSEVERITY_DEBUG},
+      {"x: 1", LOGSEVERITY_DEBUG},
+      {"console.group", LOGSEVERITY_INFO},
+      {"g", LOGSEVERITY_INFO},
+      {"console.groupCollapsed", LOGSEVERITY_INFO},
+      {"console.groupEnd", LOGSEVERITY_INFO},
+      {"t", LOGSEVERITY_INFO},
+      {"console.dir", LOGSEVERITY_INFO},
+      {"Timer 'never' does not exist", LOGSEVERITY_WARNING},
+      {"t1: <n>ms", LOGSEVERITY_DEBUG},
+      {"end", LOGSEVERITY_INFO},
+  };
+  EXPECT_EQ(expected, lines);
+}
+
+// An error thrown by a timer's callback is the page's uncaught exception:
+// OnUncaughtException hears it, and the console shows it.
+TEST_F(RendererProcessTest, TimerErrorsReachOnUncaughtException) {
+  const std::string page = WriteFile(
+      "timer_error.html",
+      "<script>\n"
+      "setTimeout(function() { throw new Error('from a timer'); }, 0);\n"
+      "setTimeout('throw new TypeError(\\'from code\\')', 0);\n"
+      "setTimeout(function() { console.log('still running'); }, 5);\n"
+      "</script>");
+  Send(0, ipc::kInit, List({}));
+  Send(5, ipc::kCreateBrowser, List({"file://" + page}));
+  for (int i = 0; i < 20; ++i) {
+    const auto lines = Console();
+    if (std::count(lines.begin(), lines.end(), "still running"))
+      break;
+    WaitFor(ipc::kConsole);
+  }
+  const auto lines = Console();
+  EXPECT_EQ(1, std::count(lines.begin(), lines.end(),
+                          "Uncaught Error: from a timer"));
+  EXPECT_EQ(1, std::count(lines.begin(), lines.end(),
+                          "Uncaught TypeError: from code"));
+  CefRefPtr<CefListValue> exit_args = CefListValue::Create();
+  exit_args->SetInt(ipc::kExitStatus, 0);
+  Send(0, ipc::kExit, exit_args);
+  EXPECT_EQ(0, Join());
+  const std::vector<std::string> events = Events();
+  EXPECT_EQ(1, std::count(events.begin(), events.end(),
+                          "error:Uncaught Error: from a timer"));
+  EXPECT_EQ(1, std::count(events.begin(), events.end(),
+                          "error:Uncaught TypeError: from code"));
+}
+
 }  // namespace
 }  // namespace cef_runtime_v8_test

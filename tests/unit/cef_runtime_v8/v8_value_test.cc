@@ -2,6 +2,7 @@
 // and their errors, validity after the context is released.
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <type_traits>
 
@@ -390,6 +391,116 @@ TEST_F(V8ValueTest, InterceptorSeesNamedAndIndexedAccess) {
                            " return e.message; } })()")
                           ->GetStringValue()
                           .ToString());
+}
+
+// Records the names the interceptor is asked to set and keeps the values.
+class SetRecordingInterceptor : public CefV8Interceptor {
+ public:
+  bool Get(const CefString& name,
+           const CefRefPtr<CefV8Value> /*object*/,
+           CefRefPtr<CefV8Value>& retval,
+           CefString& /*exception*/) override {
+    auto it = values.find(name.ToString());
+    if (it == values.end())
+      return false;
+    retval = it->second;
+    return true;
+  }
+  bool Get(int,
+           const CefRefPtr<CefV8Value>,
+           CefRefPtr<CefV8Value>&,
+           CefString&) override {
+    return false;
+  }
+  bool Set(const CefString& name,
+           const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> value,
+           CefString& /*exception*/) override {
+    set_names.push_back(name.ToString());
+    values[name.ToString()] = value;
+    return true;
+  }
+  bool Set(int,
+           const CefRefPtr<CefV8Value>,
+           const CefRefPtr<CefV8Value>,
+           CefString&) override {
+    return false;
+  }
+  std::vector<std::string> set_names;
+  std::map<std::string, CefRefPtr<CefV8Value>> values;
+  IMPLEMENT_REFCOUNTING(SetRecordingInterceptor);
+};
+
+// SetValue(key, value, V8_PROPERTY_ATTRIBUTE_NONE) assigns as script does:
+// accessors, interceptors and script setters see the value; an accessor
+// declared read-only never has its Set called; what a setter throws is the
+// object's exception and SetValue fails.
+TEST_F(V8ValueTest, SetValueAssignsThroughAccessorsAndInterceptors) {
+  CefRefPtr<CountingAccessor> accessor = new CountingAccessor();
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor, nullptr);
+  ASSERT_TRUE(object->SetValue("value", V8_ACCESS_CONTROL_DEFAULT,
+                               V8_PROPERTY_ATTRIBUTE_NONE));
+  ASSERT_TRUE(object->SetValue("fixed", V8_ACCESS_CONTROL_DEFAULT,
+                               V8_PROPERTY_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(object->SetValue("broken", V8_ACCESS_CONTROL_DEFAULT,
+                               V8_PROPERTY_ATTRIBUTE_NONE));
+
+  EXPECT_TRUE(object->SetValue("value", CefV8Value::CreateInt(20),
+                               V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_EQ(1, accessor->sets);
+  EXPECT_EQ(20, object->GetValue("value")->GetIntValue());
+
+  // Read-only: the assignment is ignored and the getter still answers.
+  accessor->stored = nullptr;
+  object->SetValue("fixed", CefV8Value::CreateInt(5),
+                   V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_EQ(1, accessor->sets);
+  EXPECT_FALSE(object->HasException());
+  EXPECT_EQ("fixed", object->GetValue("fixed")->GetStringValue().ToString());
+  context_->GetGlobal()->SetValue("ro", object, V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_EQ("fixed",
+            Eval("ro.fixed = 9; ro.fixed")->GetStringValue().ToString());
+  EXPECT_EQ(1, accessor->sets);
+
+  // The setter's exception, not the getter's.
+  const int gets = accessor->gets;
+  EXPECT_FALSE(object->SetValue("broken", CefV8Value::CreateInt(1),
+                                V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_EQ(2, accessor->sets);
+  EXPECT_EQ(gets, accessor->gets);
+  ASSERT_TRUE(object->HasException());
+  EXPECT_EQ("Uncaught Error: read only",
+            object->GetException()->GetMessage().ToString());
+  object->ClearException();
+
+  // An interceptor hears assignments by name.
+  CefRefPtr<SetRecordingInterceptor> interceptor =
+      new SetRecordingInterceptor();
+  CefRefPtr<CefV8Value> intercepted =
+      CefV8Value::CreateObject(nullptr, interceptor);
+  EXPECT_TRUE(intercepted->SetValue("a", CefV8Value::CreateInt(3),
+                                    V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_EQ(std::vector<std::string>{"a"}, interceptor->set_names);
+  EXPECT_EQ(3, intercepted->GetValue("a")->GetIntValue());
+
+  // A setter defined by script runs too.
+  CefRefPtr<CefV8Value> scripted = Eval(
+      "(function() { var o = {seen: 0};"
+      " Object.defineProperty(o, 'x', {set: function(v) { this.seen = v; },"
+      " get: function() { return -1; }}); return o; })()");
+  ASSERT_TRUE(scripted && scripted->IsObject());
+  EXPECT_TRUE(scripted->SetValue("x", CefV8Value::CreateInt(7),
+                                 V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_EQ(7, scripted->GetValue("seen")->GetIntValue());
+  EXPECT_EQ(-1, scripted->GetValue("x")->GetIntValue());
+
+  // With attributes the property is defined anew, with those attributes.
+  CefRefPtr<CefV8Value> plain = CefV8Value::CreateObject(nullptr, nullptr);
+  EXPECT_TRUE(plain->SetValue("k", CefV8Value::CreateInt(1),
+                              V8_PROPERTY_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(plain->SetValue("k", CefV8Value::CreateInt(2),
+                              V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_EQ(1, plain->GetValue("k")->GetIntValue());
 }
 
 TEST_F(V8ValueTest, FunctionsCallTheirHandler) {

@@ -86,6 +86,7 @@ class FakeBrowserHost : public CefBrowserHost {
     calls.push_back(c);
   }
   CefRefPtr<CefClient> GetClient() override { return nullptr; }
+  bool IsWindowRenderingDisabled() override { return true; }
   void WasResized() override { Record("WasResized"); }
   void WasHidden(bool) override { Record("WasHidden"); }
   void NotifyScreenInfoChanged() override { Record("NotifyScreenInfoChanged"); }

@@ -59,12 +59,14 @@ function tabIndexOf(element) {
 //   into view when it is not, controlKey(target, key) -> true when a
 //   select or radio group used the key,
 //   controlTextOffsetAt(element, point) -> offset into its value or -1,
+//   tooltip(text): the tooltip under the pointer changed ('' for none),
 //   tabOut(direction) -> whether a parent frame took the focus on,
 //   tabInto(frame element, direction) -> whether its frame took the focus}
 export function createInput(env) {
   const {document, forms, selection, MouseEvent, KeyboardEvent, Event} = env;
   let pressed = null;  // {target, button}
   let hovered = null;
+  let tooltip = '';  // the tooltip last reported
   // The text control a press with the left button went to: moves with the
   // button down select from `anchor` in it.
   let fieldPress = null;  // {field, anchor}
@@ -317,6 +319,19 @@ export function createInput(env) {
       }
     }
     if (target) target.dispatchEvent(new MouseEvent('mousemove', init));
+    const tip = tooltipOf(target);
+    if (tip !== tooltip) {
+      tooltip = tip;
+      env.tooltip(tip);
+    }
+  }
+  // The text of the title nearest the pointed element: its tooltip ('' for
+  // none).
+  function tooltipOf(target) {
+    for (let element = target; element; element = element.parentElement) {
+      if (element.hasAttribute('title')) return element.getAttribute('title');
+    }
+    return '';
   }
 
   // What the pointer looks like over `target`: 'hand' over links, 'text'

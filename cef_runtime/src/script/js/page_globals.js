@@ -29,7 +29,7 @@ import {TextDecoder, TextEncoder} from './text_codec.js';
 //   setTitle(title), elementBox(element) -> [x, y, width, height] or null,
 //   controlTextOffsetAt(element, x, y) -> offset or -1, textPointAt(x, y)
 //   -> [element index, text group, offset] or null,
-//   unselectableElements() -> [element index, ...],
+//   unselectableElements() -> [element index, ...], tooltip(text),
 //   tabOut(direction) and tabInto(frame element index, direction) -> whether
 //   the parent frame or the child frame took the focus on,
 //   and the frame tree's (see frame_tree.js).
@@ -168,16 +168,50 @@ export function installPageGlobals(natives, info) {
     }
     return String(value);
   }
+  // Each method reports one line at its level: the arguments' text, or
+  // "console.<method>" when it has none. Counters and timers count by
+  // label ("default" without one).
   const console = {};
-  for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
-    console[level] = function(...values) {
-      natives.console(level, values.map(text).join(' '));
-    };
+  function report(level, method, values) {
+    natives.console(level,
+                    values.length ? values.map(text).join(' ')
+                                  : 'console.' + method);
   }
-  console.trace = console.debug;
+  for (const [method, level] of [
+         ['log', 'log'], ['info', 'info'], ['warn', 'warn'],
+         ['error', 'error'], ['debug', 'debug'], ['dir', 'log'],
+         ['dirxml', 'log'], ['table', 'log'], ['trace', 'log'],
+         ['group', 'log'], ['groupCollapsed', 'log'], ['groupEnd', 'log']]) {
+    console[method] = function(...values) { report(level, method, values); };
+  }
   console.assert = function(condition, ...values) {
-    if (!condition)
-      natives.console('error', ['Assertion failed:'].concat(values.map(text)).join(' '));
+    if (!condition) report('error', 'assert', values);
+  };
+  const counts = new Map();
+  function labelOf(label) {
+    return label === undefined ? 'default' : String(label);
+  }
+  console.count = function(label) {
+    const name = labelOf(label);
+    const count = (counts.get(name) || 0) + 1;
+    counts.set(name, count);
+    natives.console('debug', name + ': ' + count);
+  };
+  console.countReset = function(label) { counts.delete(labelOf(label)); };
+  const timers = new Map();
+  console.time = function(label) {
+    const name = labelOf(label);
+    if (!timers.has(name)) timers.set(name, Date.now());
+  };
+  console.timeEnd = function(label) {
+    const name = labelOf(label);
+    if (!timers.has(name)) {
+      natives.console('warn', "Timer '" + name + "' does not exist");
+      return;
+    }
+    const elapsed = Date.now() - timers.get(name);
+    timers.delete(name);
+    natives.console('debug', name + ': ' + elapsed + 'ms');
   };
   define(w, 'console', console);
 
@@ -191,14 +225,15 @@ export function installPageGlobals(natives, info) {
       }
     };
   }
+  // What a timer's callback throws is left to the renderer: it is the
+  // page's uncaught exception, as any error at the top of a task.
   function timer(repeat) {
     return function(callback, delay, ...args) {
       if (typeof callback !== 'function') {
         const code = String(callback);
         callback = function() { (0, eval)(code); };
       }
-      return natives.setTimer(guarded(callback, args), Number(delay) || 0,
-                              repeat, []);
+      return natives.setTimer(callback, Number(delay) || 0, repeat, args);
     };
   }
   const clearTimer = function(id) { natives.clearTimer(Number(id) || 0); };
@@ -210,13 +245,8 @@ export function installPageGlobals(natives, info) {
   const performance = {timeOrigin, now: () => Date.now() - timeOrigin};
   define(w, 'performance', performance);
   define(w, 'requestAnimationFrame', function(callback) {
-    return natives.setTimer(function() {
-      try {
-        callback(performance.now());
-      } catch (error) {
-        reportError(error);
-      }
-    }, 16, false, []);
+    return natives.setTimer(function() { callback(performance.now()); }, 16,
+                            false, []);
   });
   define(w, 'cancelAnimationFrame', clearTimer);
   define(w, 'queueMicrotask', function(callback) {
@@ -549,6 +579,7 @@ export function installPageGlobals(natives, info) {
     controlKey: selects.key,
     controlTextOffsetAt: (element, point) =>
       natives.controlTextOffsetAt(element, point.x, point.y),
+    tooltip: (text) => natives.tooltip(text),
     tabOut: (direction) => natives.tabOut(direction) === true,
     tabInto: (element, direction) => {
       const index = frameTree.indexOfFrameElement(element);
