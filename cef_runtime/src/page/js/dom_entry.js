@@ -3,3 +3,4 @@
 // these exports (see page_script.cc).
 import './base64.js';
 export {installPageGlobals} from './page_globals.js';
+export {nativeNames} from './natives.js';
