@@ -1,15 +1,15 @@
 # Builds the page script: the DOM library (from npm, pinned in
-# cef_runtime/src/page/js/package-lock.json and installed by
+# cef_runtime/src/script/js/package-lock.json and installed by
 # scripts/install-deps) and the page globals, bundled by esbuild into one
 # script and embedded in a generated source of the runtime (QorEmbedText).
 # The bundle is wrapped so that it evaluates to a function returning its
-# exports (see cef_runtime/src/page/page_bundle.h).
+# exports (see cef_runtime/src/script/page_bundle.h).
 #
 #   qor_page_script(OUT_VARIABLE)  sets OUT_VARIABLE to the generated .cc
 include(QorEmbedText)
 
 function(qor_page_script out_variable)
-  set(js_dir ${PROJECT_SOURCE_DIR}/cef_runtime/src/page/js)
+  set(js_dir ${PROJECT_SOURCE_DIR}/cef_runtime/src/script/js)
   set(esbuild ${js_dir}/node_modules/.bin/esbuild)
   if(NOT EXISTS ${esbuild})
     message(FATAL_ERROR
@@ -34,7 +34,7 @@ function(qor_page_script out_variable)
   qor_embed_text(embedded
     INPUT ${bundle} OUTPUT ${source}
     SYMBOL kPageScriptSource LENGTH_SYMBOL kPageScriptLength
-    HEADER page/page_bundle.h NAMESPACE cef_runtime
+    HEADER script/page_bundle.h NAMESPACE cef_runtime
     COMMENT "Embedding the page script")
   set(${out_variable} ${source} PARENT_SCOPE)
 endfunction()

@@ -126,8 +126,12 @@ void QORConfiguration::ApplyConfiguration(std::string text) {
 
   Json::Value root;
   const bool parsed = qor::ParseConfigurationJson(text, &root);
-  STORE_LOG << "Applying configuration: "
-            << (parsed ? qor::RedactSecrets(root) : qor::RedactSecrets(text));
+  // The document as the log shows it is written out once for both of the
+  // lines that show it.
+  std::string redacted;
+  if (LOG_IS_ON(ERROR))
+    redacted = parsed ? qor::RedactSecrets(root) : qor::RedactSecrets(text);
+  STORE_LOG << "Applying configuration: " << redacted;
   if (parsed) {
     if (root.isObject()) {
       for (const std::string& name : root.getMemberNames())
@@ -137,7 +141,8 @@ void QORConfiguration::ApplyConfiguration(std::string text) {
     STORE_LOG << "Error reading config file: " << qor::ConfigFilePath() << " : "
               << text.size();
   }
-  applyParsed(text, parsed ? &root : nullptr, true);
+  applyParsed(text, parsed ? &root : nullptr, true,
+              parsed && LOG_IS_ON(ERROR) ? &redacted : nullptr);
 }
 
 void QORConfiguration::parseJSONConfiguration(std::string text,
@@ -149,18 +154,21 @@ void QORConfiguration::parseJSONConfiguration(std::string text,
 
 void QORConfiguration::applyParsed(const std::string& text,
                                    Json::Value* root,
-                                   bool enforceWhitelist) {
+                                   bool enforceWhitelist,
+                                   const std::string* redacted_root) {
+  const auto shown = [&]() {
+    return redacted_root ? *redacted_root : qor::RedactSecrets(*root);
+  };
   // An array has no member names to apply: treated like text that is not
   // JSON, before anything is stored.
   if (!root || root->isArray()) {
     STORE_LOG << "Couldn't read config: ["
-              << (root ? qor::RedactSecrets(*root) : qor::RedactSecrets(text))
-              << "]";
+              << (root ? shown() : qor::RedactSecrets(text)) << "]";
     throw std::runtime_error(kReadError);
   }
 
   STORE_LOG << "Parsing: " << (enforceWhitelist ? "0" : "1") << " config: ["
-            << qor::RedactSecrets(*root) << "]";
+            << shown() << "]";
 
   if (root->isObject()) {
     // The whitelist built from "ValidURLPrefix" depends on "baseUrl" (and

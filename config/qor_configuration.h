@@ -107,9 +107,12 @@ class QORConfiguration {
   QORConfiguration& operator=(const QORConfiguration&) = delete;
 
   // Applies a parsed text (`root` null when it did not parse).
+  // `redacted_root`, when given, is `root` as the log shows it, already
+  // written out, so that it is not written out again.
   void applyParsed(const std::string& text,
                    Json::Value* root,
-                   bool enforceWhitelist);
+                   bool enforceWhitelist,
+                   const std::string* redacted_root = nullptr);
   void applyMember(const std::string& key,
                    Json::Value& v,
                    bool enforceWhitelist);

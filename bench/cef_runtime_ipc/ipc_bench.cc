@@ -3,19 +3,13 @@
 // - a message round trip between two processes over a raw socket pair
 //   (baseline), over the runtime's channel (frames + envelope codec), and
 //   as a process message browser -> renderer -> browser through the whole
-//   runtime (target: at most 2x the raw round trip);
-// - renderer start, from exec of the helper to the first OnContextCreated
-//   of a blank page, beside a bare process that initialises V8 and creates
-//   one context (target: at most 1.3x), with the idle renderer's resident
-//   memory (target: under 40 MiB).
-#include <signal.h>
+//   runtime (target: at most 2x the raw round trip).
+// The start of the programs users run is measured in bench/helper.
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,7 +34,6 @@ using bench_support::ReportLatencies;
 using bench_support::ReportRate;
 
 const char kHelper[] = QOR_BIN_DIR "/cef_runtime_test_helper";
-const char kBareV8[] = QOR_BINARY_DIR "/bench/v8_bare_context";
 const char kBlankPage[] =
     "file://" QOR_SOURCE_DIR "/tests/integration/cef_runtime/pages/blank.html";
 
@@ -269,64 +262,6 @@ void BM_ProcessMessageRoundTrip(benchmark::State& state) {
   ReportLatencies(state, &us);
 }
 BENCHMARK(BM_ProcessMessageRoundTrip)->UseRealTime();
-
-// Baseline of renderer start: exec of a process that initialises V8 and
-// creates one context, until it has exited.
-void BM_BareV8ProcessStart(benchmark::State& state) {
-  for (auto _ : state) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      execl(kBareV8, kBareV8, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("bare V8 process failed");
-      break;
-    }
-  }
-}
-BENCHMARK(BM_BareV8ProcessStart)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-double ResidentMiB(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.compare(0, 6, "VmRSS:") == 0)
-      return std::stod(line.substr(6)) / 1024.0;
-  }
-  return 0;
-}
-
-// Renderer start: from launching the helper until its first
-// OnContextCreated of a blank page reached the browser.
-void BM_RendererStart(benchmark::State& state) {
-  if (!EnsureRuntime()) {
-    state.SkipWithError("CefInitialize failed");
-    return;
-  }
-  double rss_mib = 0;
-  for (auto _ : state) {
-    CefRefPtr<BenchClient> client = new BenchClient();
-    CefRefPtr<CefBrowser> browser = OpenBlank(client);
-    if (!browser || !PumpUntil([&]() { return client->contexts > 0; })) {
-      state.SkipWithError("no renderer context (renderer role unavailable?)");
-      if (browser)
-        CloseAndWait(browser);
-      break;
-    }
-    state.PauseTiming();
-    // Idle: let the page settle before measuring its memory.
-    PumpUntil([]() { return false; }, 1);
-    rss_mib = std::max(rss_mib, ResidentMiB(CefRuntimeGetSubprocessPid(
-                                    CefRuntimeGetRendererProcessId(browser))));
-    CloseAndWait(browser);
-    state.ResumeTiming();
-  }
-  state.counters["idle_renderer_rss_MiB"] = rss_mib;
-}
-BENCHMARK(BM_RendererStart)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

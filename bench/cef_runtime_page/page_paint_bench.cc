@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "page/layout_container.h"
-#include "page/layout_update.h"
-#include "page/master_stylesheet.h"
-#include "page/page_painter.h"
-#include "page/page_scroller.h"
+#include "layout/layout_container.h"
+#include "layout/layout_update.h"
+#include "layout/page_scroller.h"
+#include "paint/page_painter.h"
+#include "style/master_stylesheet.h"
 
 namespace {
 

@@ -137,7 +137,7 @@ bool RunTableUnderNode(std::vector<double>* wall,
   qor_test::TempDir scratch("qor-bench-node");
   const std::vector<std::string> paths = {
       qor_test::SourcePath("bench/page/table_node.mjs"),
-      qor_test::SourcePath("cef_runtime/src/page/js/node_modules/linkedom"),
+      qor_test::SourcePath("cef_runtime/src/script/js/node_modules/linkedom"),
       qor_test::SourcePath("bench/page/table_script.js"),
       scratch.Write("page.html", kPage)};
   std::string command = "node";

@@ -1,8 +1,8 @@
 #include "testing/page_script_probe.h"
 
-#include "page/page_script.h"
+#include "frame/renderer_frame.h"
 #include "renderer/page_natives.h"
-#include "renderer/renderer_frame.h"
+#include "script/page_script.h"
 
 namespace cef_runtime {
 namespace testing {

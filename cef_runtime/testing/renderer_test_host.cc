@@ -1,6 +1,7 @@
 #include "testing/renderer_test_host.h"
 
-#include "renderer/renderer_host.h"
+#include "frame/renderer_host.h"
+#include "script/page_snapshot_loader.h"
 #include "v8/v8_runtime.h"
 
 namespace cef_runtime {
@@ -8,7 +9,10 @@ namespace testing {
 
 class RendererTestHost::Impl : public RendererHost::Delegate {
  public:
-  explicit Impl(CefRefPtr<CefApp> app) : host(app, this) {}
+  explicit Impl(CefRefPtr<CefApp> app) : host(app, this) {
+    // The isolate starts from the page snapshot, as in the renderer.
+    UsePageSnapshot();
+  }
 
   bool SendToBrowser(RendererBrowser* browser,
                      const CefRefPtr<CefProcessMessage>& message) override {

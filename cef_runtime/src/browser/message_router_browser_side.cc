@@ -12,10 +12,10 @@
 #include "include/base/cef_logging.h"
 #include "include/cef_task.h"
 #include "include/wrapper/cef_message_router.h"
+#include "ipc/message_router_protocol.h"
 
-// The renderer side defines the layout; both must agree slot for slot.
-#if __has_include("renderer/message_router_protocol.h")
-#include "renderer/message_router_protocol.h"
+// The protocol both sides speak (ipc/message_router_protocol.h) defines
+// the layout; this side's names must agree with it slot for slot.
 #define CHECK_SAME_SLOT(name)                                          \
   static_assert(                                                       \
       cef_runtime::router::name == cef_runtime::router_protocol::name, \
@@ -32,7 +32,6 @@ CHECK_SAME_SLOT(kAnswerSuccess);
 CHECK_SAME_SLOT(kAnswerResponse);
 CHECK_SAME_SLOT(kAnswerErrorMessage);
 #undef CHECK_SAME_SLOT
-#endif
 
 namespace cef_runtime {
 namespace {

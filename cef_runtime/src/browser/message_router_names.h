@@ -1,5 +1,6 @@
 // Message names and argument slots of the message router as the browser
-// side reads and writes them. They must match the renderer side's layout.
+// side reads and writes them. They must match the protocol both sides
+// speak (ipc/message_router_protocol.h).
 #ifndef CEF_RUNTIME_SRC_BROWSER_MESSAGE_ROUTER_NAMES_H_
 #define CEF_RUNTIME_SRC_BROWSER_MESSAGE_ROUTER_NAMES_H_
 

@@ -1,10 +1,12 @@
 // The runtime's diagnostic log: one line per message, written with a single
 // write() so that lines of several processes sharing a file do not mix.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -52,21 +54,72 @@ const char* BaseName(const char* path) {
   return slash ? slash + 1 : (path ? path : "");
 }
 
-// "[pid:tid:MMDD/HHMMSS.mmm:SEVERITY:file.cc(42)] "
-std::string LinePrefix(const char* file, int line, int severity) {
+// The process and thread ids of every line, asked of the kernel once per
+// process and thread rather than per line (each question is a system call).
+// A forked child asks again.
+std::atomic<long> g_pid{0};
+thread_local long t_tid = 0;
+
+void ForgetIdsInChild() {
+  g_pid.store(0, std::memory_order_relaxed);
+  t_tid = 0;  // The forking thread is the child's only thread.
+}
+
+long ProcessId() {
+  long pid = g_pid.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    static const int registered =
+        pthread_atfork(nullptr, nullptr, &ForgetIdsInChild);
+    (void)registered;
+    pid = static_cast<long>(getpid());
+    g_pid.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
+}
+
+long ThreadId() {
+  if (t_tid == 0)
+    t_tid = static_cast<long>(syscall(SYS_gettid));
+  return t_tid;
+}
+
+// The local time of `seconds`, converted once per second and thread.
+const struct tm& LocalTime(time_t seconds) {
+  thread_local time_t cached_seconds = -1;
+  thread_local struct tm cached = {};
+  if (seconds != cached_seconds) {
+    localtime_r(&seconds, &cached);
+    cached_seconds = seconds;
+  }
+  return cached;
+}
+
+// Appends "[pid:tid:MMDD/HHMMSS.mmm:SEVERITY:file.cc(42)] " to `out`.
+void AppendLinePrefix(const char* file,
+                      int line,
+                      int severity,
+                      std::string* out) {
   struct timeval tv = {};
   gettimeofday(&tv, nullptr);
-  struct tm tm = {};
-  time_t seconds = tv.tv_sec;
-  localtime_r(&seconds, &tm);
-  char stamp[64];
-  std::snprintf(stamp, sizeof(stamp), "%02d%02d/%02d%02d%02d.%03d",
-                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                static_cast<int>(tv.tv_usec / 1000));
-  return "[" + std::to_string(getpid()) + ":" +
-         std::to_string(static_cast<long>(syscall(SYS_gettid))) + ":" + stamp +
-         ":" + SeverityName(severity) + ":" + BaseName(file) + "(" +
-         std::to_string(line) + ")] ";
+  const struct tm& tm = LocalTime(tv.tv_sec);
+  // Severity names are short enough to stay inside the string itself.
+  const std::string severity_name = SeverityName(severity);
+  char prefix[160];
+  const int n = std::snprintf(
+      prefix, sizeof(prefix),
+      "[%ld:%ld:%02d%02d/%02d%02d%02d.%03d:%s:", ProcessId(), ThreadId(),
+      tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+      static_cast<int>(tv.tv_usec / 1000), severity_name.c_str());
+  if (n > 0)
+    out->append(prefix,
+                std::min<size_t>(static_cast<size_t>(n), sizeof(prefix) - 1));
+  out->append(BaseName(file));
+  out->push_back('(');
+  char number[16];
+  const int digits = std::snprintf(number, sizeof(number), "%d", line);
+  if (digits > 0)
+    out->append(number, static_cast<size_t>(digits));
+  out->append(")] ");
 }
 
 void WriteAll(int fd, const std::string& text) {
@@ -177,8 +230,11 @@ int cef_get_vlog_level(const char* /*file_start*/, size_t /*N*/) {
 void cef_log(const char* file, int line, int severity, const char* message) {
   if (severity < cef_get_min_log_level())
     return;
-  std::string text =
-      cef_runtime::LinePrefix(file, line, severity) + (message ? message : "");
+  const size_t length = message ? std::strlen(message) : 0;
+  std::string text;
+  text.reserve(96 + length);
+  cef_runtime::AppendLinePrefix(file, line, severity, &text);
+  text.append(message ? message : "", length);
   if (text.empty() || text.back() != '\n')
     text.push_back('\n');
   cef_runtime::LogState& state = cef_runtime::State();

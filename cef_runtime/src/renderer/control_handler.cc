@@ -4,9 +4,9 @@
 
 #include "common/origin_whitelist_table.h"
 #include "include/base/cef_logging.h"
+#include "interaction/input_params.h"
 #include "ipc/control_messages.h"
 #include "ipc/screen_metrics.h"
-#include "renderer/input_params.h"
 
 namespace cef_runtime {
 

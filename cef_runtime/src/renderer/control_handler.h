@@ -7,15 +7,15 @@
 
 #include <string>
 
+#include "frame/renderer_host.h"
 #include "include/cef_values.h"
+#include "interaction/page_drag.h"
+#include "interaction/page_focus.h"
+#include "interaction/page_ime.h"
+#include "interaction/page_input.h"
 #include "ipc/envelope.h"
+#include "paint/view_painter.h"
 #include "renderer/frame_loader.h"
-#include "renderer/page_drag.h"
-#include "renderer/page_focus.h"
-#include "renderer/page_ime.h"
-#include "renderer/page_input.h"
-#include "renderer/renderer_host.h"
-#include "renderer/view_painter.h"
 
 namespace cef_runtime {
 

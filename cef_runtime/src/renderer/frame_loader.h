@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "frame/renderer_browser.h"
+#include "frame/renderer_frame.h"
+#include "frame/renderer_host.h"
 #include "include/cef_load_handler.h"
 #include "include/cef_values.h"
-#include "page/frame_page.h"
-#include "renderer/page_fetcher.h"
-#include "renderer/renderer_browser.h"
-#include "renderer/renderer_frame.h"
-#include "renderer/renderer_host.h"
+#include "network/page_fetcher.h"
+#include "script/frame_page.h"
 
 namespace cef_runtime {
 

@@ -1,9 +1,9 @@
 #include "renderer/frame_messages.h"
 
+#include "frame/renderer_browser.h"
 #include "include/base/cef_logging.h"
-#include "page/structured_clone.h"
-#include "renderer/page_fetcher.h"
-#include "renderer/renderer_browser.h"
+#include "network/page_fetcher.h"
+#include "script/structured_clone.h"
 #include "v8/v8_runtime.h"
 #include "v8/v8_value_impl.h"
 

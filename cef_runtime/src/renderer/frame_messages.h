@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/renderer_frame.h"
+#include "frame/renderer_host.h"
 #include "include/cef_v8.h"
-#include "page/frame_page.h"
-#include "renderer/renderer_frame.h"
-#include "renderer/renderer_host.h"
+#include "script/frame_page.h"
 
 namespace cef_runtime {
 

@@ -1,6 +1,6 @@
 // CefMessageRouterRendererSide: window.cefQuery / window.cefQueryCancel in
 // every context, queries sent to the browser process, answers delivered to
-// the page's callbacks. Layout of the messages: message_router_protocol.h.
+// the page's callbacks. Layout of the messages: ipc/message_router_protocol.h.
 #include <map>
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "common/process_message_impl.h"
 #include "include/cef_process_message.h"
 #include "include/wrapper/cef_message_router.h"
-#include "renderer/message_router_protocol.h"
+#include "ipc/message_router_protocol.h"
 
 namespace cef_runtime {
 namespace {

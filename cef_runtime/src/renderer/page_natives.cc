@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "common/origin_whitelist_table.h"
+#include "frame/renderer_browser.h"
+#include "network/page_fetcher.h"
 #include "renderer/frame_messages.h"
-#include "renderer/page_fetcher.h"
-#include "renderer/renderer_browser.h"
 #include "v8/v8_runtime.h"
 
 namespace cef_runtime {

@@ -1,7 +1,7 @@
 // The native helpers that the page globals of one frame call (console,
 // timers, focus, the view's size, element boxes, navigation, URLs,
 // storage, requests, the title, the frame tree and messages to other
-// frames), kept in one table of name -> handler; page/js/natives.js is the
+// frames), kept in one table of name -> handler; script/js/natives.js is the
 // page's side of the same list.
 #ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
@@ -11,13 +11,13 @@
 
 #include <litehtml.h>
 
+#include "frame/renderer_frame.h"
 #include "include/cef_v8.h"
-#include "page/page_interaction.h"
-#include "page/page_requests.h"
-#include "page/page_storage.h"
-#include "renderer/page_focus.h"
-#include "renderer/page_timers.h"
-#include "renderer/renderer_frame.h"
+#include "interaction/page_focus.h"
+#include "network/page_requests.h"
+#include "script/page_storage.h"
+#include "script/page_timers.h"
+#include "style/page_interaction.h"
 
 namespace cef_runtime {
 
@@ -92,7 +92,7 @@ class PageNatives : public CefV8Handler {
                          const std::string& target_url);
 
   // The names of the natives, in the order of their table: what the
-  // natives object offers (page/js/natives.js lists what the page calls).
+  // natives object offers (script/js/natives.js lists what the page calls).
   static std::vector<std::string> Names();
 
   // The natives object handed to the page globals; the frame's context must

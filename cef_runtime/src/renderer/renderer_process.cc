@@ -1,5 +1,5 @@
 #include "renderer/renderer_process.h"
-#include "renderer/page_scroll.h"
+#include "interaction/page_scroll.h"
 
 #include <poll.h>
 
@@ -7,16 +7,17 @@
 #include <cerrno>
 
 #include "common/process_message_impl.h"
+#include "frame/dom_document_impl.h"
 #include "include/base/cef_logging.h"
 #include "include/cef_command_line.h"
 #include "ipc/control_messages.h"
-#include "page/page_rejections.h"
-#include "page/page_script.h"
+#include "network/page_fetcher.h"
 #include "process/subprocess_role.h"
-#include "renderer/dom_document_impl.h"
-#include "renderer/page_context.h"
-#include "renderer/page_fetcher.h"
 #include "renderer/renderer_main.h"
+#include "script/page_context.h"
+#include "script/page_rejections.h"
+#include "script/page_script.h"
+#include "script/page_snapshot_loader.h"
 #include "v8/v8_runtime.h"
 
 namespace cef_runtime {
@@ -47,6 +48,8 @@ RendererProcess::RendererProcess(std::unique_ptr<ipc::Channel> channel,
                &drag_,
                &ime_,
                this) {
+  // Every frame's context starts from the page snapshot.
+  UsePageSnapshot();
   host_.set_page_contexts(true);
   CefRefPtr<CefCommandLine> command_line =
       CefCommandLine::GetGlobalCommandLine();

@@ -12,24 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "frame/renderer_host.h"
 #include "include/cef_app.h"
+#include "interaction/page_drag.h"
+#include "interaction/page_focus.h"
+#include "interaction/page_ime.h"
+#include "interaction/page_input.h"
 #include "ipc/channel.h"
 #include "ipc/envelope.h"
-#include "page/frame_page.h"
-#include "page/page_requests.h"
-#include "page/page_storage.h"
+#include "network/page_requests.h"
+#include "paint/view_painter.h"
 #include "renderer/control_handler.h"
 #include "renderer/frame_loader.h"
 #include "renderer/frame_messages.h"
-#include "renderer/page_drag.h"
-#include "renderer/page_focus.h"
-#include "renderer/page_ime.h"
-#include "renderer/page_input.h"
 #include "renderer/page_natives.h"
-#include "renderer/page_timers.h"
-#include "renderer/renderer_host.h"
 #include "renderer/renderer_tasks.h"
-#include "renderer/view_painter.h"
+#include "script/frame_page.h"
+#include "script/page_storage.h"
+#include "script/page_timers.h"
 
 namespace cef_runtime {
 

@@ -13,8 +13,12 @@ void GetGlobalItself(v8::Local<v8::String> /*name*/,
 
 void SetRuntimeV8Flags() {
   // A renderer runs one page at a time: keep the heap and the helper threads
-  // small.
-  static const char kFlags[] = "--single-threaded-gc --max-lazy";
+  // small. The page snapshot is part of the executable itself (read-only
+  // data, whose integrity is the executable's): a checksum over all of it at
+  // every start reads every page of it and verifies nothing the loader has
+  // not.
+  static const char kFlags[] =
+      "--single-threaded-gc --max-lazy --no-verify-snapshot-checksum";
   v8::V8::SetFlagsFromString(kFlags, sizeof(kFlags) - 1);
 }
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "include/base/cef_logging.h"
-#include "page/page_snapshot.h"
 #include "v8/context_template.h"
 #include "v8/v8_callbacks.h"
 #include "v8/v8_exception_impl.h"
@@ -17,6 +16,7 @@ namespace cef_runtime {
 namespace {
 
 V8Runtime* g_runtime = nullptr;
+const StartupSnapshot* g_startup_snapshot = nullptr;
 
 // Frames kept for the stack of an uncaught error.
 constexpr int kUncaughtStackFrames = 20;
@@ -35,6 +35,14 @@ V8Runtime* V8Runtime::GetIfStarted() {
   return g_runtime;
 }
 
+// static
+bool V8Runtime::UseStartupSnapshot(const StartupSnapshot* snapshot) {
+  if (g_runtime)
+    return g_runtime->startup_snapshot_ == snapshot;
+  g_startup_snapshot = snapshot;
+  return true;
+}
+
 V8Runtime::V8Runtime() {
   SetRuntimeV8Flags();
   v8::V8::InitializeICU();
@@ -45,11 +53,14 @@ V8Runtime::V8Runtime() {
   allocator_.reset(v8::ArrayBuffer::Allocator::NewDefaultAllocator());
   v8::Isolate::CreateParams params;
   params.array_buffer_allocator = allocator_.get();
-  // The isolate starts from the page snapshot (made with the same flags and
-  // global template), whose context is every page's starting point.
-  snapshot_.data = reinterpret_cast<const char*>(kPageSnapshotBlob);
-  snapshot_.raw_size = kPageSnapshotBlobSize;
-  params.snapshot_blob = &snapshot_;
+  // The isolate starts from the startup snapshot (made with the same flags
+  // and global template), whose context is every page's starting point.
+  startup_snapshot_ = g_startup_snapshot;
+  if (startup_snapshot_) {
+    snapshot_.data = startup_snapshot_->data;
+    snapshot_.raw_size = startup_snapshot_->size;
+    params.snapshot_blob = &snapshot_;
+  }
   params.external_references = ContextTemplateReferences();
   isolate_ = v8::Isolate::New(params);
   // The isolate stays entered on the main thread for the process's life.
@@ -84,8 +95,8 @@ v8::Local<v8::Context> V8Runtime::NewContext(
     bool for_page) {
   std::vector<const char*> list = names;
   v8::ExtensionConfiguration config(static_cast<int>(list.size()), list.data());
-  if (for_page) {
-    return v8::Context::FromSnapshot(isolate_, kPageSnapshotContextIndex,
+  if (for_page && startup_snapshot_) {
+    return v8::Context::FromSnapshot(isolate_, startup_snapshot_->context_index,
                                      v8::DeserializeInternalFieldsCallback(),
                                      &config)
         .FromMaybe(v8::Local<v8::Context>());
@@ -118,29 +129,9 @@ ContextState* V8Runtime::CreateContext(CefRefPtr<CefBrowser> browser,
       std::make_unique<ContextState>(next_context_id_++, browser, frame));
   ContextState* state = contexts_.back().get();
   state->Attach(isolate_, context);
-  if (for_page) {
-    PutBackWeakEntries(context);
-    v8::Local<v8::Value> exports;
-    if (context->GetDataFromSnapshotOnce<v8::Value>(kPageSnapshotExportsIndex)
-            .ToLocal(&exports)) {
-      state->snapshot_data.Reset(isolate_, exports);
-    }
-  }
+  if (for_page && startup_snapshot_ && startup_snapshot_->ready_context)
+    startup_snapshot_->ready_context(isolate_, context, state);
   return state;
-}
-
-void V8Runtime::PutBackWeakEntries(v8::Local<v8::Context> context) {
-  v8::Local<v8::Function> put_back;
-  if (!context
-           ->GetDataFromSnapshotOnce<v8::Function>(
-               kPageSnapshotPutBackWeakEntriesIndex)
-           .ToLocal(&put_back)) {
-    return;
-  }
-  v8::Context::Scope context_scope(context);
-  v8::TryCatch try_catch(isolate_);
-  if (put_back->Call(context, context->Global(), 0, nullptr).IsEmpty())
-    LOG(ERROR) << "The page snapshot's weak entries could not be put back";
 }
 
 void V8Runtime::ReleaseContext(ContextState* state) {

@@ -18,6 +18,19 @@ namespace cef_runtime {
 
 class RuntimeExtension;
 
+// A startup snapshot for the isolate, made and owned by whoever hands it
+// over (V8Runtime::UseStartupSnapshot): its blob, the index of its added
+// context that page contexts are made from, and what each context made from
+// it needs before it is used (null for nothing).
+struct StartupSnapshot {
+  const char* data = nullptr;
+  int size = 0;
+  size_t context_index = 0;
+  void (*ready_context)(v8::Isolate* isolate,
+                        v8::Local<v8::Context> context,
+                        ContextState* state) = nullptr;
+};
+
 // What a script run produced: a result, or an error with its stack.
 struct ScriptOutcome {
   bool ok = false;
@@ -32,6 +45,11 @@ class V8Runtime {
   static V8Runtime* Get();
   // The runtime if it was started, else null (never starts it).
   static V8Runtime* GetIfStarted();
+  // The snapshot the isolate is to start from; `snapshot` outlives the
+  // process. Only before the runtime starts: afterwards the isolate keeps
+  // what it started with and the call returns whether that is `snapshot`.
+  // Without one, page contexts are made bare.
+  static bool UseStartupSnapshot(const StartupSnapshot* snapshot);
 
   V8Runtime(const V8Runtime&) = delete;
   V8Runtime& operator=(const V8Runtime&) = delete;
@@ -39,8 +57,8 @@ class V8Runtime {
   v8::Isolate* isolate() const { return isolate_; }
 
   // Makes a context for `frame` of `browser` with every extension registered
-  // so far: a bare one, or for a page one made from the page snapshot (the
-  // page bundle evaluated, its exports in the state's snapshot_data).
+  // so far: a bare one, or for a page one made from the startup snapshot's
+  // context and readied as the snapshot asks.
   // Returns null when V8 cannot make one. The state stays owned by the
   // runtime.
   ContextState* CreateContext(CefRefPtr<CefBrowser> browser,
@@ -93,13 +111,9 @@ class V8Runtime {
 
   v8::Local<v8::Context> NewContext(const std::vector<const char*>& names,
                                     bool for_page);
-  // Puts back in `context`, made from the page snapshot, the entries of
-  // the page bundle's WeakMaps and WeakSets that the snapshot keeps aside
-  // (page_snapshot.h).
-  void PutBackWeakEntries(v8::Local<v8::Context> context);
-
   std::unique_ptr<v8::Platform> platform_;
   std::unique_ptr<v8::ArrayBuffer::Allocator> allocator_;
+  const StartupSnapshot* startup_snapshot_ = nullptr;
   v8::StartupData snapshot_{nullptr, 0};
   v8::Isolate* isolate_ = nullptr;
   // The main thread's outermost handle scope, open for the process's life

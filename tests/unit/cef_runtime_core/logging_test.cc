@@ -1,5 +1,7 @@
 // The runtime's diagnostic log: destination, line format and severity filter.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/logging_setup.h"
@@ -88,6 +91,58 @@ TEST(LoggingTest, LineCarriesTimePidSeverityAndLocation) {
   EXPECT_TRUE(std::regex_match(lines[0], pattern)) << lines[0];
   EXPECT_NE(std::string::npos, lines[1].find(":WARNING:"));
   std::remove(path.c_str());
+}
+
+// The ids at the start of a line ("[pid:tid:").
+std::string IdsOf(const std::string& line) {
+  const size_t second = line.find(':', line.find(':') + 1);
+  return second == std::string::npos ? std::string() : line.substr(0, second);
+}
+
+// Lines carry the ids of the process and thread that wrote them, also when
+// an earlier line came from another thread or from the parent of a fork.
+TEST(LoggingTest, LinesCarryTheirOwnThreadAndProcessIds) {
+  std::string path = TempLog("ids");
+  std::remove(path.c_str());
+  cef_runtime::InitLoggingFromCommandLine(Switches(path, "info"));
+  const std::string own = "[" + std::to_string(getpid()) + ":" +
+                          std::to_string(syscall(SYS_gettid));
+  LOG(ERROR) << "main thread";
+  std::string thread_ids;
+  std::thread([&thread_ids] {
+    thread_ids = "[" + std::to_string(getpid()) + ":" +
+                 std::to_string(syscall(SYS_gettid));
+    LOG(ERROR) << "other thread";
+  }).join();
+  const pid_t child = fork();
+  if (child == 0) {
+    LOG(ERROR) << "forked child";
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  LOG(ERROR) << "main thread again";
+
+  const std::vector<std::string> lines = ReadLines(path);
+  ASSERT_EQ(4u, lines.size());
+  const std::string child_ids =
+      "[" + std::to_string(child) + ":" + std::to_string(child);
+  const struct {
+    std::string text;
+    std::string ids;
+  } expected[] = {{"main thread", own},
+                  {"other thread", thread_ids},
+                  {"forked child", child_ids},
+                  {"main thread again", own}};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    EXPECT_NE(std::string::npos, lines[i].find("] " + expected[i].text));
+    EXPECT_EQ(expected[i].ids, IdsOf(lines[i]));
+  }
+  EXPECT_NE(own, thread_ids);
+  std::remove(path.c_str());
+  cef_runtime::InitLogging(cef_runtime::LoggingSettings());
 }
 
 TEST(LoggingTest, StreamOperandsAreNotEvaluatedWhenFiltered) {

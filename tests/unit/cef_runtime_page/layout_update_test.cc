@@ -2,7 +2,7 @@
 // painted pixels equal those of a fresh layout of the final markup, no
 // change rebuilds the tree, and changes that cannot be applied faithfully
 // are refused so that the caller lays the page out anew.
-#include "page/layout_update.h"
+#include "layout/layout_update.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "page/page_painter.h"
+#include "paint/page_painter.h"
 
 namespace cef_runtime {
 namespace {

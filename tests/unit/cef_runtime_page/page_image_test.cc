@@ -1,6 +1,6 @@
 // Pictures of pages: each format decodes to its natural size and colour,
 // and corrupt, truncated, unknown and oversized files decode to nothing.
-#include "page/page_image.h"
+#include "layout/page_image.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "page/page_painter.h"
+#include "paint/page_painter.h"
 
 namespace cef_runtime {
 namespace {

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "renderer/page_context.h"
-#include "renderer/renderer_browser.h"
-#include "renderer/renderer_frame.h"
+#include "frame/renderer_browser.h"
+#include "frame/renderer_frame.h"
+#include "script/page_context.h"
 
 namespace cef_runtime {
 

@@ -20,12 +20,12 @@
 
 #include "include/cef_frame.h"
 #include "include/cef_v8.h"
-#include "page/frame_page.h"
-#include "page/page_requests.h"
-#include "page/page_storage.h"
-#include "renderer/page_focus.h"
+#include "interaction/page_focus.h"
+#include "network/page_requests.h"
 #include "renderer/page_natives.h"
-#include "renderer/page_timers.h"
+#include "script/frame_page.h"
+#include "script/page_storage.h"
+#include "script/page_timers.h"
 #include "testing/renderer_test_host.h"
 
 namespace cef_runtime {

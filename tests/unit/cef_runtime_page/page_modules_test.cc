@@ -1,4 +1,4 @@
-// The page modules (cef_runtime/src/page/js/) at their own level: a page in
+// The page modules (cef_runtime/src/script/js/) at their own level: a page in
 // a frame of the in-process renderer, run by the runtime's V8 over the
 // renderer's own natives, with a table of cases per module asserting page
 // state and what the page told the renderer.

@@ -1,5 +1,5 @@
 // The natives on both sides of the page script: the renderer's table
-// (PageNatives) and the page's list (page/js/natives.js, read from the
+// (PageNatives) and the page's list (script/js/natives.js, read from the
 // bundle the runtime runs) name the same natives, and the page modules call
 // no native the list leaves out, nor leave a listed one uncalled.
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "include/cef_v8.h"
-#include "page/page_bundle.h"
 #include "renderer/page_natives.h"
+#include "script/page_bundle.h"
 #include "testing/renderer_test_host.h"
 #include "tests/support/peer_runner.h"
 
@@ -61,7 +61,7 @@ std::vector<std::pair<std::string, std::string>> PageModuleSources() {
   std::vector<std::pair<std::string, std::string>> sources;
   const std::regex line_comment(R"((^|\s)//[^\n]*)");
   for (const auto& entry : std::filesystem::directory_iterator(
-           qor_test::SourcePath("cef_runtime/src/page/js"))) {
+           qor_test::SourcePath("cef_runtime/src/script/js"))) {
     if (entry.path().extension() != ".js")
       continue;
     std::ifstream in(entry.path());

@@ -1,6 +1,6 @@
 // The page painter: pixels where CSS puts boxes and text, form controls
 // with their state, the view size honoured and the layout tree kept.
-#include "page/page_painter.h"
+#include "paint/page_painter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // innermost box that can still move (else the frame), hit-testing sees what
 // is painted, and script-level positions and metrics stay inside the
 // content.
-#include "page/page_scroller.h"
+#include "layout/page_scroller.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "page/page_painter.h"
+#include "paint/page_painter.h"
 
 namespace cef_runtime {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "include/cef_v8.h"
-#include "page/page_painter.h"
+#include "paint/page_painter.h"
 #include "testing/page_script_probe.h"
 #include "testing/renderer_test_host.h"
 #include "tests/support/peer_runner.h"

@@ -2,22 +2,29 @@
 // arrives is an object of the receiver's realm with the sender's data, and
 // what cannot be cloned (functions, symbols, windows, DOM nodes) is refused
 // with a reason.
-#include "page/structured_clone.h"
+#include "script/structured_clone.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "script/page_snapshot_loader.h"
 #include "v8/v8_runtime.h"
 
 namespace cef_runtime {
 namespace {
 
+// The runtime's isolate, started from the page snapshot as in the renderer.
+v8::Isolate* RuntimeIsolate() {
+  UsePageSnapshot();
+  return V8Runtime::Get()->isolate();
+}
+
 class StructuredCloneTest : public ::testing::Test {
  protected:
   StructuredCloneTest()
-      : isolate_(V8Runtime::Get()->isolate()),
+      : isolate_(RuntimeIsolate()),
         scope_(isolate_),
         sender_(v8::Context::New(isolate_)),
         receiver_(v8::Context::New(isolate_)) {}

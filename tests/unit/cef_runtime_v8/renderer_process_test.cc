@@ -17,7 +17,7 @@
 #include "include/wrapper/cef_message_router.h"
 #include "ipc/channel.h"
 #include "ipc/control_messages.h"
-#include "renderer/message_router_protocol.h"
+#include "ipc/message_router_protocol.h"
 #include "renderer/renderer_main.h"
 #include "tests/unit/cef_runtime_v8/test_support.h"
 

@@ -312,6 +312,17 @@ TEST_F(QORConfigurationTest, SecretsNeverReachTheLogInTheClear) {
   EXPECT_EQ(2, CountLogLines("\"secret\":\"[redacted]\""));
 }
 
+// Both lines that show an applied document show it the same way: written
+// out once, without its secrets, in the store's member order.
+TEST_F(QORConfigurationTest, AppliedDocumentLinesShowTheSameRedactedText) {
+  config_->ApplyConfiguration(
+      R"({"toolkitUrl": "t", "config": {"secret": "s", "schoolId": 7}})");
+  const std::string shown =
+      R"({"config":{"schoolId":7,"secret":"[redacted]"},"toolkitUrl":"t"})";
+  EXPECT_TRUE(HasLogLineEndingWith("Applying configuration: " + shown));
+  EXPECT_TRUE(HasLogLineEndingWith("Parsing: 0 config: [" + shown + "]"));
+}
+
 TEST_F(QORConfigurationTest, FilteredOutLogWritesNothing) {
   cef_runtime_test::SetLogDestination(log_file_, LOGSEVERITY_DISABLE);
   config_->ApplyConfiguration(R"({"toolkitUrl": "t", "nope": 1})");

@@ -22,6 +22,14 @@ RULES = {
         "api": "cef_runtime/include",
         "internals": ["cef_runtime/src"],
         "testing": "cef_runtime/testing",
+        # Inside the runtime: renderer above paint above layout; the
+        # browser beside them, on common only.
+        "interior": {
+            "folders": {"renderer": ["paint"], "paint": ["layout"],
+                        "layout": ["common"], "browser": ["common"],
+                        "common": []},
+            "entry_points": {"cef_runtime/src/renderer/start.cc": ["browser"]},
+        },
     },
     "tests": {
         "folders": ["tests"],
@@ -36,7 +44,15 @@ CLEAN_TREE = {
     "cef_runtime/include/cef_thing.h": "",
     "cef_runtime/src/common/table.h": '#include "include/cef_thing.h"\n',
     "cef_runtime/src/common/table.cc": '#include "common/table.h"\n',
-    "cef_runtime/testing/host.h": '#include "common/table.h"\n',
+    "cef_runtime/src/layout/box.h": '#include "common/table.h"\n',
+    "cef_runtime/src/paint/painter.h": '#include "layout/box.h"\n',
+    "cef_runtime/src/renderer/loop.h": ('#include "paint/painter.h"\n'
+                                        '#include "common/table.h"\n'),
+    "cef_runtime/src/renderer/start.cc": ('#include "renderer/loop.h"\n'
+                                          '#include "browser/host.h"\n'),
+    "cef_runtime/src/browser/host.h": '#include "common/table.h"\n',
+    "cef_runtime/testing/host.h": ('#include "common/table.h"\n'
+                                   '#include "paint/painter.h"\n'),
     "low/low.h": '#include "include/cef_thing.h"\n',
     "top/top.h": '#include "low/low.h"\n#include <vector>\n',
     "top/top.cc": '#include "top/top.h"\n#include "low/generated_by_build.h"\n',
@@ -111,6 +127,78 @@ class CheckIncludesTest(unittest.TestCase):
                 self.assertTrue(lines[0].startswith(where + ": includes "),
                                 out)
 
+    def test_runtime_interior_includes_that_break_the_order_are_named(self):
+        cases = [
+            # (what, file, text, expected FILE:LINE)
+            ("a stage including the stage above it",
+             "cef_runtime/src/layout/bad.cc",
+             '#include "layout/box.h"\n#include "paint/painter.h"\n',
+             "cef_runtime/src/layout/bad.cc:2"),
+            ("the browser including the renderer",
+             "cef_runtime/src/browser/bad.cc",
+             '#include "common/table.h"\n\n#include "renderer/loop.h"\n',
+             "cef_runtime/src/browser/bad.cc:3"),
+            ("the renderer including the browser outside its entry point",
+             "cef_runtime/src/renderer/other.cc", '#include "browser/host.h"\n',
+             "cef_runtime/src/renderer/other.cc:1"),
+            ("a folder the rules do not know", "cef_runtime/src/stray/x.cc",
+             '#include "common/table.h"\n', "cef_runtime/src/stray/x.cc:1"),
+        ]
+        for what, path, text, where in cases:
+            with self.subTest(what):
+                files = dict(CLEAN_TREE)
+                files[path] = text
+                status, out = run_checker(files)
+                self.assertEqual(status, 1, out)
+                lines = out.splitlines()
+                self.assertEqual(len(lines), 1, out)
+                self.assertTrue(lines[0].startswith(where + ": includes "),
+                                out)
+                self.assertIn("which the runtime's", lines[0])
+
+    def test_the_repository_rules_hold_the_page_engine_stages(self):
+        """The project's own rules, on a tree with one header per runtime
+        folder: every folder may use what its rules give it, and a planted
+        cross-stage include and a browser include of the renderer are
+        named."""
+        rules_path = os.path.join(os.path.dirname(CHECKER), "include_rules.json")
+        with open(rules_path, encoding="utf-8") as f:
+            rules = json.load(f)
+        interior = rules["runtime"]["interior"]["folders"]
+        for stage in ("script", "style", "layout", "paint", "interaction",
+                      "network", "renderer", "browser"):
+            self.assertIn(stage, interior)
+        files = {"cef_runtime/include/cef_thing.h": ""}
+        for folder in interior:
+            files["cef_runtime/src/%s/unit.h" % folder] = (
+                '#include "include/cef_thing.h"\n')
+        planted = {
+            "cef_runtime/src/layout/uses_paint.cc":
+                ('#include "layout/unit.h"\n#include "paint/unit.h"\n', 2),
+            "cef_runtime/src/script/uses_layout.cc":
+                ('#include "layout/unit.h"\n', 1),
+            "cef_runtime/src/browser/uses_renderer.cc":
+                ('#include "process/unit.h"\n#include "renderer/unit.h"\n', 2),
+            "cef_runtime/src/v8/uses_script.cc":
+                ('#include "script/unit.h"\n', 1),
+        }
+        allowed = {
+            "cef_runtime/src/renderer/uses_all.cc":
+                "".join('#include "%s/unit.h"\n' % f for f in interior
+                        if f != "browser"),
+            "cef_runtime/src/paint/uses_below.cc":
+                ('#include "layout/unit.h"\n#include "style/unit.h"\n'
+                 '#include "script/unit.h"\n#include "network/unit.h"\n'),
+        }
+        for path, (text, _) in planted.items():
+            files[path] = text
+        files.update(allowed)
+        status, out = run_checker(files, rules)
+        self.assertEqual(status, 1, out)
+        named = sorted(line.split(": includes ")[0] for line in out.splitlines())
+        self.assertEqual(named, sorted("%s:%d" % (path, line)
+                                       for path, (_, line) in planted.items()))
+
     def test_a_pending_entry_lets_exactly_its_include_through(self):
         files = dict(CLEAN_TREE)
         files["low/bad.cc"] = '#include "top/top.h"\n#include "top/other.h"\n'
@@ -129,7 +217,13 @@ class CheckIncludesTest(unittest.TestCase):
         cyclic["system"] = {"top": ["low"], "low": ["top"], "side": []}
         unknown = dict(RULES)
         unknown["system"] = {"top": ["nowhere"], "low": [], "side": []}
-        for what, rules in (("cycle", cyclic), ("unknown", unknown)):
+        interior_cycle = json.loads(json.dumps(RULES))
+        interior_cycle["runtime"]["interior"]["folders"]["layout"] = ["paint"]
+        interior_unknown = json.loads(json.dumps(RULES))
+        interior_unknown["runtime"]["interior"]["folders"]["paint"] = ["gone"]
+        for what, rules in (("cycle", cyclic), ("unknown", unknown),
+                            ("runtime cycle", interior_cycle),
+                            ("runtime unknown", interior_unknown)):
             with self.subTest(what):
                 status, _ = run_checker(CLEAN_TREE, rules)
                 self.assertEqual(status, 2)

@@ -52,7 +52,56 @@ def row_of(stdout, benchmark):
     return None
 
 
+def figure_lines(stdout):
+    """The lines of the table of other figures (after the time table)."""
+    parts = stdout.split("\n\n", 1)
+    return parts[1].splitlines() if len(parts) > 1 else []
+
+
+def figure_line_of(stdout, benchmark):
+    for line in figure_lines(stdout):
+        cells = line.split()
+        if len(cells) > 1 and cells[1] == benchmark:
+            return line
+    return None
+
+
 class BenchSummaryTest(unittest.TestCase):
+    def test_memory_rates_and_ratios_are_shown_beside_the_baselines(self):
+        status, out, _ = run_summary(
+            [{"benchmark": "BM_Start", "baseline": "BM_BareStart"}],
+            {"prog": [
+                entry("BM_Start", 80, "ms", renderer_peak_kB=49152.0,
+                      gpu_peak_MiB=11.5, events_per_s=1234.4,
+                      p50_us=12.0, VmHWM_over_blank=1.25),
+                entry("BM_BareStart", 60, "ms", peak_kB=20480.0,
+                      bare_cpu_ms=41.25),
+                entry("BM_Emit", 5, "us", items_per_second=250000.0),
+                entry("BM_Plain", 7)]})
+        self.assertEqual(status, 0)
+        # The time table is as before.
+        self.assertEqual(row_of(out, "BM_Start")[-1], "1.33")
+        start = figure_line_of(out, "BM_Start")
+        self.assertIsNotNone(start, out)
+        self.assertIn("renderer_peak 48.0 MiB", start)
+        self.assertIn("gpu_peak 11.5 MiB", start)
+        self.assertIn("events 1,234/s", start)
+        self.assertIn("VmHWM_over_blank 1.25", start)
+        # Latency percentiles stay out of it; the baseline's own figures
+        # are beside its benchmark's.
+        self.assertNotIn("p50", start)
+        self.assertIn("BM_BareStart", start)
+        self.assertIn("peak 20.0 MiB", start)
+        self.assertIn("bare_cpu 41.2 ms", start)
+        self.assertIn("250,000 items/s", figure_line_of(out, "BM_Emit"))
+        # A benchmark with no other figure has no row there.
+        self.assertIsNone(figure_line_of(out, "BM_Plain"))
+
+    def test_no_figure_table_without_figures(self):
+        status, out, _ = run_summary([], {"prog": [entry("BM_A", 1)]})
+        self.assertEqual(status, 0)
+        self.assertEqual(figure_lines(out), [])
+
     def test_pairs_by_pattern_and_converts_units_for_the_ratio(self):
         status, out, _ = run_summary(
             [{"benchmark": "Runtime/(.+)", "baseline": "RawV8/\\1"}],
