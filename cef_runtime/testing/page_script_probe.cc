@@ -1,6 +1,7 @@
 #include "testing/page_script_probe.h"
 
 #include "frame/renderer_frame.h"
+#include "renderer/page_natives.h"
 #include "script/page_script.h"
 
 namespace cef_runtime {
@@ -35,11 +36,8 @@ CefRefPtr<CefV8Value> InstallPageScriptForTest(CefRefPtr<CefFrame> frame,
   }
   CefRefPtr<CefV8Handler> handler = new IdleNatives();
   CefRefPtr<CefV8Value> natives = CefV8Value::CreateObject(nullptr, nullptr);
-  for (const char* name :
-       {"console", "setTimer", "clearTimer", "focusChanged", "viewWidth",
-        "navigate", "reload", "resolve", "origin", "storage", "request",
-        "abortRequest", "frameRelative", "windowOf", "frameElement",
-        "postMessage", "windowPostMessage", "navigateFrame"}) {
+  // Every native the renderer offers, by the renderer's own table.
+  for (const std::string& name : PageNatives::Names()) {
     natives->SetValue(name, CefV8Value::CreateFunction(name, handler),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }

@@ -144,8 +144,18 @@ FetchResult FetchUrl(const std::string& url) {
 
 std::string ResolveUrl(const std::string& base, const std::string& reference) {
   UrlHandle url = ParseUrl(base);
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, reference.c_str(),
-                           CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+  if (!url)
+    return std::string();
+  // An empty reference or a fragment alone keeps the base's path and query
+  // (libcurl would drop the last segment and the query).
+  if (reference.empty() || reference[0] == '#') {
+    const std::string whole = Part(url.get(), CURLUPART_URL);
+    if (whole.empty())
+      return std::string();
+    return whole.substr(0, whole.find('#')) + reference;
+  }
+  if (curl_url_set(url.get(), CURLUPART_URL, reference.c_str(),
+                   CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     return std::string();
   }
   return Part(url.get(), CURLUPART_URL);

@@ -20,7 +20,9 @@ struct FetchResult {
 
 FetchResult FetchUrl(const std::string& url);
 
-// `reference` resolved against `base`; empty when either does not parse.
+// `reference` resolved against `base` (RFC 3986: an empty reference is the
+// base without its fragment, "#f" the base with fragment f); empty when
+// either does not parse.
 std::string ResolveUrl(const std::string& base, const std::string& reference);
 // Lower-case scheme of `url` ("" when it does not parse).
 std::string UrlScheme(const std::string& url);

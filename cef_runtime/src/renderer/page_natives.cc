@@ -26,40 +26,63 @@ cef_log_severity_t ConsoleSeverity(const std::string& level) {
 
 }  // namespace
 
+int PageNatives::Call::Int(size_t i) const {
+  return i < arguments.size() ? arguments[i]->GetIntValue() : -1;
+}
+
+std::string PageNatives::Call::String(size_t i) const {
+  return i < arguments.size() ? arguments[i]->GetStringValue().ToString()
+                              : std::string();
+}
+
+// static
+const std::vector<PageNatives::Native>& PageNatives::Table() {
+  static const std::vector<Native> table = {
+      {"console", &PageNatives::Console},
+      {"setTimer", &PageNatives::SetTimer},
+      {"clearTimer", &PageNatives::ClearTimer},
+      {"focusChanged", &PageNatives::FocusChanged},
+      {"viewWidth", &PageNatives::ViewWidth},
+      {"screen", &PageNatives::Screen},
+      {"scroll", &PageNatives::Scroll},
+      {"navigate", &PageNatives::Navigate},
+      {"reload", &PageNatives::Reload},
+      {"resolve", &PageNatives::Resolve},
+      {"origin", &PageNatives::Origin},
+      {"storage", &PageNatives::Storage},
+      {"request", &PageNatives::Request},
+      {"abortRequest", &PageNatives::AbortRequest},
+      {"setTitle", &PageNatives::SetTitle},
+      {"elementBox", &PageNatives::ElementBox},
+      {"controlTextOffsetAt", &PageNatives::ControlTextOffsetAt},
+      {"textPointAt", &PageNatives::TextPointAt},
+      {"unselectableElements", &PageNatives::UnselectableElements},
+      {"tooltip", &PageNatives::Tooltip},
+      {"tabOut", &PageNatives::TabOut},
+      {"tabInto", &PageNatives::TabInto},
+      {"frameRelative", &PageNatives::FrameRelative},
+      {"windowOf", &PageNatives::WindowOf},
+      {"frameElement", &PageNatives::FrameElement},
+      {"postMessage", &PageNatives::PostMessage},
+      {"windowPostMessage", &PageNatives::WindowPostMessage},
+      {"navigateFrame", &PageNatives::NavigateFrame},
+  };
+  return table;
+}
+
+// static
+std::vector<std::string> PageNatives::Names() {
+  std::vector<std::string> names;
+  for (const Native& native : Table())
+    names.push_back(native.name);
+  return names;
+}
+
 CefRefPtr<CefV8Value> PageNatives::CreateObject() {
   CefRefPtr<CefV8Value> natives = CefV8Value::CreateObject(nullptr, nullptr);
-  for (const char* name : {"console",
-                           "setTimer",
-                           "clearTimer",
-                           "focusChanged",
-                           "viewWidth",
-                           "navigate",
-                           "reload",
-                           "resolve",
-                           "origin",
-                           "storage",
-                           "request",
-                           "abortRequest",
-                           "setTitle",
-                           "elementBox",
-                           "frameRelative",
-                           "windowOf",
-                           "frameElement",
-                           "postMessage",
-                           "windowPostMessage",
-                           "navigateFrame",
-                           "scroll",
-                           "screen",
-                           "tabOut",
-                           "tabInto",
-                           "tooltip"}) {
-    natives->SetValue(name, CefV8Value::CreateFunction(name, this),
-                      V8_PROPERTY_ATTRIBUTE_NONE);
-  }
-  // Text places and selection for the page's pointer input.
-  for (const char* name :
-       {"controlTextOffsetAt", "textPointAt", "unselectableElements"}) {
-    natives->SetValue(name, CefV8Value::CreateFunction(name, this),
+  for (const Native& native : Table()) {
+    natives->SetValue(native.name,
+                      CefV8Value::CreateFunction(native.name, this),
                       V8_PROPERTY_ATTRIBUTE_NONE);
   }
   return natives;
@@ -73,147 +96,176 @@ bool PageNatives::Execute(const CefString& name,
   if (!frame_->IsValid())
     return true;
   const std::string function = name.ToString();
-  auto int_argument = [&arguments](size_t i) {
-    return i < arguments.size() ? arguments[i]->GetIntValue() : -1;
-  };
-  auto string_argument = [&arguments](size_t i) {
-    return i < arguments.size() ? arguments[i]->GetStringValue().ToString()
-                                : std::string();
-  };
-  if (function == "console") {
-    if (arguments.size() == 2) {
-      delegate_->Console(frame_.get(), ConsoleSeverity(string_argument(0)),
-                         string_argument(1));
-    } else if (arguments.size() == 4) {
-      delegate_->ConsoleAt(frame_.get(), ConsoleSeverity(string_argument(0)),
-                           string_argument(1), string_argument(2),
-                           int_argument(3));
+  for (const Native& native : Table()) {
+    if (function == native.name) {
+      Call call{arguments, retval, exception};
+      (this->*native.handler)(call);
+      break;
     }
-  } else if (function == "setTimer") {
-    if (arguments.size() == 4 && arguments[0]->IsFunction()) {
-      CefV8ValueList timer_arguments;
-      const int count = arguments[3]->GetArrayLength();
-      for (int i = 0; i < count; ++i)
-        timer_arguments.push_back(arguments[3]->GetValue(i));
-      retval = CefV8Value::CreateInt(timers_->Add(
-          frame_.get(), arguments[0], arguments[1]->GetDoubleValue(),
-          arguments[2]->GetBoolValue(), timer_arguments));
-    }
-  } else if (function == "clearTimer") {
-    timers_->Clear(int_argument(0));
-  } else if (function == "focusChanged") {
-    focus_->FocusChanged(frame_.get(),
-                         arguments.empty() ? nullptr : arguments[0]);
-  } else if (function == "tooltip") {
-    delegate_->TooltipChanged(frame_.get(), string_argument(0));
-  } else if (function == "tabOut") {
-    // Out of the main frame the application is told; the page goes on
-    // from its other end.
-    if (frame_->IsMain())
-      delegate_->TakeFocus(frame_.get(), int_argument(0) > 0);
-    retval =
-        CefV8Value::CreateBool(focus_->TabOut(frame_.get(), int_argument(0)));
-  } else if (function == "tabInto") {
-    retval = CefV8Value::CreateBool(
-        focus_->TabInto(frame_.get(), int_argument(0), int_argument(1)));
-  } else if (function == "viewWidth") {
-    retval = CefV8Value::CreateInt(focus_->view_width());
-  } else if (function == "screen") {
-    // [device scale factor, width, height, available width, height].
-    const ipc::ScreenMetrics& screen =
-        frame_->browser() ? frame_->browser()->screen() : ipc::ScreenMetrics();
-    retval = CefV8Value::CreateArray(5);
-    retval->SetValue(0, CefV8Value::CreateDouble(screen.scale));
-    const int sizes[] = {screen.width, screen.height, screen.available_width,
-                         screen.available_height};
-    for (int i = 0; i < 4; ++i)
-      retval->SetValue(i + 1, CefV8Value::CreateInt(sizes[i]));
-  } else if (function == "navigate") {
-    if (!arguments.empty()) {
-      const std::string target =
-          ResolveUrl(frame_->url(), arguments[0]->GetStringValue().ToString());
-      if (!target.empty())
-        delegate_->LoadUrl(frame_.get(), target);
-    }
-  } else if (function == "reload") {
-    delegate_->LoadUrl(frame_.get(), frame_->url());
-  } else if (function == "resolve") {
-    retval = CefV8Value::CreateString(
-        ResolveUrl(string_argument(0), string_argument(1)));
-  } else if (function == "origin") {
-    retval = CefV8Value::CreateString(UrlOrigin(string_argument(0)));
-  } else if (function == "storage") {
-    retval = Storage(arguments);
-  } else if (function == "request") {
-    retval = Request(arguments);
-  } else if (function == "abortRequest") {
-    requests_->Cancel(int_argument(0));
-  } else if (function == "elementBox") {
-    litehtml::position box;
-    if (!arguments.empty() && arguments[0]->IsObject() &&
-        delegate_->ElementBox(frame_.get(), arguments[0], &box)) {
-      retval = CefV8Value::CreateArray(4);
-      const int values[] = {box.x, box.y, box.width, box.height};
-      for (int i = 0; i < 4; ++i)
-        retval->SetValue(i, CefV8Value::CreateInt(values[i]));
-    } else {
-      retval = CefV8Value::CreateNull();
-    }
-  } else if (function == "controlTextOffsetAt") {
-    // (element, x, y) -> offset, or -1
-    const bool valid = arguments.size() >= 3 && arguments[0]->IsObject();
-    retval = CefV8Value::CreateInt(static_cast<int>(
-        valid ? delegate_->ControlTextOffsetAt(frame_.get(), arguments[0],
-                                               int_argument(1), int_argument(2))
-              : -1));
-  } else if (function == "textPointAt") {
-    // (x, y) -> [element index, group, offset], or null
-    PageTextPoint point;
-    if (arguments.size() >= 2 &&
-        delegate_->TextPointAt(frame_.get(), int_argument(0), int_argument(1),
-                               &point)) {
-      retval = CefV8Value::CreateArray(3);
-      const int values[] = {point.element, point.group, point.offset};
-      for (int i = 0; i < 3; ++i)
-        retval->SetValue(i, CefV8Value::CreateInt(values[i]));
-    } else {
-      retval = CefV8Value::CreateNull();
-    }
-  } else if (function == "unselectableElements") {
-    // () -> [element index, ...]
-    const std::vector<int> indexes =
-        delegate_->UnselectableElements(frame_.get());
-    retval = CefV8Value::CreateArray(static_cast<int>(indexes.size()));
-    for (size_t i = 0; i < indexes.size(); ++i)
-      retval->SetValue(static_cast<int>(i), CefV8Value::CreateInt(indexes[i]));
-  } else if (function == "scroll") {
-    retval = delegate_->Scroll(frame_.get(), arguments);
-  } else if (function == "frameRelative") {
-    retval = FrameRelative(arguments);
-  } else if (function == "windowOf") {
-    retval = WindowOf(arguments);
-  } else if (function == "frameElement") {
-    retval = delegate_->FrameElement(frame_.get());
-  } else if (function == "postMessage") {
-    // A cross-origin window's: (target frame id, message, target origin).
-    if (arguments.size() == 3) {
-      PostMessage(FrameById(arguments[0]->GetDoubleValue()), arguments[1],
-                  arguments[2], &exception);
-    }
-  } else if (function == "windowPostMessage") {
-    // The window's own postMessage(message, targetOrigin or options).
-    PostMessage(
-        frame_.get(),
-        arguments.empty() ? CefV8Value::CreateUndefined() : arguments[0],
-        arguments.size() > 1 ? arguments[1] : nullptr, &exception);
-  } else if (function == "navigateFrame") {
-    NavigateFrame(arguments);
-  } else if (function == "setTitle") {
-    if (!arguments.empty())
-      delegate_->TitleChanged(frame_.get(),
-                              arguments[0]->GetStringValue().ToString());
   }
   return true;
+}
+
+void PageNatives::Console(Call& call) {
+  if (call.arguments.size() == 2) {
+    delegate_->Console(frame_.get(), ConsoleSeverity(call.String(0)),
+                       call.String(1));
+  } else if (call.arguments.size() == 4) {
+    delegate_->ConsoleAt(frame_.get(), ConsoleSeverity(call.String(0)),
+                         call.String(1), call.String(2), call.Int(3));
+  }
+}
+
+void PageNatives::SetTimer(Call& call) {
+  const CefV8ValueList& arguments = call.arguments;
+  if (arguments.size() != 4 || !arguments[0]->IsFunction())
+    return;
+  CefV8ValueList timer_arguments;
+  const int count = arguments[3]->GetArrayLength();
+  for (int i = 0; i < count; ++i)
+    timer_arguments.push_back(arguments[3]->GetValue(i));
+  call.retval = CefV8Value::CreateInt(
+      timers_->Add(frame_.get(), arguments[0], arguments[1]->GetDoubleValue(),
+                   arguments[2]->GetBoolValue(), timer_arguments));
+}
+
+void PageNatives::ClearTimer(Call& call) {
+  timers_->Clear(call.Int(0));
+}
+
+void PageNatives::FocusChanged(Call& call) {
+  focus_->FocusChanged(frame_.get(),
+                       call.arguments.empty() ? nullptr : call.arguments[0]);
+}
+
+void PageNatives::TabOut(Call& call) {
+  // Out of the main frame the application is told; the page goes on from
+  // its other end.
+  if (frame_->IsMain())
+    delegate_->TakeFocus(frame_.get(), call.Int(0) > 0);
+  call.retval =
+      CefV8Value::CreateBool(focus_->TabOut(frame_.get(), call.Int(0)));
+}
+
+void PageNatives::TabInto(Call& call) {
+  call.retval = CefV8Value::CreateBool(
+      focus_->TabInto(frame_.get(), call.Int(0), call.Int(1)));
+}
+
+void PageNatives::ViewWidth(Call& call) {
+  call.retval = CefV8Value::CreateInt(focus_->view_width());
+}
+
+void PageNatives::Screen(Call& call) {
+  const ipc::ScreenMetrics& screen =
+      frame_->browser() ? frame_->browser()->screen() : ipc::ScreenMetrics();
+  call.retval = CefV8Value::CreateArray(5);
+  call.retval->SetValue(0, CefV8Value::CreateDouble(screen.scale));
+  const int sizes[] = {screen.width, screen.height, screen.available_width,
+                       screen.available_height};
+  for (int i = 0; i < 4; ++i)
+    call.retval->SetValue(i + 1, CefV8Value::CreateInt(sizes[i]));
+}
+
+void PageNatives::Scroll(Call& call) {
+  call.retval = delegate_->Scroll(frame_.get(), call.arguments);
+}
+
+void PageNatives::Navigate(Call& call) {
+  if (call.arguments.empty())
+    return;
+  const std::string target = ResolveUrl(frame_->url(), call.String(0));
+  if (!target.empty())
+    delegate_->LoadUrl(frame_.get(), target);
+}
+
+void PageNatives::Reload(Call& /*call*/) {
+  delegate_->LoadUrl(frame_.get(), frame_->url());
+}
+
+void PageNatives::Resolve(Call& call) {
+  call.retval =
+      CefV8Value::CreateString(ResolveUrl(call.String(0), call.String(1)));
+}
+
+void PageNatives::Origin(Call& call) {
+  call.retval = CefV8Value::CreateString(UrlOrigin(call.String(0)));
+}
+
+void PageNatives::AbortRequest(Call& call) {
+  requests_->Cancel(call.Int(0));
+}
+
+void PageNatives::SetTitle(Call& call) {
+  if (!call.arguments.empty())
+    delegate_->TitleChanged(frame_.get(), call.String(0));
+}
+
+void PageNatives::Tooltip(Call& call) {
+  delegate_->TooltipChanged(frame_.get(), call.String(0));
+}
+
+void PageNatives::ElementBox(Call& call) {
+  litehtml::position box;
+  if (!call.arguments.empty() && call.arguments[0]->IsObject() &&
+      delegate_->ElementBox(frame_.get(), call.arguments[0], &box)) {
+    call.retval = CefV8Value::CreateArray(4);
+    const int values[] = {box.x, box.y, box.width, box.height};
+    for (int i = 0; i < 4; ++i)
+      call.retval->SetValue(i, CefV8Value::CreateInt(values[i]));
+  } else {
+    call.retval = CefV8Value::CreateNull();
+  }
+}
+
+void PageNatives::ControlTextOffsetAt(Call& call) {
+  const bool valid =
+      call.arguments.size() >= 3 && call.arguments[0]->IsObject();
+  call.retval = CefV8Value::CreateInt(static_cast<int>(
+      valid ? delegate_->ControlTextOffsetAt(frame_.get(), call.arguments[0],
+                                             call.Int(1), call.Int(2))
+            : -1));
+}
+
+void PageNatives::TextPointAt(Call& call) {
+  PageTextPoint point;
+  if (call.arguments.size() >= 2 &&
+      delegate_->TextPointAt(frame_.get(), call.Int(0), call.Int(1), &point)) {
+    call.retval = CefV8Value::CreateArray(3);
+    const int values[] = {point.element, point.group, point.offset};
+    for (int i = 0; i < 3; ++i)
+      call.retval->SetValue(i, CefV8Value::CreateInt(values[i]));
+  } else {
+    call.retval = CefV8Value::CreateNull();
+  }
+}
+
+void PageNatives::UnselectableElements(Call& call) {
+  const std::vector<int> indexes =
+      delegate_->UnselectableElements(frame_.get());
+  call.retval = CefV8Value::CreateArray(static_cast<int>(indexes.size()));
+  for (size_t i = 0; i < indexes.size(); ++i) {
+    call.retval->SetValue(static_cast<int>(i),
+                          CefV8Value::CreateInt(indexes[i]));
+  }
+}
+
+void PageNatives::FrameElement(Call& call) {
+  call.retval = delegate_->FrameElement(frame_.get());
+}
+
+void PageNatives::PostMessage(Call& call) {
+  if (call.arguments.size() == 3) {
+    Post(FrameById(call.arguments[0]->GetDoubleValue()), call.arguments[1],
+         call.arguments[2], &call.exception);
+  }
+}
+
+void PageNatives::WindowPostMessage(Call& call) {
+  const CefV8ValueList& arguments = call.arguments;
+  Post(frame_.get(),
+       arguments.empty() ? CefV8Value::CreateUndefined() : arguments[0],
+       arguments.size() > 1 ? arguments[1] : nullptr, &call.exception);
 }
 
 RendererFrame* PageNatives::FrameById(double id) const {
@@ -224,10 +276,10 @@ RendererFrame* PageNatives::FrameById(double id) const {
                            : nullptr;
 }
 
-CefRefPtr<CefV8Value> PageNatives::FrameRelative(
-    const CefV8ValueList& arguments) {
+void PageNatives::FrameRelative(Call& call) {
+  const CefV8ValueList& arguments = call.arguments;
   if (arguments.size() != 3)
-    return nullptr;
+    return;
   RendererFrame* from = FrameById(arguments[0]->GetDoubleValue());
   const std::string relation = arguments[1]->GetStringValue().ToString();
   RendererFrame* found = nullptr;
@@ -248,8 +300,10 @@ CefRefPtr<CefV8Value> PageNatives::FrameRelative(
                      [](RendererFrame* a, RendererFrame* b) {
                        return a->frame_index() < b->frame_index();
                      });
-    if (relation == "count")
-      return CefV8Value::CreateInt(static_cast<int>(children.size()));
+    if (relation == "count") {
+      call.retval = CefV8Value::CreateInt(static_cast<int>(children.size()));
+      return;
+    }
     const int index = arguments[2]->GetIntValue();
     if (index >= 0 && static_cast<size_t>(index) < children.size())
       found = children[index];
@@ -263,26 +317,28 @@ CefRefPtr<CefV8Value> PageNatives::FrameRelative(
       }
     }
   }
-  return CefV8Value::CreateDouble(
+  call.retval = CefV8Value::CreateDouble(
       found ? static_cast<double>(found->GetIdentifier()) : 0);
 }
 
-CefRefPtr<CefV8Value> PageNatives::WindowOf(const CefV8ValueList& arguments) {
-  RendererFrame* target =
-      arguments.empty() ? nullptr : FrameById(arguments[0]->GetDoubleValue());
+void PageNatives::WindowOf(Call& call) {
+  RendererFrame* target = call.arguments.empty()
+                              ? nullptr
+                              : FrameById(call.arguments[0]->GetDoubleValue());
   CefRefPtr<CefV8Context> context = target ? target->GetV8Context() : nullptr;
   if (!context || !context->IsValid())
-    return nullptr;
+    return;
   // Same origin, same security token: V8 lets the two contexts in.
   if (UrlOrigin(target->url()) != UrlOrigin(frame_->url()))
-    return CefV8Value::CreateNull();
-  return context->GetGlobal();
+    call.retval = CefV8Value::CreateNull();
+  else
+    call.retval = context->GetGlobal();
 }
 
-void PageNatives::PostMessage(RendererFrame* target,
-                              CefRefPtr<CefV8Value> message,
-                              CefRefPtr<CefV8Value> target_origin,
-                              CefString* exception) {
+void PageNatives::Post(RendererFrame* target,
+                       CefRefPtr<CefV8Value> message,
+                       CefRefPtr<CefV8Value> target_origin,
+                       CefString* exception) {
   // The sender is the frame whose script called: the incumbent context,
   // which for a window's own postMessage called from another frame of its
   // origin is not the window's.
@@ -329,7 +385,8 @@ void PageNatives::PostMessage(RendererFrame* target,
   }
 }
 
-void PageNatives::NavigateFrame(const CefV8ValueList& arguments) {
+void PageNatives::NavigateFrame(Call& call) {
+  const CefV8ValueList& arguments = call.arguments;
   if (arguments.size() != 2)
     return;
   RendererFrame* target = FrameById(arguments[0]->GetDoubleValue());
@@ -367,9 +424,10 @@ bool PageNatives::MayRequest(const std::string& page_url,
          IsCrossOriginAccessWhitelisted(page_url, target_url);
 }
 
-CefRefPtr<CefV8Value> PageNatives::Request(const CefV8ValueList& arguments) {
+void PageNatives::Request(Call& call) {
+  const CefV8ValueList& arguments = call.arguments;
   if (arguments.size() != 5 || !arguments[4]->IsFunction())
-    return nullptr;
+    return;
   const std::string page_url = frame_->url();
   PageRequest request;
   request.method = arguments[0]->GetStringValue().ToString();
@@ -404,10 +462,15 @@ CefRefPtr<CefV8Value> PageNatives::Request(const CefV8ValueList& arguments) {
         if (callback->HasException())
           callback->ClearException();
       });
-  return CefV8Value::CreateInt(id);
+  call.retval = CefV8Value::CreateInt(id);
 }
 
-CefRefPtr<CefV8Value> PageNatives::Storage(const CefV8ValueList& arguments) {
+void PageNatives::Storage(Call& call) {
+  call.retval = StorageResult(call.arguments);
+}
+
+CefRefPtr<CefV8Value> PageNatives::StorageResult(
+    const CefV8ValueList& arguments) {
   if (arguments.size() != 4)
     return nullptr;
   const std::string op = arguments[0]->GetStringValue().ToString();

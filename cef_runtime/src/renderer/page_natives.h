@@ -1,7 +1,8 @@
 // The native helpers that the page globals of one frame call (console,
-// timers, focus, the view's width, element boxes, navigation, URLs,
-// storage, the title, the frame tree and messages to other frames); see
-// script/js/page_globals.js for how the page uses them.
+// timers, focus, the view's size, element boxes, navigation, URLs,
+// storage, requests, the title, the frame tree and messages to other
+// frames), kept in one table of name -> handler; script/js/natives.js is the
+// page's side of the same list.
 #ifndef CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 #define CEF_RUNTIME_SRC_RENDERER_PAGE_NATIVES_H_
 
@@ -96,10 +97,15 @@ class PageNatives : public CefV8Handler {
   static bool MayRequest(const std::string& page_url,
                          const std::string& target_url);
 
+  // The names of the natives, in the order of their table: what the
+  // natives object offers (script/js/natives.js lists what the page calls).
+  static std::vector<std::string> Names();
+
   // The natives object handed to the page globals; the frame's context must
   // be entered.
   CefRefPtr<CefV8Value> CreateObject();
 
+  // Runs the native `name` through the table; unknown names do nothing.
   bool Execute(const CefString& name,
                CefRefPtr<CefV8Value> object,
                const CefV8ValueList& arguments,
@@ -107,31 +113,93 @@ class PageNatives : public CefV8Handler {
                CefString& exception) override;
 
  private:
-  // natives.frameRelative(id, relation, index): the frame `relation`
-  // ("parent", "top", "child" number `index`) of frame `id` (0: this one),
-  // as an id (0: none), or "count" of its child frames.
-  CefRefPtr<CefV8Value> FrameRelative(const CefV8ValueList& arguments);
-  // natives.windowOf(id): the window of frame `id` when this frame may
-  // script it (same origin), null for a frame of another origin, undefined
-  // when there is no such frame.
-  CefRefPtr<CefV8Value> WindowOf(const CefV8ValueList& arguments);
-  // natives.navigateFrame(id, url): navigates another frame of the tree
-  // (this frame's ancestors and descendants only).
-  void NavigateFrame(const CefV8ValueList& arguments);
+  // One call of a native: its arguments, and where its result and an
+  // exception for the page go.
+  struct Call {
+    const CefV8ValueList& arguments;
+    CefRefPtr<CefV8Value>& retval;
+    CefString& exception;
+    // Argument `i` as an integer (-1 when missing) or a string ('').
+    int Int(size_t i) const;
+    std::string String(size_t i) const;
+  };
+  using Handler = void (PageNatives::*)(Call& call);
+  struct Native {
+    const char* name;
+    Handler handler;
+  };
+  // The one table of natives: name -> handler.
+  static const std::vector<Native>& Table();
+
+  // console(level, text[, source, line])
+  void Console(Call& call);
+  // setTimer(callback, delay, repeat, arguments) -> id; clearTimer(id)
+  void SetTimer(Call& call);
+  void ClearTimer(Call& call);
+  // focusChanged(element or null); tabOut(direction) and tabInto(frame
+  // element index, direction) -> whether a frame took the focus on.
+  void FocusChanged(Call& call);
+  void TabOut(Call& call);
+  void TabInto(Call& call);
+  // tooltip(text): the tooltip under the pointer changed ('' for none).
+  void Tooltip(Call& call);
+  // viewWidth() -> px; screen() -> [scale, width, height, available width,
+  // available height]; scroll(...) (see ScrollNative).
+  void ViewWidth(Call& call);
+  void Screen(Call& call);
+  void Scroll(Call& call);
+  // navigate(url), reload(), resolve(base, url) -> url or '', origin(url).
+  void Navigate(Call& call);
+  void Reload(Call& call);
+  void Resolve(Call& call);
+  void Origin(Call& call);
+  // storage(op, session, key, value): local storage is the origin's,
+  // session storage the origin's within this browser.
+  void Storage(Call& call);
+  CefRefPtr<CefV8Value> StorageResult(const CefV8ValueList& arguments);
+  // request(method, url, headers, body, callback) -> id; the callback gets
+  // (status, statusText, headers, body, url, error). abortRequest(id).
+  void Request(Call& call);
+  void AbortRequest(Call& call);
+  // setTitle(title)
+  void SetTitle(Call& call);
+  // elementBox(element) -> [x, y, width, height] or null;
+  // controlTextOffsetAt(element, x, y) -> offset or -1; textPointAt(x, y)
+  // -> [element index, group, offset] or null; unselectableElements() ->
+  // [element index, ...].
+  void ElementBox(Call& call);
+  void ControlTextOffsetAt(Call& call);
+  void TextPointAt(Call& call);
+  void UnselectableElements(Call& call);
+  // frameRelative(id, relation, index): the frame `relation` ("parent",
+  // "top", "child" number `index`, "element" for frame element `index`) of
+  // frame `id` (0: this one), as an id (0: none), or "count" of its child
+  // frames.
+  void FrameRelative(Call& call);
+  // windowOf(id): the window of frame `id` when this frame may script it
+  // (same origin), null for a frame of another origin, undefined when
+  // there is no such frame.
+  void WindowOf(Call& call);
+  // frameElement(): this frame's element in its parent, or null.
+  void FrameElement(Call& call);
+  // postMessage(target frame id, message, target origin): a cross-origin
+  // window's; windowPostMessage(message, target origin or options): the
+  // window's own.
+  void PostMessage(Call& call);
+  void WindowPostMessage(Call& call);
+  // navigateFrame(id, url): navigates another frame of the tree (this
+  // frame's ancestors and descendants only).
+  void NavigateFrame(Call& call);
+
   // Posts `message` to `target` (null: a window that is gone) for
   // `target_origin` ("*", "/", an origin or URL, or {targetOrigin}); sets
   // `exception` for an invalid origin or data that cannot be cloned.
-  void PostMessage(RendererFrame* target,
-                   CefRefPtr<CefV8Value> message,
-                   CefRefPtr<CefV8Value> target_origin,
-                   CefString* exception);
+  void Post(RendererFrame* target,
+            CefRefPtr<CefV8Value> message,
+            CefRefPtr<CefV8Value> target_origin,
+            CefString* exception);
   // The frame `id` of this frame's browser (0: this frame), or null.
   RendererFrame* FrameById(double id) const;
-  // natives.storage(op, session, key, value).
-  CefRefPtr<CefV8Value> Storage(const CefV8ValueList& arguments);
-  // natives.request(method, url, headers, body, callback) -> id; the
-  // callback gets (status, statusText, headers, body, url, error).
-  CefRefPtr<CefV8Value> Request(const CefV8ValueList& arguments);
 
   Delegate* delegate_;
   PageTimers* timers_;

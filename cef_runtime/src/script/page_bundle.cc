@@ -101,7 +101,10 @@ v8::MaybeLocal<v8::UnboundScript> CompilePageBundle(v8::Isolate* isolate,
       isolate,
       v8::String::NewFromUtf8(isolate, kPageScriptUrl).ToLocalChecked());
   v8::ScriptCompiler::Source source(
-      v8::String::NewFromUtf8(isolate, kPageScriptSource).ToLocalChecked(),
+      v8::String::NewFromUtf8(isolate, kPageScriptSource,
+                              v8::NewStringType::kNormal,
+                              static_cast<int>(kPageScriptLength))
+          .ToLocalChecked(),
       origin);
   v8::Local<v8::UnboundScript> script;
   if (!v8::ScriptCompiler::CompileUnboundScript(isolate, &source)

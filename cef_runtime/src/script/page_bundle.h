@@ -7,6 +7,7 @@
 
 #include <v8.h>
 
+#include <cstdint>
 #include <string>
 
 namespace cef_runtime {
@@ -14,8 +15,10 @@ namespace cef_runtime {
 // Script URL of the page bundle; console callers are looked up below it.
 extern const char kPageScriptUrl[];
 // The bundle (generated at build time): evaluates to a function returning
-// the bundle's exports.
+// the bundle's exports. Its UTF-8 bytes; the length does not count the NUL
+// that follows them.
 extern const char kPageScriptSource[];
+extern const uint32_t kPageScriptLength;
 
 // Runs `script` (the compiled kPageScriptSource) in `context` (entered) and
 // returns the bundle's exports, or empty with `error` set. Module-level
