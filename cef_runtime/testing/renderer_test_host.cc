@@ -1,5 +1,9 @@
 #include "testing/renderer_test_host.h"
 
+#include <string>
+
+#include "ipc/codec.h"
+#include "ipc/envelope.h"
 #include "renderer/renderer_host.h"
 #include "v8/v8_runtime.h"
 
@@ -10,8 +14,20 @@ class RendererTestHost::Impl : public RendererHost::Delegate {
  public:
   explicit Impl(CefRefPtr<CefApp> app) : host(app, this) {}
 
+  // Refuses what the renderer's channel cannot carry (too large, too deep),
+  // as a renderer process does, so that callers see the same send result.
   bool SendToBrowser(RendererBrowser* browser,
                      const CefRefPtr<CefProcessMessage>& message) override {
+    ipc::Envelope envelope;
+    envelope.kind = ipc::EnvelopeKind::kProcessMessage;
+    envelope.browser_id = browser->GetIdentifier();
+    envelope.name = message->GetName().ToString();
+    envelope.args = message->GetArgumentList();
+    std::string payload;
+    if (!ipc::EncodeEnvelope(envelope, &payload)) {
+      ++refused;
+      return false;
+    }
     sent.push_back(SentMessage{browser->GetIdentifier(), message});
     return true;
   }
@@ -27,6 +43,7 @@ class RendererTestHost::Impl : public RendererHost::Delegate {
 
   RendererHost host;
   std::vector<SentMessage> sent;
+  int refused = 0;
   std::vector<std::string> loads;
   int reloads = 0;
   int next_browser_id = 1;
@@ -104,8 +121,13 @@ const std::vector<SentMessage>& RendererTestHost::sent_messages() const {
   return impl_->sent;
 }
 
+int RendererTestHost::refused_messages() const {
+  return impl_->refused;
+}
+
 void RendererTestHost::ClearSentMessages() {
   impl_->sent.clear();
+  impl_->refused = 0;
 }
 
 const std::vector<std::string>& RendererTestHost::load_requests() const {
