@@ -315,8 +315,8 @@ TEST_F(TriggerHandlerTest, SecurityDetailsTooLargeOrTooDeepChangeNothing) {
        "Security details could not be sent to the browser process (68157",
        "Security details could not be sent to the browser process (", 1},
       {"raise('UpdateConfig', oversized)",
-       "Event UpdateConfig could not be sent to the browser process (68157",
-       "", 1},
+       "Event UpdateConfig could not be sent to the browser process (68157", "",
+       1},
       {"QOR_native.parseSecurityDetails(deep)", kInvalid,
        "Configuration from the web application rejected (200057 bytes)", 0},
       {"raise('UpdateConfig', deep)", kInvalid,
@@ -325,12 +325,14 @@ TEST_F(TriggerHandlerTest, SecurityDetailsTooLargeOrTooDeepChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     Host().ClearSentMessages();
-    // The logger's own levels: no DEBUG copy of the text is made.
-    LogCapture log(kLogger, LogCapture::Levels::kLoggersOwn);
+    LogCapture log(kLogger);
     const std::string thrown = ThrownMessage(c.code);
     EXPECT_EQ(0u, thrown.rfind(c.error_start, 0)) << thrown;
-    if (*c.warning_start)
-      EXPECT_TRUE(log.HasLineStartingWith("WARN", c.warning_start));
+    if (*c.warning_start) {
+      EXPECT_TRUE(log.HasLineStartingWith("WARN", c.warning_start))
+          << ::testing::PrintToString(log.MessagesAt("WARN"))
+          << ::testing::PrintToString(log.MessagesAt("ERROR"));
+    }
     EXPECT_FALSE(config->getPermission("AllowAltTab"));
     EXPECT_EQ("", config->GetConfig("httpsProxy"));
     EXPECT_TRUE(Host().sent_messages().empty());
