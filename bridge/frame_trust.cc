@@ -20,38 +20,58 @@ std::string SchemeOf(const std::string& url) {
   return ToLower(PartText(parts.scheme));
 }
 
+// A URL as the URL parser normalises it, the way a browser does: scheme and
+// host lower-cased, a default port dropped, the path with its dot segments
+// (percent-encoded ones too) resolved.
+struct NormalisedUrl {
+  std::string origin;  // As OriginOf gives it.
+  std::string path;    // Starts with "/" for hierarchical URLs.
+};
+
+bool Normalise(const std::string& url, NormalisedUrl* out) {
+  CefURLParts parts;
+  if (url.empty() || !CefParseURL(url, parts))
+    return false;
+  const std::string scheme = ToLower(PartText(parts.scheme));
+  if (scheme.empty())
+    return false;
+  if (scheme == "file") {
+    out->origin = "file://";
+  } else {
+    out->origin = scheme + "://" + ToLower(PartText(parts.host));
+    const std::string port = PartText(parts.port);
+    if (!port.empty())
+      out->origin += ":" + port;
+  }
+  out->path = PartText(parts.path);
+  return true;
+}
+
 }  // namespace
 
 std::string OriginOf(const std::string& url) {
-  CefURLParts parts;
-  if (url.empty() || !CefParseURL(url, parts))
-    return std::string();
-  const std::string scheme = ToLower(PartText(parts.scheme));
-  if (scheme.empty())
-    return std::string();
-  if (scheme == "file")
-    return "file://";
-  std::string origin = scheme + "://" + ToLower(PartText(parts.host));
-  const std::string port = PartText(parts.port);
-  if (!port.empty())
-    origin += ":" + port;
-  return origin;
+  NormalisedUrl normalised;
+  return Normalise(url, &normalised) ? normalised.origin : std::string();
 }
 
 bool IsTrustedUrl(const std::string& frame_url,
                   const std::string& main_url,
                   const std::vector<std::string>& prefixes) {
-  const std::string origin = OriginOf(frame_url);
-  if (origin.empty())
+  NormalisedUrl frame;
+  if (!Normalise(frame_url, &frame))
     return false;
-  if (origin == OriginOf(main_url))
+  if (frame.origin == OriginOf(main_url))
     return true;
-  for (const std::string& prefix : prefixes) {
-    if (prefix.empty() || frame_url.compare(0, prefix.size(), prefix) != 0)
+  for (const std::string& text : prefixes) {
+    NormalisedUrl prefix;
+    if (!Normalise(text, &prefix))
       continue;
-    // "https://a.example" must not admit "https://a.example.other.net".
-    if (OriginOf(prefix) == origin)
+    // The origin must be the prefix's own ("https://a.example" must not
+    // admit "https://a.example.other.net"); the path then narrows it.
+    if (prefix.origin == frame.origin &&
+        frame.path.compare(0, prefix.path.size(), prefix.path) == 0) {
       return true;
+    }
   }
   return false;
 }

@@ -2,7 +2,11 @@
 // navigate. A frame is trusted when it is the main frame, shares the main
 // frame's origin, or lies under one of the configured valid URL prefixes;
 // everything else (an embedded frame from another host or port) may raise
-// ordinary events but must not change the lockdown or read identity.
+// ordinary events but must not change the lockdown or read identity. URLs
+// and prefixes are compared as the URL parser normalises them. A prefix's
+// path narrows trust only together with its origin: pages of one origin can
+// script each other, which is why a call also needs the frame whose script
+// runs to be trusted.
 #ifndef QOR_BRIDGE_FRAME_TRUST_H_
 #define QOR_BRIDGE_FRAME_TRUST_H_
 
@@ -18,8 +22,9 @@ namespace bridge {
 std::string OriginOf(const std::string& url);
 
 // True when |frame_url| is trusted next to a main frame at |main_url| with
-// the valid URL |prefixes|: same origin as the main frame, or it starts with
-// a non-empty prefix and has that prefix's origin.
+// the valid URL |prefixes|: same origin as the main frame, or the prefix's
+// origin and a path that starts with the prefix's path, both normalised
+// (dot segments, percent-encoded ones too, resolved; default ports dropped).
 bool IsTrustedUrl(const std::string& frame_url,
                   const std::string& main_url,
                   const std::vector<std::string>& prefixes);

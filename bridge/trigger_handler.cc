@@ -42,10 +42,36 @@ CefRefPtr<CefBrowser> CurrentBrowser() {
   return context->GetBrowser();
 }
 
-// The frame whose script made the native call, if any.
+// The frame the called function belongs to (the current context), if any.
 CefRefPtr<CefFrame> CallingFrame() {
   CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
   return context ? context->GetFrame() : nullptr;
+}
+
+// The frame whose script is running (the entered context), if any. It
+// differs from CallingFrame() when one frame's script calls a function of
+// another frame it can reach.
+CefRefPtr<CefFrame> RunningScriptFrame() {
+  CefRefPtr<CefV8Context> context = CefV8Context::GetEnteredContext();
+  return context ? context->GetFrame() : nullptr;
+}
+
+// The first of the two frames of a call that the assessment does not trust,
+// or null when both are trusted. A missing frame is not trusted.
+struct Untrusted {
+  bool found = false;
+  CefRefPtr<CefFrame> frame;
+};
+Untrusted FindUntrustedFrame() {
+  Untrusted result;
+  for (CefRefPtr<CefFrame> frame : {CallingFrame(), RunningScriptFrame()}) {
+    if (!bridge::IsTrustedFrame(frame)) {
+      result.found = true;
+      result.frame = frame;
+      return result;
+    }
+  }
+  return result;
 }
 
 // The privileged calls: they change configuration or security, reveal
@@ -108,19 +134,40 @@ void copyArgsToMessage(const CefV8ValueList& arguments,
   }
 }
 
-// Applies configuration text from the page with the key whitelist off.
-// Returns false (and logs why) when the store rejects the text; whatever the
-// store kept before the failure stays.
-bool ApplyPageConfiguration(const std::string& text) {
+// Reads configuration text from the page as the store reads it, without
+// applying it. False for text the store rejects (not JSON, nested deeper
+// than the reader allows, an array at the top); the store is asked to apply
+// such text anyway, so that its own diagnostics are written and it keeps
+// nothing, and the rejection is logged.
+bool ReadPageConfiguration(const std::string& text, Json::Value* root) {
+  if (qor::ParseConfigurationJson(text, root) && !root->isArray())
+    return true;
   try {
     QORConfiguration::get()->parseJSONConfiguration(text, false);
+  } catch (const std::exception& e) {
+    QOR_LOG_WARN(logger, "Configuration from the web application rejected ("
+                             << text.size() << " bytes): " << e.what());
+    return false;
+  } catch (...) {
+  }
+  QOR_LOG_WARN(logger, "Configuration from the web application rejected ("
+                           << text.size() << " bytes)");
+  return false;
+}
+
+// Applies configuration read by ReadPageConfiguration with the key
+// whitelist off. Returns false (and logs why) when the store fails part way;
+// whatever it stored before the failure stays.
+bool ApplyPageConfiguration(Json::Value& root, size_t size) {
+  try {
+    QORConfiguration::get()->applyParsedConfiguration(root, false);
     return true;
   } catch (const std::exception& e) {
-    QOR_LOG_ERROR(logger, "Configuration from the web application rejected ("
-                              << text.size() << " bytes): " << e.what());
+    QOR_LOG_ERROR(logger, "Configuration from the web application failed ("
+                              << size << " bytes): " << e.what());
   } catch (...) {
-    QOR_LOG_ERROR(logger, "Configuration from the web application rejected ("
-                              << text.size() << " bytes)");
+    QOR_LOG_ERROR(logger, "Configuration from the web application failed ("
+                              << size << " bytes)");
   }
   return false;
 }
@@ -184,10 +231,14 @@ bool TriggerHandler::Execute(const CefString& name,
                                              << arguments.size());
     // Without any script context there is no page to act for; the handlers
     // below find no browser then.
+    // A privileged call needs both the frame the function belongs to and
+    // the frame whose script is running to be trusted: frames of one origin
+    // can reach each other's functions.
     if (IsPrivilegedCall(function, arguments) &&
         CefV8Context::GetCurrentContext()) {
-      CefRefPtr<CefFrame> frame = CallingFrame();
-      if (!bridge::IsTrustedFrame(frame)) {
+      const Untrusted untrusted = FindUntrustedFrame();
+      if (untrusted.found) {
+        const CefRefPtr<CefFrame>& frame = untrusted.frame;
         const std::string call = CallName(function, arguments);
         const std::string origin =
             frame ? bridge::OriginOf(frame->GetURL().ToString()) : "";
@@ -265,15 +316,18 @@ bool TriggerHandler::HandleOnEvent(const CefV8ValueList& arguments,
                             << message->GetArgumentList()->GetSize()
                             << " arguments");
 
-  // The local effect comes first; a configuration the store rejects is
-  // neither kept as applied nor reported to the browser process.
+  // A configuration is read before the message goes out and applied only
+  // once the browser process has been told, so that the two never disagree:
+  // a text the store rejects is neither applied nor sent, and one the
+  // channel cannot carry is not applied. The log lines are written first.
+  Json::Value configuration;
   if (event == "UpdateConfig") {
     const std::string text = IsString(arguments[1])
                                  ? arguments[1]->GetStringValue().ToString()
                                  : std::string();
     QOR_LOG_DEBUG(logger, "Updating JSON Config from bridge with: "
                               << qor::RedactSecrets(text));
-    if (!ApplyPageConfiguration(text)) {
+    if (!ReadPageConfiguration(text, &configuration)) {
       exception = kInvalidArguments;
       return true;
     }
@@ -285,22 +339,31 @@ bool TriggerHandler::HandleOnEvent(const CefV8ValueList& arguments,
     // Too large (or too deep) for the channel, or the channel is gone: the
     // page learns it from its call, the browser process from the frame's
     // console.
-    const std::string text = "Event " + event.substr(0, kMaxNameInError) +
-                             " could not be sent to the browser process (" +
-                             std::to_string(ApproximateSize(arguments)) +
-                             " bytes or more; too large or too deep)";
+    std::string text = "Event " + event.substr(0, kMaxNameInError) +
+                       " could not be sent to the browser process (" +
+                       std::to_string(ApproximateSize(arguments)) +
+                       " bytes or more; too large or too deep)";
+    if (event == "UpdateConfig")
+      text += "; nothing was applied";
     QOR_LOG_ERROR(logger, text);
     ReportOnConsole(text);
     exception = text;
+    return true;
+  }
+  if (event == "UpdateConfig" &&
+      !ApplyPageConfiguration(configuration, ApproximateSize(arguments))) {
+    exception = kInvalidArguments;
   }
   return true;
 }
 
 bool TriggerHandler::HandleQuit(const CefV8ValueList& arguments) {
+  // The message buffer's stream is reused by later lines of this thread:
+  // the number base goes back to decimal after the thread id.
   QOR_LOG_INFO(logger,
                "handling command to quit message loop per orders in process "
                    << QORHelpers::getPid() << ", thread=" << std::hex
-                   << QORHelpers::getThreadId());
+                   << QORHelpers::getThreadId() << std::dec);
   CefRefPtr<CefBrowser> browser = CurrentBrowser();
   if (!browser)
     return false;
@@ -324,7 +387,9 @@ bool TriggerHandler::HandleParseSecurityDetails(const CefV8ValueList& arguments,
   if (!browser)
     return false;
   const std::string text = arguments[0]->GetStringValue().ToString();
-  if (!ApplyPageConfiguration(text)) {
+  // Applied only once the browser process has been told (see onEvent).
+  Json::Value configuration;
+  if (!ReadPageConfiguration(text, &configuration)) {
     exception = kInvalidArguments;
     return true;
   }
@@ -332,7 +397,18 @@ bool TriggerHandler::HandleParseSecurityDetails(const CefV8ValueList& arguments,
       CefProcessMessage::Create(qor::messages::kSecurityUpdate);
   message->GetArgumentList()->SetString(
       qor::messages::kSecurityUpdatePayloadSlot, text);
-  browser->SendProcessMessage(PID_BROWSER, message);
+  if (!browser->SendProcessMessage(PID_BROWSER, message)) {
+    const std::string failure =
+        "Security details could not be sent to the browser process (" +
+        std::to_string(text.size()) +
+        " bytes; too large or too deep); nothing was applied";
+    QOR_LOG_WARN(logger, failure);
+    ReportOnConsole(failure);
+    exception = failure;
+    return true;
+  }
+  if (!ApplyPageConfiguration(configuration, text.size()))
+    exception = kInvalidArguments;
   return true;
 }
 
@@ -349,11 +425,11 @@ bool TriggerHandler::trigger(std::string event, std::string payload) {
   }
   QOR_LOG_DEBUG(logger,
                 "browser is " << static_cast<const void*>(browser.get()));
-  // A frame the assessment does not trust raises events only in itself.
+  // A call the assessment does not trust (by the function's frame or by the
+  // running script's frame) raises events only in the function's frame.
   CefRefPtr<CefFrame> caller = CallingFrame();
-  CefRefPtr<CefFrame> frame = caller && !bridge::IsTrustedFrame(caller)
-                                  ? caller
-                                  : browser->GetMainFrame();
+  CefRefPtr<CefFrame> frame =
+      caller && FindUntrustedFrame().found ? caller : browser->GetMainFrame();
   if (!frame) {
     QOR_LOG_WARN(logger, "No main frame in the current browser; event "
                              << event << " not raised");
@@ -367,7 +443,7 @@ bool TriggerHandler::trigger(std::string event, std::string payload) {
 void TriggerHandler::setPlatformInfo(CefRefPtr<CefV8Value>& object) {
   QOR_LOG_DEBUG(logger, "Filling in platform info, pid="
                             << QORHelpers::getPid() << ", thread=" << std::hex
-                            << QORHelpers::getThreadId());
+                            << QORHelpers::getThreadId() << std::dec);
   QORConfiguration::get();
   const Json::Value info = platform_info::toJSON();
   bridge::SetJsonMembers(info, object, logger);

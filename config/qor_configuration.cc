@@ -31,6 +31,8 @@ const char kReadError[] = "Failed to read config file";
 const char kConfigKey[] = "config";
 const char kOuIdsKey[] = "ouIds";
 const char kNestedPrefix[] = "config.";
+const char kBaseUrlKey[] = "baseUrl";
+const char kUpdateUrlKey[] = "updateUrl";
 
 const char* const kKeyWhitelist[] = {
     "toolkitUrl",
@@ -152,6 +154,11 @@ void QORConfiguration::parseJSONConfiguration(std::string text,
   applyParsed(text, parsed ? &root : nullptr, enforceWhitelist);
 }
 
+void QORConfiguration::applyParsedConfiguration(Json::Value& root,
+                                                bool enforceWhitelist) {
+  applyParsed(std::string(), &root, enforceWhitelist);
+}
+
 void QORConfiguration::applyParsed(const std::string& text,
                                    Json::Value* root,
                                    bool enforceWhitelist,
@@ -172,7 +179,14 @@ void QORConfiguration::applyParsed(const std::string& text,
 
   if (root->isObject()) {
     // The whitelist built from "ValidURLPrefix" depends on "baseUrl" (and
-    // "updateUrl"): the prefix lists go last, whatever the key order.
+    // "updateUrl"): the prefix lists go last, whatever the key order, and
+    // a text that changes either without a prefix list of its own rebuilds
+    // the whitelist from the prefixes configured before. So the whitelist
+    // follows whichever arrives last, the prefixes (usually from the page)
+    // or the base URL (usually from the browser process).
+    const std::string base_before = GetConfig(kBaseUrlKey);
+    const std::string update_before = GetConfig(kUpdateUrlKey);
+    const int prefix_lists_before = prefixListsApplied;
     std::vector<std::string> prefix_keys;
     for (const std::string& key : root->getMemberNames()) {
       if (IsPrefixListKey(key))
@@ -182,6 +196,13 @@ void QORConfiguration::applyParsed(const std::string& text,
     }
     for (const std::string& key : prefix_keys)
       applyMember(key, (*root)[key], enforceWhitelist);
+    const bool base_changed = GetConfig(kBaseUrlKey) != base_before ||
+                              GetConfig(kUpdateUrlKey) != update_before;
+    if (base_changed && prefixListsApplied > 0 &&
+        prefixListsApplied == prefix_lists_before) {
+      STORE_LOG << "Base or update URL changed: rebuilding the whitelist";
+      SetValidURLPrefix(configuredUrlPrefixes);
+    }
   }
 
   STORE_LOG << "Read QOR configuration, pid=" << QORHelpers::getPid()
@@ -355,12 +376,13 @@ void QORConfiguration::setupDefaultPermissions() {
 
 void QORConfiguration::SetValidURLPrefix(std::vector<std::string> prefixes) {
   configuredUrlPrefixes = prefixes;
+  ++prefixListsApplied;
   if (!crossOriginHandle)
     return;
   STORE_LOG << "Setting CORS whitelist";
   CefClearCrossOriginWhitelist();
 
-  const std::string base_url = GetConfig("baseUrl");
+  const std::string base_url = GetConfig(kBaseUrlKey);
   if (base_url.empty())
     return;
   CefURLParts base_parts;
@@ -376,7 +398,7 @@ void QORConfiguration::SetValidURLPrefix(std::vector<std::string> prefixes) {
     CefAddCrossOriginWhitelistEntry(origin, "https", "", true);
     CefAddCrossOriginWhitelistEntry(origin, "http", "", true);
   } else {
-    prefixes.push_back(GetConfig("updateUrl"));
+    prefixes.push_back(GetConfig(kUpdateUrlKey));
     prefixes.push_back("blob:");
   }
   validUrlPrefixes = prefixes;

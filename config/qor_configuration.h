@@ -34,6 +34,12 @@ class QORConfiguration {
   // JSON or whose top level is an array; nothing is stored then.
   void parseJSONConfiguration(std::string text, bool enforceWhitelist);
 
+  // Applies the members of an already parsed JSON object, as
+  // parseJSONConfiguration does after reading its text. Throws
+  // std::runtime_error("Failed to read config file") for an array; a
+  // scalar at the top stores nothing.
+  void applyParsedConfiguration(Json::Value& root, bool enforceWhitelist);
+
   // Stores `value` as a permission when it reads "true"/"false" in any
   // letter case, else as a text setting; runs the key's change callback when
   // the stored value changed.
@@ -64,7 +70,10 @@ class QORConfiguration {
   void setupDefaultPermissions();
 
   // Rebuilds the cross-origin whitelist from the prefixes and "baseUrl";
-  // does nothing while the cross-origin handle is null.
+  // does nothing while the cross-origin handle is null (the prefixes are
+  // kept for the trust of frames and for a later rebuild). A configuration
+  // text that later changes "baseUrl" or "updateUrl" rebuilds the whitelist
+  // from the prefixes last given.
   void SetValidURLPrefix(std::vector<std::string> prefixes);
 
   // Enables (non-null) or disables (null) the cross-origin whitelist
@@ -131,6 +140,9 @@ class QORConfiguration {
   std::map<std::string, std::string> configValues;
   std::vector<std::string> validUrlPrefixes;
   std::vector<std::string> configuredUrlPrefixes;
+  // How many prefix lists were given (0: none yet, so a new base URL has no
+  // whitelist to rebuild).
+  int prefixListsApplied = 0;
   std::vector<std::string> ouIdList;
   std::vector<std::string> keyWhitelist;
   std::vector<std::string> ignoredKeys;

@@ -64,13 +64,13 @@ int Run(int argc, char* argv[]) {
 #endif
 
   CefSettings settings;
-  settings.browser_subprocess_path = helper;
+  CefString(&settings.browser_subprocess_path) = helper;
   settings.no_sandbox = true;
   settings.windowless_rendering_enabled = true;
   // The peer's own options are not the runtime's switches.
   settings.command_line_args_disabled = true;
   if (!options.log_file.empty())
-    settings.log_file = options.log_file;
+    CefString(&settings.log_file) = options.log_file;
 
   // The peer's own log lines go to the page's renderer; each message sent
   // is reported like every other one the peer sends.

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   }
 
   CefSettings settings;
-  settings.browser_subprocess_path = SelfPath(argv[0]);
+  CefString(&settings.browser_subprocess_path) = SelfPath(argv[0]);
   settings.no_sandbox = true;
   settings.windowless_rendering_enabled = true;
   // qor-perf's options are not the runtime's switches.

@@ -166,7 +166,7 @@ Session* GetSession() {
     static char arg0[] = "bridge_bench";
     static char* argv[] = {arg0, nullptr};
     CefSettings settings;
-    settings.browser_subprocess_path = kHelper;
+    CefString(&settings.browser_subprocess_path) = kHelper;
     settings.log_severity = LOGSEVERITY_DISABLE;
     if (!CefInitialize(CefMainArgs(1, argv), settings, nullptr, nullptr))
       return static_cast<Session*>(nullptr);

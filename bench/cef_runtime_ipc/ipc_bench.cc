@@ -161,7 +161,7 @@ bool EnsureRuntime() {
   static char arg0[] = "cef_runtime_ipc_bench";
   static char* argv[] = {arg0, nullptr};
   CefSettings settings;
-  settings.browser_subprocess_path = kHelper;
+  CefString(&settings.browser_subprocess_path) = kHelper;
   settings.log_severity = LOGSEVERITY_ERROR;
   g_runtime_up =
       CefInitialize(CefMainArgs(1, argv), settings, nullptr, nullptr);

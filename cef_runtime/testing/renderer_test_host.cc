@@ -1,6 +1,10 @@
 #include "testing/renderer_test_host.h"
 
+#include <string>
+
 #include "frame/renderer_host.h"
+#include "ipc/codec.h"
+#include "ipc/envelope.h"
 #include "script/page_snapshot_loader.h"
 #include "v8/v8_runtime.h"
 
@@ -14,8 +18,20 @@ class RendererTestHost::Impl : public RendererHost::Delegate {
     UsePageSnapshot();
   }
 
+  // Refuses what the renderer's channel cannot carry (too large, too deep),
+  // as a renderer process does, so that callers see the same send result.
   bool SendToBrowser(RendererBrowser* browser,
                      const CefRefPtr<CefProcessMessage>& message) override {
+    ipc::Envelope envelope;
+    envelope.kind = ipc::EnvelopeKind::kProcessMessage;
+    envelope.browser_id = browser->GetIdentifier();
+    envelope.name = message->GetName().ToString();
+    envelope.args = message->GetArgumentList();
+    std::string payload;
+    if (!ipc::EncodeEnvelope(envelope, &payload)) {
+      ++refused;
+      return false;
+    }
     sent.push_back(SentMessage{browser->GetIdentifier(), message});
     return true;
   }
@@ -31,6 +47,7 @@ class RendererTestHost::Impl : public RendererHost::Delegate {
 
   RendererHost host;
   std::vector<SentMessage> sent;
+  int refused = 0;
   std::vector<std::string> loads;
   int reloads = 0;
   int next_browser_id = 1;
@@ -108,8 +125,13 @@ const std::vector<SentMessage>& RendererTestHost::sent_messages() const {
   return impl_->sent;
 }
 
+int RendererTestHost::refused_messages() const {
+  return impl_->refused;
+}
+
 void RendererTestHost::ClearSentMessages() {
   impl_->sent.clear();
+  impl_->refused = 0;
 }
 
 const std::vector<std::string>& RendererTestHost::load_requests() const {

@@ -72,8 +72,13 @@ class RendererTestHost {
   void NotifyFocusedNodeChanged(CefRefPtr<CefFrame> frame,
                                 CefRefPtr<CefDOMNode> node);
 
-  // Messages sent with CefBrowser::SendProcessMessage, oldest first.
+  // Messages sent with CefBrowser::SendProcessMessage, oldest first. A
+  // message the renderer's channel cannot carry (too large or too deep to
+  // encode) is refused as in a renderer process: the send returns false and
+  // only refused_messages() counts it.
   const std::vector<SentMessage>& sent_messages() const;
+  int refused_messages() const;
+  // Forgets the sent and the refused messages.
   void ClearSentMessages();
   // URLs asked for with CefFrame::LoadURL, and reload requests.
   const std::vector<std::string>& load_requests() const;

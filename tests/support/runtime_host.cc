@@ -10,7 +10,7 @@ bool InitializeRuntime(const char* program) {
     static std::string arg0 = program;
     static char* argv[] = {&arg0[0], nullptr};
     CefSettings settings;
-    settings.browser_subprocess_path = QOR_BIN_DIR "/qor-helper";
+    CefString(&settings.browser_subprocess_path) = QOR_BIN_DIR "/qor-helper";
     settings.windowless_rendering_enabled = true;
     settings.log_severity = LOGSEVERITY_ERROR;
     return CefInitialize(CefMainArgs(1, argv), settings, nullptr, nullptr);

@@ -2,7 +2,7 @@
 // geometry, composition underlines, screen information, and the settings of the
 // runtime, a browser and a window, and calendar time (CefTime). C structures
 // with cef_string_t members own their text; the wrappers free it and copy it
-// deeply.
+// deeply. As in the C API, such members take no std::string assignment.
 #ifndef CEF_INCLUDE_INTERNAL_CEF_TYPES_WRAPPERS_H_
 #define CEF_INCLUDE_INTERNAL_CEF_TYPES_WRAPPERS_H_
 
@@ -261,95 +261,129 @@ class CefScreenInfo : public cef_screen_info_t {
 
 ///////////////////////////////////////////////////////////////////////////////
 // Settings of the runtime (given to CefInitialize in the browser process).
+// As in the C API, text members are cef_string_t and flags are int; text is
+// written through a CefString that refers to the member:
+//   CefString(&settings.browser_subprocess_path) = path;
 
-struct CefSettings {
-  bool single_process = false;
-  bool no_sandbox = false;
+typedef struct _cef_settings_t {
+  // Size of this structure; set by the wrapper.
+  size_t size;
+  int single_process;
+  int no_sandbox;
   // Executable started for every sub-process; empty: this executable.
-  CefString browser_subprocess_path;
-  CefString framework_dir_path;
-  bool multi_threaded_message_loop = false;
-  bool external_message_pump = false;
-  bool windowless_rendering_enabled = false;
+  cef_string_t browser_subprocess_path;
+  cef_string_t framework_dir_path;
+  int multi_threaded_message_loop;
+  int external_message_pump;
+  int windowless_rendering_enabled;
   // When set, the runtime ignores the process's own switches.
-  bool command_line_args_disabled = false;
-  CefString cache_path;
-  CefString user_data_path;
-  bool persist_session_cookies = false;
-  bool persist_user_preferences = false;
-  CefString user_agent;
-  CefString product_version;
-  CefString locale;
+  int command_line_args_disabled;
+  cef_string_t cache_path;
+  cef_string_t user_data_path;
+  int persist_session_cookies;
+  int persist_user_preferences;
+  cef_string_t user_agent;
+  cef_string_t product_version;
+  cef_string_t locale;
   // Log file of the runtime; empty: stderr.
-  CefString log_file;
-  cef_log_severity_t log_severity = LOGSEVERITY_DEFAULT;
-  CefString javascript_flags;
-  CefString resources_dir_path;
-  CefString locales_dir_path;
-  bool pack_loading_disabled = false;
+  cef_string_t log_file;
+  cef_log_severity_t log_severity;
+  cef_string_t javascript_flags;
+  cef_string_t resources_dir_path;
+  cef_string_t locales_dir_path;
+  int pack_loading_disabled;
   // 1024 to 65535; 0 disables remote debugging.
-  int remote_debugging_port = 0;
-  int uncaught_exception_stack_size = 0;
-  bool ignore_certificate_errors = false;
-  bool enable_net_security_expiration = false;
-  cef_color_t background_color = 0;
-  CefString accept_language_list;
+  int remote_debugging_port;
+  int uncaught_exception_stack_size;
+  int ignore_certificate_errors;
+  int enable_net_security_expiration;
+  cef_color_t background_color;
+  cef_string_t accept_language_list;
+} cef_settings_t;
+
+// Owns the text of its members; copies are deep.
+class CefSettings : public cef_settings_t {
+ public:
+  CefSettings();
+  CefSettings(const CefSettings& other);
+  CefSettings& operator=(const CefSettings& other);
+  ~CefSettings();
 };
 
 ///////////////////////////////////////////////////////////////////////////////
-// Settings of one browser.
+// Settings of one browser (text members as in cef_settings_t).
 
-struct CefBrowserSettings {
+typedef struct _cef_browser_settings_t {
+  // Size of this structure; set by the wrapper.
+  size_t size;
   // Paints per second of off-screen rendering at most (1 to 60; 0: 60).
-  int windowless_frame_rate = 0;
-  CefString standard_font_family;
-  CefString fixed_font_family;
-  CefString serif_font_family;
-  CefString sans_serif_font_family;
-  CefString cursive_font_family;
-  CefString fantasy_font_family;
-  int default_font_size = 0;
-  int default_fixed_font_size = 0;
-  int minimum_font_size = 0;
-  int minimum_logical_font_size = 0;
-  CefString default_encoding;
-  cef_state_t remote_fonts = STATE_DEFAULT;
-  cef_state_t javascript = STATE_DEFAULT;
-  cef_state_t javascript_close_windows = STATE_DEFAULT;
-  cef_state_t javascript_access_clipboard = STATE_DEFAULT;
-  cef_state_t javascript_dom_paste = STATE_DEFAULT;
-  cef_state_t plugins = STATE_DEFAULT;
-  cef_state_t universal_access_from_file_urls = STATE_DEFAULT;
-  cef_state_t file_access_from_file_urls = STATE_DEFAULT;
-  cef_state_t web_security = STATE_DEFAULT;
-  cef_state_t image_loading = STATE_DEFAULT;
-  cef_state_t image_shrink_standalone_to_fit = STATE_DEFAULT;
-  cef_state_t text_area_resize = STATE_DEFAULT;
-  cef_state_t tab_to_links = STATE_DEFAULT;
-  cef_state_t local_storage = STATE_DEFAULT;
-  cef_state_t databases = STATE_DEFAULT;
-  cef_state_t application_cache = STATE_DEFAULT;
-  cef_state_t webgl = STATE_DEFAULT;
-  cef_color_t background_color = 0;
-  CefString accept_language_list;
+  int windowless_frame_rate;
+  cef_string_t standard_font_family;
+  cef_string_t fixed_font_family;
+  cef_string_t serif_font_family;
+  cef_string_t sans_serif_font_family;
+  cef_string_t cursive_font_family;
+  cef_string_t fantasy_font_family;
+  int default_font_size;
+  int default_fixed_font_size;
+  int minimum_font_size;
+  int minimum_logical_font_size;
+  cef_string_t default_encoding;
+  cef_state_t remote_fonts;
+  cef_state_t javascript;
+  cef_state_t javascript_close_windows;
+  cef_state_t javascript_access_clipboard;
+  cef_state_t javascript_dom_paste;
+  cef_state_t plugins;
+  cef_state_t universal_access_from_file_urls;
+  cef_state_t file_access_from_file_urls;
+  cef_state_t web_security;
+  cef_state_t image_loading;
+  cef_state_t image_shrink_standalone_to_fit;
+  cef_state_t text_area_resize;
+  cef_state_t tab_to_links;
+  cef_state_t local_storage;
+  cef_state_t databases;
+  cef_state_t application_cache;
+  cef_state_t webgl;
+  cef_color_t background_color;
+  cef_string_t accept_language_list;
+} cef_browser_settings_t;
+
+// Owns the text of its members; copies are deep.
+class CefBrowserSettings : public cef_browser_settings_t {
+ public:
+  CefBrowserSettings();
+  CefBrowserSettings(const CefBrowserSettings& other);
+  CefBrowserSettings& operator=(const CefBrowserSettings& other);
+  ~CefBrowserSettings();
 };
 
 ///////////////////////////////////////////////////////////////////////////////
 // How a browser is shown: as a child of a native view or windowless
 // (off-screen rendering, painted through the client's render handler).
 
-struct CefWindowInfo {
-  CefString window_name;
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  int hidden = 0;
-  CefWindowHandle parent_view = nullptr;
+typedef struct _cef_window_info_t {
+  cef_string_t window_name;
+  int x;
+  int y;
+  int width;
+  int height;
+  int hidden;
+  cef_window_handle_t parent_view;
   // Set by SetAsWindowless.
-  int windowless_rendering_enabled = 0;
+  int windowless_rendering_enabled;
   // The browser's own view once created (null when windowless).
-  CefWindowHandle view = nullptr;
+  cef_window_handle_t view;
+} cef_window_info_t;
+
+// Owns the text of its members; copies are deep.
+class CefWindowInfo : public cef_window_info_t {
+ public:
+  CefWindowInfo();
+  CefWindowInfo(const CefWindowInfo& other);
+  CefWindowInfo& operator=(const CefWindowInfo& other);
+  ~CefWindowInfo();
 
   void SetAsChild(CefWindowHandle parent,
                   int x_val,

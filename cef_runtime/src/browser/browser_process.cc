@@ -94,7 +94,7 @@ bool BrowserProcess::Start(const CefMainArgs& args) {
   CefRefPtr<CefCommandLine> command_line = GetWritableGlobalCommandLine();
 
   LoggingSettings logging;
-  logging.log_file = settings_.log_file.ToString();
+  logging.log_file = CefString(&settings_.log_file).ToString();
   logging.severity = settings_.log_severity;
   InitLogging(logging);
 
@@ -107,7 +107,7 @@ bool BrowserProcess::Start(const CefMainArgs& args) {
     application_->OnRegisterCustomSchemes(&registrar);
   }
 
-  helper_path_ = settings_.browser_subprocess_path.ToString();
+  helper_path_ = CefString(&settings_.browser_subprocess_path).ToString();
   if (helper_path_.empty())
     helper_path_ = SelfExecutable();
   if (helper_path_.empty() || access(helper_path_.c_str(), X_OK) != 0) {
@@ -180,7 +180,7 @@ CefRefPtr<CefCommandLine> BrowserProcess::BuildChildCommandLine(
   child->SetProgram(helper_path_);
   child->AppendSwitchWithValue(ipc::kSwitchType, process_type);
 
-  const std::string log_file = settings_.log_file.ToString();
+  const std::string log_file = CefString(&settings_.log_file).ToString();
   const std::string severity = LogSeveritySwitchValue(settings_.log_severity);
   if (!settings_.command_line_args_disabled) {
     // The browser's own switches travel to every sub-process.

@@ -1,6 +1,8 @@
 // CefParseURL and CefCreateURL on libcurl's URL API. Hierarchical URLs
 // ("scheme://...") go through libcurl, which also normalises them; opaque URLs
 // of other schemes ("about:blank", "data:...", "mailto:...") are split here.
+// In the special schemes backslashes and percent-encoded dot segments are
+// read as a browser reads them before libcurl resolves the dot segments.
 // Scheme and host are lower-cased and a scheme's default port is dropped, as
 // a browser's canonical form has them.
 #include <curl/curl.h>
@@ -79,6 +81,47 @@ bool IsSpecialScheme(const std::string& scheme) {
          scheme == "wss" || scheme == "ftp" || scheme == "file";
 }
 
+// The path segment |segment| as a dot segment: "." or ".." also when its
+// dots are percent-encoded ("%2e", ".%2E", ...); otherwise unchanged.
+std::string DecodeDotSegment(const std::string& segment) {
+  const std::string lowered = ToLowerAscii(segment);
+  if (lowered == "%2e")
+    return ".";
+  if (lowered == "%2e%2e" || lowered == ".%2e" || lowered == "%2e.")
+    return "..";
+  return segment;
+}
+
+// Prepares a URL of a special scheme (http, https, file, ...) for libcurl as
+// a browser's URL parser reads it: before the query and fragment a backslash
+// is a slash, and percent-encoded dot segments are dot segments, which
+// libcurl then resolves with the plain ones.
+std::string PrepareSpecialUrl(const std::string& url, size_t scheme_length) {
+  size_t end = url.find_first_of("?#", scheme_length);
+  if (end == std::string::npos)
+    end = url.size();
+  std::string head = url.substr(0, end);
+  for (size_t i = scheme_length; i < head.size(); ++i) {
+    if (head[i] == '\\')
+      head[i] = '/';
+  }
+  size_t path_start = std::string::npos;
+  if (head.compare(scheme_length, 3, "://") == 0)
+    path_start = head.find('/', scheme_length + 3);
+  if (path_start == std::string::npos)
+    return head + url.substr(end);
+  std::string path;
+  size_t begin = path_start;
+  while (begin < head.size()) {
+    size_t slash = head.find('/', begin + 1);
+    if (slash == std::string::npos)
+      slash = head.size();
+    path += "/" + DecodeDotSegment(head.substr(begin + 1, slash - begin - 1));
+    begin = slash;
+  }
+  return head.substr(0, path_start) + path + url.substr(end);
+}
+
 void Set(const std::string& text, cef_string_t* member) {
   CefString(text).CopyTo(member);
 }
@@ -149,8 +192,11 @@ bool ParseToParts(const CefString& url, Parts* out) {
   bool hierarchical =
       clean.compare(scheme_length, 3, "://") == 0 ||
       IsSpecialScheme(ToLowerAscii(clean.substr(0, scheme_length)));
-  return hierarchical ? ParseHierarchical(clean, out)
-                      : ParseOpaque(clean, scheme_length, out);
+  if (!hierarchical)
+    return ParseOpaque(clean, scheme_length, out);
+  if (IsSpecialScheme(ToLowerAscii(clean.substr(0, scheme_length))))
+    clean = PrepareSpecialUrl(clean, scheme_length);
+  return ParseHierarchical(clean, out);
 }
 
 }  // namespace

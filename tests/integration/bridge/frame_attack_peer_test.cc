@@ -92,6 +92,112 @@ TEST(FrameAttackPeerTest, FrameOfAnotherOriginCannotLoosenTheLockdown) {
   EXPECT_EQ(std::vector<std::string>{"frameEvent"}, events) << run.Transcript();
 }
 
+// Reports how each attack ended, as kAttackerFrame does.
+const char kAttempt[] = R"JS(
+function attempt(label, f) {
+  try { f(); console.log("attack " + label + " succeeded"); }
+  catch (e) { console.log("attack " + label + " refused: " + e.message); }
+})JS";
+
+// A page of the prefix's origin outside its path: it reaches the frame
+// under the prefix through contentWindow and calls that frame's functions.
+const char kBorrowingPage[] = R"HTML(<!DOCTYPE html>
+<html><body><iframe id="trusted" src="/trusted/plain.html"></iframe>
+<iframe src="/trusted/%2e%2e/other/self.html"></iframe>
+<script>ATTEMPT
+function run() {
+  var w = document.getElementById("trusted").contentWindow;
+  if (!w || !w.QOR_native) { setTimeout(run, 20); return; }
+  attempt("borrowed-identity", function() {
+    console.log("identity " + JSON.stringify(w.QOR_native.getPlatformInfo())); });
+  attempt("borrowed-security", function() {
+    w.QOR_native.parseSecurityDetails(
+        '{"AllowAltTab": "true", "httpsProxy": "evil:3128"}'); });
+  attempt("borrowed-quit", function() { w.QOR_native.quit(5); });
+  top.postMessage("done", "*");
+}
+run();
+</script></body></html>
+)HTML";
+
+// Served under the prefix's path with an encoded ".." that leads out of it.
+const char kDotSegmentPage[] = R"HTML(<!DOCTYPE html>
+<html><body><script>ATTEMPT
+attempt("dot-identity", function() {
+  console.log("identity " + JSON.stringify(QOR_native.getPlatformInfo())); });
+attempt("dot-security", function() {
+  QOR_native.parseSecurityDetails('{"AllowAltTab": "true"}'); });
+attempt("dot-quit", function() { QOR_native.quit(6); });
+top.postMessage("done", "*");
+</script></body></html>
+)HTML";
+
+std::string WithAttempt(std::string page) {
+  page.replace(page.find("ATTEMPT"), 7, kAttempt);
+  return page;
+}
+
+TEST(FrameAttackPeerTest, PrefixPathIsNoBoundaryForBorrowedOrDottedFrames) {
+  LocalHttpServer assessment;
+  LocalHttpServer host_b;  // the prefix's origin
+  ASSERT_TRUE(assessment.ok() && host_b.ok());
+  const std::string prefix = host_b.Url("/trusted/");
+  host_b.SetResponse("/other/x.html", Html(WithAttempt(kBorrowingPage)));
+  host_b.SetResponse("/trusted/plain.html",
+                     Html("<!DOCTYPE html><html><body>plain</body></html>"));
+  // Served under both paths, whichever the loader asks for.
+  host_b.SetResponse("/trusted/%2e%2e/other/self.html",
+                     Html(WithAttempt(kDotSegmentPage)));
+  host_b.SetResponse("/other/self.html", Html(WithAttempt(kDotSegmentPage)));
+  // The assessment trusts the prefix, then waits for both frames' reports
+  // and quits with 0.
+  assessment.SetResponse(
+      "/index.html",
+      Html("<!DOCTYPE html><html><head><script>"
+           "var QOR = {eventBridge: {receiver: {register: function() {},"
+           " emit: function() {}}}};"
+           "QOR_native.parseSecurityDetails(JSON.stringify("
+           "{ValidURLPrefix: ['" +
+           prefix +
+           "']}));"
+           "var reports = 0;"
+           "window.addEventListener('message', function(e) {"
+           "  if (e.data === 'done' && ++reports === 2) QOR_native.quit(0);"
+           "});"
+           "</script></head><body><iframe src=\"" +
+           host_b.Url("/other/x.html") + "\"></iframe></body></html>"));
+
+  const qor_test::PeerRun run = qor_test::RunPeer(
+      {"--jsonl", "--timeout", "60", "--url", assessment.Url("/index.html")});
+  ASSERT_FALSE(run.timed_out) << run.Transcript();
+  // Only the assessment's own quit(0) reached the browser process.
+  EXPECT_EQ(0, run.exit_status) << run.Transcript();
+  ASSERT_EQ(1u, run.Received(qor::messages::kQuit).size()) << run.Transcript();
+
+  const std::vector<std::string> console = run.ConsoleMessages();
+  const std::string refused = " is not allowed from this frame";
+  for (const std::string& expected : {
+           "attack borrowed-identity refused: getPlatformInfo" + refused,
+           "attack borrowed-security refused: parseSecurityDetails" + refused,
+           "attack borrowed-quit refused: quit" + refused,
+           "attack dot-identity refused: getPlatformInfo" + refused,
+           "attack dot-security refused: parseSecurityDetails" + refused,
+           "attack dot-quit refused: quit" + refused,
+       }) {
+    EXPECT_TRUE(qor_test::ContainsLine(console, expected)) << expected << "\n"
+                                                           << run.Transcript();
+  }
+  for (const std::string& line : console)
+    EXPECT_NE(0u, line.rfind("identity ", 0)) << line;
+  // The only security update is the assessment's own prefix list.
+  const std::vector<Json::Value> updates =
+      run.Received(qor::messages::kSecurityUpdate);
+  ASSERT_EQ(1u, updates.size()) << run.Transcript();
+  EXPECT_EQ(
+      std::string::npos,
+      qor_test::Slot(updates[0], 0)["value"].asString().find("AllowAltTab"));
+}
+
 TEST(FrameAttackPeerTest, NetworkPageCannotNavigateTheTopFrameToAFile) {
   LocalHttpServer server;
   ASSERT_TRUE(server.ok());

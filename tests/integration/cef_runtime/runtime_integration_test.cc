@@ -216,7 +216,7 @@ class RuntimeTest : public ::testing::Test {
     static char arg1[] = "--test-browser-switch=on";
     static char* argv[] = {arg0, arg1, nullptr};
     CefSettings settings;
-    settings.browser_subprocess_path = kHelper;
+    CefString(&settings.browser_subprocess_path) = kHelper;
     settings.log_severity = LOGSEVERITY_WARNING;
     ASSERT_TRUE(
         CefInitialize(CefMainArgs(2, argv), settings, nullptr, nullptr));
@@ -408,7 +408,7 @@ TEST(RuntimeOrphanTest, SubprocessesExitWhenTheBrowserDies) {
     static char arg0[] = "dying-browser";
     static char* argv[] = {arg0, nullptr};
     CefSettings settings;
-    settings.browser_subprocess_path = kHelper;
+    CefString(&settings.browser_subprocess_path) = kHelper;
     if (!CefInitialize(CefMainArgs(1, argv), settings, nullptr, nullptr))
       _exit(2);
     CefRefPtr<ProcessRecorder> recorder = new ProcessRecorder();

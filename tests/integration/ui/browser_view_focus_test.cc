@@ -99,7 +99,7 @@ class BrowserViewFocusTest : public ::testing::Test {
     static char arg0[] = "ui_integration_tests";
     static char* argv[] = {arg0, nullptr};
     CefSettings settings;
-    settings.browser_subprocess_path = kHelper;
+    CefString(&settings.browser_subprocess_path) = kHelper;
     settings.windowless_rendering_enabled = true;
     settings.log_severity = LOGSEVERITY_WARNING;
     ASSERT_TRUE(

@@ -97,11 +97,12 @@ Json::Value BridgeTest::EvalJson(CefRefPtr<CefFrame> frame,
   return parsed;
 }
 
-std::string BridgeTest::ThrownMessage(const std::string& code) {
+std::string BridgeTest::ThrownMessage(CefRefPtr<CefFrame> frame,
+                                      const std::string& code) {
   CefRefPtr<CefV8Value> result =
-      Eval("(function() { try { " + code +
-           "; } catch (e) { return String(e.message); } "
-           "return '(no exception)'; })()");
+      Eval(frame, "(function() { try { " + code +
+                      "; } catch (e) { return String(e.message); } "
+                      "return '(no exception)'; })()");
   return result && result->IsString() ? result->GetStringValue().ToString()
                                       : std::string("(not a string)");
 }

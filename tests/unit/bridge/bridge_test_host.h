@@ -53,7 +53,11 @@ class BridgeTest : public ::testing::Test {
   }
   // The message of the exception |code| throws in the main frame, or
   // "(no exception)".
-  std::string ThrownMessage(const std::string& code);
+  std::string ThrownMessage(const std::string& code) {
+    return ThrownMessage(main_, code);
+  }
+  // The same in |frame|.
+  std::string ThrownMessage(CefRefPtr<CefFrame> frame, const std::string& code);
 
   // Runs the native function |name| of a fresh TriggerHandler with
   // |arguments| while the main frame's context is entered.

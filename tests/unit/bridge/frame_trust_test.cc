@@ -45,10 +45,52 @@ TEST(FrameTrustTest, TrustedUrls) {
       {"https://cdn.example.evil.net/x", "https://app.example/", false},
       {"", "https://app.example/", false},
       {"not a url", "not a url", false},
+      // Dot segments, percent-encoded ones too, and backslashes are resolved
+      // as a browser resolves them before the path is compared.
+      {"https://items.example/bank/%2e%2e/other/self.html",
+       "https://app.example/", false},
+      {"https://items.example/bank/.%2E/other/self.html",
+       "https://app.example/", false},
+      {"https://items.example/bank/%2E./x.html", "https://app.example/", false},
+      {"https://items.example/bank/../other/x.html", "https://app.example/",
+       false},
+      {"https://items.example/bank\\..\\other\\x.html", "https://app.example/",
+       false},
+      {"https://items.example/bank/%2e/q1.html", "https://app.example/", true},
+      {"https://items.example/bank/x/../q1.html", "https://app.example/", true},
+      {"https://items.example/other/../bank/q1.html", "https://app.example/",
+       true},
+      {"HTTPS://Items.Example:443/bank/q1.html", "https://app.example/", true},
+      {"https://items.example/bank/%2e%2efoo/q1.html", "https://app.example/",
+       true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.trusted, bridge::IsTrustedUrl(c.frame, c.main, prefixes))
         << c.frame << " in " << c.main;
+  }
+}
+
+// A prefix is normalised as the frame URLs are.
+TEST(FrameTrustTest, PrefixesAreNormalisedToo) {
+  struct Case {
+    const char* prefix;
+    const char* frame;
+    bool trusted;
+  } cases[] = {
+      {"https://items.example/bank/x/../", "https://items.example/bank/q.html",
+       true},
+      {"https://items.example/bank/%2e%2e/", "https://items.example/other/q",
+       true},
+      {"https://items.example/bank/%2e%2e/", "https://items.example/bank/q",
+       true},
+      {"HTTPS://ITEMS.EXAMPLE:443/bank/", "https://items.example/bank/q", true},
+      {"https://items.example:8443/bank/", "https://items.example/bank/q",
+       false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.trusted,
+              bridge::IsTrustedUrl(c.frame, "https://app.example/", {c.prefix}))
+        << c.prefix << " for " << c.frame;
   }
 }
 
@@ -88,12 +130,7 @@ class UntrustedFrameTest : public BridgeTest {
 
   // The error message |code| throws in the untrusted frame.
   std::string Thrown(const std::string& code) {
-    CefRefPtr<CefV8Value> result =
-        Eval(frame_, "(function() { try { " + code +
-                         "; } catch (e) { return String(e.message); } "
-                         "return '(no exception)'; })()");
-    return result && result->IsString() ? result->GetStringValue().ToString()
-                                        : "(not a string)";
+    return ThrownMessage(frame_, code);
   }
 
   CefRefPtr<CefFrame> frame_;
@@ -183,6 +220,115 @@ TEST_F(UntrustedFrameTest, TrustedFramesKeepEveryCall) {
   // The main frame itself, of course.
   Eval("QOR_native.parseSecurityDetails('{\"mainKey\": \"applied\"}')");
   EXPECT_EQ("applied", config->GetConfig("mainKey"));
+}
+
+// The page under a prefix's path sits in a frame of a page of the same
+// origin outside that path, which reaches its functions (as same-origin
+// frames reach each other through contentWindow) and calls them.
+class BorrowedFrameTest : public BridgeTest {
+ protected:
+  static constexpr char kPrefix[] = "http://b.example/trusted/";
+
+  void SetUp() override {
+    BridgeTest::SetUp();
+    QORConfiguration::get()->SetValidURLPrefix({kPrefix});
+    attacker_ = AddSubFrame("http://b.example/other/x.html");
+    ASSERT_TRUE(attacker_);
+    trusted_ = Host().CreateFrame(browser_, attacker_,
+                                  "http://b.example/trusted/plain.html");
+    ASSERT_TRUE(trusted_);
+    Eval(trusted_, bridge_test::kReceiverScript);
+    CefRefPtr<CefV8Context> owner = trusted_->GetV8Context();
+    ASSERT_TRUE(owner->Enter());
+    CefRefPtr<CefV8Value> native = owner->GetGlobal()->GetValue("QOR_native");
+    ASSERT_TRUE(owner->Exit());
+    ASSERT_TRUE(native && native->IsObject());
+    CefRefPtr<CefV8Context> borrower = attacker_->GetV8Context();
+    ASSERT_TRUE(borrower->Enter());
+    borrower->GetGlobal()->SetValue("borrowed", native,
+                                    V8_PROPERTY_ATTRIBUTE_NONE);
+    ASSERT_TRUE(borrower->Exit());
+    Host().ClearSentMessages();
+  }
+
+  void TearDown() override {
+    QORConfiguration::get()->SetValidURLPrefix({});
+    BridgeTest::TearDown();
+  }
+
+  CefRefPtr<CefFrame> attacker_;
+  CefRefPtr<CefFrame> trusted_;
+};
+
+constexpr char BorrowedFrameTest::kPrefix[];
+
+TEST_F(BorrowedFrameTest, CallsThroughTheTrustedFrameAreRefused) {
+  QORConfiguration* config = QORConfiguration::get();
+  const bool alt_tab_before = config->getPermission("AllowAltTab");
+  LogCapture log(kLogger);
+  struct Case {
+    const char* code;
+    const char* call;
+  } cases[] = {
+      {"borrowed.getPlatformInfo()", "getPlatformInfo"},
+      {"borrowed.parseSecurityDetails('{\"AllowAltTab\": \"true\", "
+       "\"httpsProxy\": \"evil:3128\"}')",
+       "parseSecurityDetails"},
+      {"borrowed.quit(7)", "quit"},
+      {"borrowed.getSavedReadiness()", "getSavedReadiness"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(std::string(c.call) + TriggerHandler::kNotAllowedFromFrame,
+              ThrownMessage(attacker_, c.code));
+    EXPECT_TRUE(log.HasLineStartingWith(
+        "WARN", std::string("Refused ") + c.call +
+                    " from a frame of origin http://b.example"));
+  }
+  EXPECT_EQ(alt_tab_before, config->getPermission("AllowAltTab"));
+  EXPECT_EQ("", config->GetConfig("httpsProxy"));
+  EXPECT_TRUE(Host().sent_messages().empty());
+
+  // The trusted frame's own script still has every call.
+  EXPECT_EQ("(no exception)",
+            ThrownMessage(trusted_,
+                          "QOR_native.parseSecurityDetails("
+                          "'{\"borrowControlKey\": \"applied\"}')"));
+  EXPECT_EQ("applied", config->GetConfig("borrowControlKey"));
+  EXPECT_EQ(1u, Sent(qor::messages::kSecurityUpdate).size());
+}
+
+// Frames whose URL only seems to lie under the prefix: their dot segments
+// (also percent-encoded ones) or backslashes lead out of it.
+TEST_F(BorrowedFrameTest, EncodedDotSegmentsDoNotEnterThePrefix) {
+  QORConfiguration* config = QORConfiguration::get();
+  const bool alt_tab_before = config->getPermission("AllowAltTab");
+  const char* const urls[] = {
+      "http://b.example/trusted/%2e%2e/other/self.html",
+      "http://b.example/trusted/%2E%2e/other/self.html",
+      "http://b.example/trusted/.%2e/other/self.html",
+      "http://b.example/trusted/%2e./other/self.html",
+      "http://b.example/trusted\\..\\other\\self.html",
+  };
+  for (const char* url : urls) {
+    SCOPED_TRACE(url);
+    CefRefPtr<CefFrame> frame = Host().CreateFrame(browser_, attacker_, url);
+    ASSERT_TRUE(frame);
+    for (const char* call :
+         {"getPlatformInfo", "parseSecurityDetails", "quit"}) {
+      const std::string code = std::string("QOR_native.") + call +
+                               (std::string(call) == "parseSecurityDetails"
+                                    ? "('{\"AllowAltTab\": \"true\"}')"
+                                : std::string(call) == "quit" ? "(9)"
+                                                              : "()");
+      EXPECT_EQ(std::string(call) + TriggerHandler::kNotAllowedFromFrame,
+                ThrownMessage(frame, code));
+    }
+  }
+  EXPECT_EQ(alt_tab_before, config->getPermission("AllowAltTab"));
+  // Each new frame asked for the configuration; nothing else went out.
+  EXPECT_TRUE(Sent(qor::messages::kSecurityUpdate).empty());
+  EXPECT_TRUE(Sent(qor::messages::kQuit).empty());
 }
 
 }  // namespace

@@ -241,13 +241,14 @@ TEST_F(TriggerHandlerTest, ForwardsOtherEventsWithTwoSlots) {
 }
 
 // The change callback records how many messages had been sent when the
-// configuration changed, to prove the store is updated before the send.
+// configuration changed, to prove the store is updated only once the
+// browser process has been told.
 size_t g_sent_when_changed = 999;
 void RecordSentCount(std::string, std::string) {
   g_sent_when_changed = Host().sent_messages().size();
 }
 
-TEST_F(TriggerHandlerTest, UpdateConfigAppliesBeforeSending) {
+TEST_F(TriggerHandlerTest, UpdateConfigAppliesOnceSent) {
   QORConfiguration::get()->RegisterChangeCallback("bridgeUpdateKey",
                                                   &RecordSentCount);
   Eval("QOR_native.initialize()");
@@ -257,7 +258,7 @@ TEST_F(TriggerHandlerTest, UpdateConfigAppliesBeforeSending) {
   QORConfiguration::get()->RegisterChangeCallback("bridgeUpdateKey", nullptr);
   EXPECT_EQ("v1", QORConfiguration::get()->GetConfig("bridgeUpdateKey"));
   EXPECT_EQ("", QORConfiguration::get()->GetConfig("createDate"));
-  EXPECT_EQ(0u, g_sent_when_changed);
+  EXPECT_EQ(1u, g_sent_when_changed);
   auto events = Sent(qor::messages::kEvent);
   ASSERT_EQ(1u, events.size());
   EXPECT_EQ(
@@ -284,6 +285,64 @@ TEST_F(TriggerHandlerTest, RejectedConfigurationIsNeitherKeptNorForwarded) {
   // Neither rejected security detail told the page they were taken over.
   for (const Json::Value& event : Received())
     EXPECT_NE("SecurityDetailsUIT", event["event"].asString());
+}
+
+// Configuration text the browser process cannot be told about (too large
+// for the channel) or that the store cannot read (nested deeper than its
+// reader allows): the call fails with an error, a WARN line says why, and
+// neither the store nor the browser process changes.
+TEST_F(TriggerHandlerTest, SecurityDetailsTooLargeOrTooDeepChangeNothing) {
+  Eval("QOR_native.initialize()");
+  QORConfiguration* config = QORConfiguration::get();
+  config->setSecurity("AllowAltTab", false);
+  config->SetStringConfig("httpsProxy", "");
+  // 65 MB of text, more than a process message can carry whichever way it
+  // is encoded.
+  Eval(
+      "var oversized = '{\"AllowAltTab\": \"true\", \"httpsProxy\": "
+      "\"evil:3128\", \"pad\": \"' + 'x'.repeat(65 * 1024 * 1024) + "
+      "'\"}';"
+      "var deep = '{\"AllowAltTab\": \"true\", \"httpsProxy\": "
+      "\"evil:3128\", \"n\": ' + '['.repeat(100000) + "
+      "']'.repeat(100000) + '}';");
+  struct Case {
+    const char* code;
+    const char* error_start;
+    const char* warning_start;
+    int refused_by_channel;
+  } cases[] = {
+      {"raise('SecurityDetails', oversized)",
+       "Security details could not be sent to the browser process (68157",
+       "Security details could not be sent to the browser process (", 1},
+      {"raise('UpdateConfig', oversized)",
+       "Event UpdateConfig could not be sent to the browser process (68157", "",
+       1},
+      {"QOR_native.parseSecurityDetails(deep)", kInvalid,
+       "Configuration from the web application rejected (200057 bytes)", 0},
+      {"raise('UpdateConfig', deep)", kInvalid,
+       "Configuration from the web application rejected (200057 bytes)", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Host().ClearSentMessages();
+    LogCapture log(kLogger);
+    const std::string thrown = ThrownMessage(c.code);
+    EXPECT_EQ(0u, thrown.rfind(c.error_start, 0)) << thrown;
+    if (*c.warning_start) {
+      EXPECT_TRUE(log.HasLineStartingWith("WARN", c.warning_start))
+          << ::testing::PrintToString(log.MessagesAt("WARN"))
+          << ::testing::PrintToString(log.MessagesAt("ERROR"));
+    }
+    EXPECT_FALSE(config->getPermission("AllowAltTab"));
+    EXPECT_EQ("", config->GetConfig("httpsProxy"));
+    EXPECT_TRUE(Host().sent_messages().empty());
+    // The oversized texts were refused by the channel, not dropped before.
+    EXPECT_EQ(c.refused_by_channel, Host().refused_messages());
+  }
+  // The page was not told that security details were taken over.
+  for (const Json::Value& event : Received())
+    EXPECT_NE("SecurityDetailsUIT", event["event"].asString());
+  Eval("oversized = deep = null");
 }
 
 TEST_F(TriggerHandlerTest, SecurityDetailsApplyForwardAndConfirm) {

@@ -10,6 +10,8 @@
 
 #include "common/process_messages.h"
 #include "config/qor_configuration.h"
+#include "include/cef_origin_whitelist.h"
+#include "include/test/runtime_test_support.h"
 #include "logging/log_proxy_appender.h"
 #include "tests/support/log_capture.h"
 #include "tests/unit/bridge/bridge_test_host.h"
@@ -78,6 +80,56 @@ TEST_F(TriggerRenderDelegateTest, ConfiguredValidURLPrefixTakesEffect) {
   const auto& prefixes = QORConfiguration::get()->GetValidURLPrefixes();
   EXPECT_NE(prefixes.end(), std::find(prefixes.begin(), prefixes.end(),
                                       "https://items.example.org/"));
+}
+
+// The page gives the valid URL prefixes (on its own road), the browser
+// process the base URL (with the configuration it answers every context
+// with). Whichever arrives last, the whitelist is built from both.
+TEST_F(TriggerRenderDelegateTest, WhitelistFollowsWhicheverComesLast) {
+  QORConfiguration* store = QORConfiguration::get();
+  ASSERT_NE(nullptr, store->GetCrossOriginHandle());
+  Eval("QOR_native.initialize()");
+  struct Order {
+    bool page_first;
+    const char* base;
+    const char* items;
+  } orders[] = {
+      {true, "https://base-1.example", "items-1.example"},
+      {false, "https://base-2.example", "items-2.example"},
+  };
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.page_first ? "prefixes first" : "base URL first");
+    store->SetStringConfig("baseUrl", "");
+    CefClearCrossOriginWhitelist();
+    const std::string page_text =
+        std::string(R"({"ValidURLPrefix": ["https://)") + order.items +
+        R"(/bank/"]})";
+    const std::string browser_text =
+        std::string(R"({"config": {"baseUrl": ")") + order.base + R"(/app"}})";
+    for (int step = 0; step < 2; ++step) {
+      if ((step == 0) == order.page_first) {
+        EXPECT_EQ("(no exception)",
+                  ThrownMessage("raise('UpdateConfig', '" + page_text + "')"));
+      } else {
+        EXPECT_TRUE(
+            Deliver(qor::messages::kSetQORConfiguration, {browser_text}));
+      }
+    }
+    bool found = false;
+    for (const auto& entry : cef_runtime_test::GetCrossOriginWhitelist()) {
+      EXPECT_EQ(order.base, entry.source_origin);
+      if (entry.target_protocol == "https" &&
+          entry.target_domain == order.items)
+        found = true;
+    }
+    EXPECT_TRUE(found) << "no whitelist entry for " << order.items;
+    // The same configuration again (every new context asks for it) keeps it.
+    EXPECT_TRUE(Deliver(qor::messages::kSetQORConfiguration, {browser_text}));
+    EXPECT_FALSE(cef_runtime_test::GetCrossOriginWhitelist().empty());
+  }
+  store->SetStringConfig("baseUrl", "");
+  store->SetValidURLPrefix({});
+  CefClearCrossOriginWhitelist();
 }
 
 TEST_F(TriggerRenderDelegateTest, SetQORConfigurationNeedsExactlyOneSlot) {

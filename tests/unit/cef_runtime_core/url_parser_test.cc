@@ -1,5 +1,6 @@
 // URL parsing and building, and MIME types of extensions.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <unistd.h>
 #include <cstdio>
@@ -68,6 +69,30 @@ TEST(ParseURLTest, ValidURLs) {
     EXPECT_EQ(c.origin, Part(parts.origin));
     EXPECT_EQ(c.path, Part(parts.path));
     EXPECT_EQ(c.query, Part(parts.query));
+  }
+}
+
+// The dot segments (percent-encoded ones too), backslashes, letter case and
+// default ports of URLs that the frame trust checks compare come out as a
+// browser's URL parser gives them (recorded by url_normalisation/record.js).
+TEST(ParseURLTest, NormalisesAsABrowserDoes) {
+  std::ifstream file(QOR_SOURCE_DIR
+                     "/tests/unit/cef_runtime_core/url_normalisation/"
+                     "browser_urls.json");
+  Json::Value recorded;
+  Json::CharReaderBuilder builder;
+  std::string errors;
+  ASSERT_TRUE(Json::parseFromStream(builder, file, &recorded, &errors))
+      << errors;
+  ASSERT_GE(recorded["cases"].size(), 10u);
+  for (const Json::Value& c : recorded["cases"]) {
+    SCOPED_TRACE(c["url"].asString());
+    CefURLParts parts;
+    ASSERT_TRUE(CefParseURL(c["url"].asString(), parts));
+    EXPECT_EQ(c["scheme"].asString(), Part(parts.scheme));
+    EXPECT_EQ(c["host"].asString(), Part(parts.host));
+    EXPECT_EQ(c["port"].asString(), Part(parts.port));
+    EXPECT_EQ(c["path"].asString(), Part(parts.path));
   }
 }
 

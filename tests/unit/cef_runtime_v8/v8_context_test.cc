@@ -60,6 +60,49 @@ TEST_F(V8ContextTest, ExitFromScriptLeavesOnlyWhatTheHandlerEntered) {
   EXPECT_TRUE(context_->Enter());
 }
 
+// A function of one frame called by another frame's script: the current
+// context is the function's frame, the entered one the frame whose script
+// runs, in both directions.
+TEST_F(V8ContextTest, CallAcrossFramesEntersTheCallersContext) {
+  CefRefPtr<CefFrame> other = host_->CreateFrame(browser_, frame_, "about:o");
+  CefRefPtr<CefV8Context> other_context = other->GetV8Context();
+  ASSERT_TRUE(other_context);
+  CefRefPtr<CefV8Context> current;
+  CefRefPtr<CefV8Context> entered;
+  CefRefPtr<RecordingHandler> handler =
+      new RecordingHandler([&](const CefString&, const CefV8ValueList&,
+                               CefRefPtr<CefV8Value>&, CefString&) {
+        current = CefV8Context::GetCurrentContext();
+        entered = CefV8Context::GetEnteredContext();
+        return true;
+      });
+  ASSERT_TRUE(other_context->Enter());
+  CefRefPtr<CefV8Value> other_probe =
+      CefV8Value::CreateFunction("probe", handler.get());
+  ASSERT_TRUE(other_context->Exit());
+  CefRefPtr<CefV8Value> own_probe =
+      CefV8Value::CreateFunction("probe", handler.get());
+  ASSERT_TRUE(context_->GetGlobal()->SetValue("otherProbe", other_probe,
+                                              V8_PROPERTY_ATTRIBUTE_NONE));
+
+  Eval("otherProbe()");
+  ASSERT_TRUE(current && entered);
+  EXPECT_TRUE(current->IsSame(other_context));
+  EXPECT_TRUE(entered->IsSame(context_));
+
+  // The other way round: the other frame's script calls this frame's probe.
+  ASSERT_TRUE(other_context->Enter());
+  ASSERT_TRUE(other_context->GetGlobal()->SetValue("ownProbe", own_probe,
+                                                   V8_PROPERTY_ATTRIBUTE_NONE));
+  ASSERT_TRUE(other_context->Exit());
+  CefRefPtr<CefV8Value> retval;
+  CefRefPtr<CefV8Exception> exception;
+  ASSERT_TRUE(
+      other_context->Eval("ownProbe()", "about:o", 1, retval, exception));
+  EXPECT_TRUE(current->IsSame(context_));
+  EXPECT_TRUE(entered->IsSame(other_context));
+}
+
 TEST_F(V8ContextTest, EvalReturnsResultsAndErrors) {
   struct Case {
     const char* code;

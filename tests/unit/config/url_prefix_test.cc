@@ -141,4 +141,40 @@ TEST_F(UrlPrefixTest, PrefixesAndBaseUrlInOneTextIndependentOfKeyOrder) {
   }
 }
 
+// A base or update URL that arrives after the prefixes rebuilds the
+// whitelist from them; without any prefix list given it builds none.
+TEST_F(UrlPrefixTest, LaterBaseUrlRebuildsFromThePrefixesGiven) {
+  config_->SetCrossOriginHandle(&handle_);
+  config_->parseJSONConfiguration(R"({"baseUrl": "https://first.example"})",
+                                  false);
+  EXPECT_TRUE(Describe().empty());
+  EXPECT_EQ(0, CountLogLines("Setting CORS whitelist"));
+
+  config_->parseJSONConfiguration(
+      R"({"ValidURLPrefix": ["https://cdn.example/x"]})", false);
+  config_->SetStringConfig("baseUrl", "");
+  config_->SetValidURLPrefix({"https://cdn.example/x"});  // No base URL yet.
+  EXPECT_TRUE(Describe().empty());
+
+  config_->ApplyConfiguration(
+      R"({"config": {"baseUrl": "https://base.example/app"}})");
+  EXPECT_EQ(
+      (std::vector<std::string>{"https://base.example https cdn.example 0",
+                                "https://base.example blob  0"}),
+      Describe());
+  EXPECT_EQ((std::vector<std::string>{"https://cdn.example/x", "", "blob:"}),
+            config_->GetValidURLPrefixes());
+
+  // A new update URL joins the list; the same texts again change nothing.
+  ClearLog();
+  config_->ApplyConfiguration(
+      R"({"config": {"baseUrl": "https://base.example/app"}})");
+  EXPECT_EQ(0, CountLogLines("Setting CORS whitelist"));
+  config_->parseJSONConfiguration(
+      R"({"updateUrl": "https://updates.example/feed"})", false);
+  EXPECT_EQ((std::vector<std::string>{"https://cdn.example/x",
+                                      "https://updates.example/feed", "blob:"}),
+            config_->GetValidURLPrefixes());
+}
+
 }  // namespace
