@@ -90,6 +90,10 @@ class PageModuleHost : public PageNatives::Delegate {
                  int line) override;
   void LoadUrl(RendererFrame* frame, const std::string& url) override;
   void TitleChanged(RendererFrame* frame, const std::string& title) override;
+  // Focus leaving the page and tooltips are not followed here.
+  void TakeFocus(RendererFrame* /*frame*/, bool /*next*/) override {}
+  void TooltipChanged(RendererFrame* /*frame*/,
+                      const std::string& /*text*/) override {}
   bool ElementBox(RendererFrame* frame,
                   CefRefPtr<CefV8Value> element,
                   litehtml::position* box) override;
