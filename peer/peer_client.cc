@@ -450,8 +450,14 @@ void PeerClient::GoOn(CefRefPtr<CefBrowser> browser) {
 }
 
 void PeerClient::FinishAfterFreshPaint(int status) {
-  if (finishing_ || paints_awaited_ > 0)
+  if (finishing_)
     return;
+  if (paints_awaited_ > 0) {
+    // Already waiting: the page's quit code wins over --exit-after-load's 0.
+    if (status != 0)
+      status_after_paint_ = status;
+    return;
+  }
   CefRefPtr<CefBrowserHost> host = browser_ ? browser_->GetHost() : nullptr;
   if (options_.screenshot_file.empty() || window_.render_handler || !host) {
     Finish(status);

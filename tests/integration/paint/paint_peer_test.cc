@@ -313,10 +313,9 @@ TEST(PaintPeerTest, ThePageSeesTheScreenAndClicksStayInViewPixels) {
     const char* ratio;
   } cases[] = {{"1", "1"}, {"2", "2"}, {"1.5", "1.5"}};
   for (const Case& c : cases) {
-    const PeerRun run =
-        RunPeer({"--jsonl", "--wait-for", "point ", "--exit-after-load", "0",
-                 "--size", "400x300", "--scale", c.scale, "--click", "150,60",
-                 "--url", Page("screen.html")});
+    const PeerRun run = RunPeer(
+        {"--jsonl", "--exit-after-load", "1500", "--size", "400x300", "--scale",
+         c.scale, "--click", "150,60", "--url", Page("screen.html")});
     ASSERT_EQ(run.exit_status, 0) << run.Transcript();
     EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "ratio"), c.ratio);
     EXPECT_EQ(qor_test::NamedLine(run.ConsoleMessages(), "screen"),
