@@ -61,7 +61,17 @@ bool PeerClient::Start(const std::string& url) {
 
   PostDelayed(static_cast<int64>(options_.timeout_seconds * 1000), [this] {
     if (!finishing_) {
-      printer_->Error("time limit reached");
+      if (waiting_for_text_) {
+        printer_->Error(
+            "time limit reached while waiting for a console line containing "
+            "\"" +
+            options_.wait_for + "\"");
+      } else if (paints_awaited_ > 0) {
+        printer_->Error(
+            "time limit reached while waiting for the view to be painted");
+      } else {
+        printer_->Error("time limit reached");
+      }
       QOR_LOG_WARN(Logger(), "Time limit reached");
     }
     Finish(kTimeoutStatus);
@@ -144,7 +154,7 @@ bool PeerClient::OnProcessMessageReceived(
             ? args->GetInt(slot)
             : 0;
     QOR_LOG_INFO(Logger(), "Quit requested with code " << code);
-    Finish(code);
+    FinishAfterFreshPaint(code);
     return true;
   }
   // Accepted and reported; nothing more to do with them. Logged below INFO:
@@ -170,8 +180,19 @@ bool PeerClient::OnConsoleMessage(CefRefPtr<CefBrowser> browser,
                                   const CefString& message,
                                   const CefString& source,
                                   int line) {
-  printer_->Print(ConsoleEvent(BrowserId(browser), level, message.ToString(),
-                               source.ToString(), line));
+  const std::string text = message.ToString();
+  printer_->Print(
+      ConsoleEvent(BrowserId(browser), level, text, source.ToString(), line));
+  if (!options_.wait_for.empty() && !wait_for_met_ &&
+      text.find(options_.wait_for) != std::string::npos) {
+    wait_for_met_ = true;
+    QOR_LOG_INFO(Logger(), "The awaited console line has appeared");
+    if (waiting_for_text_ && !finishing_) {
+      waiting_for_text_ = false;
+      if (browser_)
+        GoOn(browser_);
+    }
+  }
   return true;
 }
 
@@ -202,8 +223,19 @@ void PeerClient::OnPaint(CefRefPtr<CefBrowser> /*browser*/,
                          const void* buffer,
                          int width,
                          int height) {
-  if (type == PET_VIEW)
-    last_paint_.Keep(buffer, width, height);
+  if (type != PET_VIEW)
+    return;
+  last_paint_.Keep(buffer, width, height);
+  if (paints_awaited_ > 0 && !finishing_) {
+    if (--paints_awaited_ == 0) {
+      Finish(status_after_paint_);
+      return;
+    }
+    // The paint just come may have been asked for before the request; one
+    // asked for now follows everything the page has done.
+    if (browser_ && browser_->GetHost())
+      browser_->GetHost()->Invalidate(PET_VIEW);
+  }
 }
 
 void PeerClient::OnCursorChange(CefRefPtr<CefBrowser> browser,
@@ -363,6 +395,16 @@ void PeerClient::AfterFirstLoad(CefRefPtr<CefBrowser> browser) {
       message->GetArgumentList()->SetString(0, outgoing.text);
     SendToRenderer(browser, message);
   }
+  if (!options_.wait_for.empty() && !wait_for_met_) {
+    waiting_for_text_ = true;
+    QOR_LOG_INFO(Logger(), "Waiting for a console line containing \""
+                               << options_.wait_for << "\"");
+    return;
+  }
+  GoOn(browser);
+}
+
+void PeerClient::GoOn(CefRefPtr<CefBrowser> browser) {
   CefRefPtr<CefBrowserHost> host = browser->GetHost();
   for (const InputAction& input : options_.inputs) {
     if (!host)
@@ -401,8 +443,29 @@ void PeerClient::AfterFirstLoad(CefRefPtr<CefBrowser> browser) {
       host->SendMouseClickEvent(event, MBT_LEFT, true, count);
     }
   }
-  if (options_.exit_after_load_ms >= 0)
-    PostDelayed(options_.exit_after_load_ms, [this] { Finish(0); });
+  if (options_.exit_after_load_ms >= 0) {
+    PostDelayed(options_.exit_after_load_ms,
+                [this] { FinishAfterFreshPaint(0); });
+  }
+}
+
+void PeerClient::FinishAfterFreshPaint(int status) {
+  if (finishing_)
+    return;
+  if (paints_awaited_ > 0) {
+    // Already waiting: the page's quit code wins over --exit-after-load's 0.
+    if (status != 0)
+      status_after_paint_ = status;
+    return;
+  }
+  CefRefPtr<CefBrowserHost> host = browser_ ? browser_->GetHost() : nullptr;
+  if (options_.screenshot_file.empty() || window_.render_handler || !host) {
+    Finish(status);
+    return;
+  }
+  status_after_paint_ = status;
+  paints_awaited_ = 2;
+  host->Invalidate(PET_VIEW);
 }
 
 void PeerClient::SendKeyStrokes(CefRefPtr<CefBrowserHost> host,

@@ -4,9 +4,11 @@
 // the message router, accepts the renderer's events, quit requests,
 // security updates and focus reports, and reports all of it through the
 // EventPrinter. Its own log lines reach the page through the PeerLogRelay,
-// started once the main frame has loaded. It ends the run (closing the browser
-// and every sub-process, then quitting the message loop) on "quit", after
-// --exit-after-load, or at the time limit.
+// started once the main frame has loaded. The input and --exit-after-load
+// follow the load, or with --wait-for the first console line holding its
+// text. It ends the run (closing the browser and every sub-process, then
+// quitting the message loop) on "quit", after --exit-after-load (with
+// --screenshot once a fresh paint has come), or at the time limit.
 #ifndef QOR_PEER_PEER_CLIENT_H_
 #define QOR_PEER_PEER_CLIENT_H_
 
@@ -154,9 +156,16 @@ class PeerClient : public CefClient,
   // Sends |message| to the renderer of |browser| and reports it.
   void SendToRenderer(CefRefPtr<CefBrowser> browser,
                       CefRefPtr<CefProcessMessage> message);
-  // What follows the first load of the main frame: relayed log lines, clicks
-  // and the exit timer.
+  // What follows the first load of the main frame: relayed log lines and
+  // messages, then (at once, or once --wait-for is met) GoOn.
   void AfterFirstLoad(CefRefPtr<CefBrowser> browser);
+  // The input actions and the exit timer.
+  void GoOn(CefRefPtr<CefBrowser> browser);
+  // The end --exit-after-load or the page's "quit" asks for: with
+  // --screenshot, only once a paint asked for now has come, so that the
+  // screenshot shows what the page did until now rather than an older paint
+  // (or none at all).
+  void FinishAfterFreshPaint(int status);
   void SendKeyStrokes(CefRefPtr<CefBrowserHost> host,
                       const std::vector<KeyStroke>& strokes);
   // Reports every host call (input, focus, size, drag) the browser received.
@@ -181,6 +190,14 @@ class PeerClient : public CefClient,
   std::map<int, std::string> processes_;
   bool browser_requested_ = false;
   bool loaded_ = false;
+  // --wait-for: a console line with its text has appeared.
+  bool wait_for_met_ = false;
+  // The input and exit timer are waiting for --wait-for.
+  bool waiting_for_text_ = false;
+  // Paints still to come before the run may end: the first paint after the
+  // request may have been under way before it, so two are awaited.
+  int paints_awaited_ = 0;
+  int status_after_paint_ = 0;
   bool finishing_ = false;
   bool quit_posted_ = false;
   int exit_status_ = 0;

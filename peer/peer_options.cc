@@ -59,6 +59,11 @@ constexpr char kFooter[] =
     "page starts with --drag is dropped once the page has started it; "
     "drag starts, the drag cursor and input method ranges are reported "
     "as \"drag-start\", \"drag-cursor\" and \"ime-range\".\n"
+    "Waiting: with --wait-for TEXT the input, --exit-after-load and "
+    "--screenshot wait, after the load, for the page to log a console line "
+    "containing TEXT (a line logged before the load counts too); have the "
+    "page log a line such as \"ready\" when its work is done instead of "
+    "guessing a time with --exit-after-load.\n"
     "Exit status: the quit code of the page's \"quit\" (0 unless an INT), 0 "
     "after --exit-after-load, 124 when --timeout ends the run, 2 for bad "
     "options, an unreadable configuration, a missing page or helper, 1 when "
@@ -229,9 +234,21 @@ void DeclareOptions(CLI::App& app,
                      "logged until then (repeatable)")
       ->type_name("LEVEL:TEXT")
       ->allow_extra_args(false);
+  app.add_option("--wait-for", options.wait_for,
+                 "After the main frame has loaded, wait until a console line "
+                 "containing TEXT has appeared before the input, "
+                 "--exit-after-load and --screenshot go on (the run ends with "
+                 "124 at --timeout if it never does)")
+      ->type_name("TEXT")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return text.empty() ? std::string("must not be empty")
+                                : std::string();
+          },
+          "", "non-empty text"));
   app.add_option("--exit-after-load", options.exit_after_load_ms,
-                 "Milliseconds to wait after the main frame has loaded; then "
-                 "close everything and exit 0")
+                 "Milliseconds to wait after the main frame has loaded (and "
+                 "after --wait-for); then close everything and exit 0")
       ->type_name("MS")
       ->check(CLI::Range(0, 24 * 3600 * 1000));
   for (size_t i = 0; i < kInputOptionCount; ++i) {
@@ -253,8 +270,9 @@ void DeclareOptions(CLI::App& app,
                  "this file")
       ->type_name("FILE");
   app.add_option("--screenshot", options.screenshot_file,
-                 "Write the view as last painted to this PNG file just "
-                 "before the peer exits")
+                 "Write the view to this PNG file when the peer exits; on a "
+                 "normal end the peer first waits for a paint that follows "
+                 "everything the page did until then")
       ->type_name("FILE.png");
   app.add_option("--size", declared.view_size,
                  "Size of the off-screen view the page paints into "

@@ -43,6 +43,9 @@ struct PeerOptions {
   double timeout_seconds = 30;
   std::vector<RelayLogLine> relay_logs;
   int exit_after_load_ms = -1;  // < 0: stay until quit or timeout
+  // Not empty: after the load, the input, --exit-after-load and the
+  // screenshot wait until a console line containing this text has appeared.
+  std::string wait_for;
   std::string log_file;
   bool jsonl = false;
   bool query_echo = false;

@@ -25,8 +25,9 @@ size_t Count(const std::vector<std::string>& items, const std::string& item) {
 }
 
 TEST(HelperPeerTest, PageWithTwoFramesLoadsLogsAndQueries) {
-  const PeerRun run = RunPeer({"--jsonl", "--query-echo", "--exit-after-load",
-                               "200", "--url", Page("frames.html")});
+  const PeerRun run =
+      RunPeer({"--jsonl", "--query-echo", "--wait-for", "ready",
+               "--exit-after-load", "0", "--url", Page("frames.html")});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
 
   // Renderer, GPU and utility process, each with the system's switches.
@@ -82,8 +83,9 @@ TEST(HelperPeerTest, PageWithTwoFramesLoadsLogsAndQueries) {
 }
 
 TEST(HelperPeerTest, QueryWithoutEchoFailsWithUnhandled) {
-  const PeerRun run = RunPeer(
-      {"--jsonl", "--exit-after-load", "200", "--url", Page("frames.html")});
+  const PeerRun run =
+      RunPeer({"--jsonl", "--wait-for", "ready", "--exit-after-load", "0",
+               "--url", Page("frames.html")});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   const std::vector<Json::Value> queries = run.Events("query");
   ASSERT_EQ(queries.size(), 1u) << run.Transcript();
@@ -103,6 +105,34 @@ TEST(HelperPeerTest, TimeLimitEndsTheRunWith124) {
   EXPECT_EQ(run.events.back()["kind"], "peer-exit");
   EXPECT_EQ(run.events.back()["status"], 124);
   EXPECT_EQ(run.Events("exit").size(), 3u) << run.Transcript();
+}
+
+TEST(HelperPeerTest, WaitForHoldsTheInputUntilTheLineHasAppeared) {
+  // The click would come before the page's timer without the wait; the page
+  // quits once it has seen the click.
+  const PeerRun run = RunPeer({"--jsonl", "--wait-for", "timer ran", "--click",
+                               "50,50", "--url", Page("later.html")});
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  const std::vector<std::string> console = run.ConsoleMessages();
+  EXPECT_TRUE(qor_test::ContainsLine(console, "click after the timer"))
+      << run.Transcript();
+  EXPECT_FALSE(qor_test::ContainsLine(console, "click before the timer"));
+}
+
+TEST(HelperPeerTest, WaitForALineThatNeverComesEndsAtTheTimeLimit) {
+  const PeerRun run =
+      RunPeer({"--jsonl", "--wait-for", "never logged", "--exit-after-load",
+               "0", "--timeout", "2", "--url", Page("later.html")});
+  EXPECT_EQ(run.exit_status, 124) << run.Transcript();
+  EXPECT_NE(run.stderr_text.find("waiting for a console line containing "
+                                 "\"never logged\""),
+            std::string::npos)
+      << run.Transcript();
+  // The page's own line came, but it is not the one waited for.
+  EXPECT_TRUE(qor_test::ContainsLine(run.ConsoleMessages(), "later: timer ran"))
+      << run.Transcript();
+  ASSERT_FALSE(run.events.empty());
+  EXPECT_EQ(run.events.back()["status"], 124);
 }
 
 TEST(HelperPeerTest, FocusReportsFollowEditability) {

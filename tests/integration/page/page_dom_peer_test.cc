@@ -49,16 +49,18 @@ TEST(PageDomPeerTest, EveryDomCheckOfThePagePasses) {
 TEST(PageDomPeerTest, FocusFromScriptReachesTheApplicationWithTheElement) {
   // name.focus() (editable), send.focus() (a button), send.blur(): the
   // client's focus reports follow each move with the real element.
-  const PeerRun run = RunPeer(
-      {"--jsonl", "--exit-after-load", "300", "--url", Page("dom.html")});
+  const PeerRun run =
+      RunPeer({"--jsonl", "--wait-for", "ok async-order", "--exit-after-load",
+               "0", "--url", Page("dom.html")});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   EXPECT_EQ(qor_test::FocusReports(run), (std::vector<bool>{true, false}))
       << run.Transcript();
 }
 
 TEST(PageDomPeerTest, ErrorsReachTheConsoleWithTheirPlaceAndThePageGoesOn) {
-  const PeerRun run = RunPeer(
-      {"--jsonl", "--exit-after-load", "300", "--url", Page("errors.html")});
+  const PeerRun run =
+      RunPeer({"--jsonl", "--wait-for", "page still runs", "--exit-after-load",
+               "0", "--url", Page("errors.html")});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   const std::vector<std::string> console = run.ConsoleMessages();
   for (const char* expected : {"first script runs", "second script runs",

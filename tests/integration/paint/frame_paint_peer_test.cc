@@ -45,8 +45,9 @@ TEST(FramePaintPeerTest, AFrameOfAnotherOriginIsPaintedInItsBox) {
   qor_test::TempDir dir("qor-paint");
   const std::string png = dir.path() + "/cross.png";
   const qor_test::PeerRun run =
-      qor_test::RunPeer({"--jsonl", "--exit-after-load", "400", "--screenshot",
-                         png, "--url", top_server.Url("/frame_parent.html")});
+      qor_test::RunPeer({"--jsonl", "--wait-for", "child: box turned green",
+                         "--exit-after-load", "0", "--screenshot", png, "--url",
+                         top_server.Url("/frame_parent.html")});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   qor_test::PngPicture picture(png);
   ASSERT_TRUE(picture.ok());
@@ -62,8 +63,8 @@ TEST(FramePaintPeerTest, SubFramesArePaintedAtTheDeviceScale) {
   qor_test::TempDir dir("qor-paint");
   const std::string png = dir.path() + "/scaled.png";
   const qor_test::PeerRun run = qor_test::RunPeer(
-      {"--jsonl", "--exit-after-load", "400", "--scale", "2", "--size",
-       "500x350", "--screenshot", png, "--url",
+      {"--jsonl", "--wait-for", "child: box turned green", "--exit-after-load",
+       "0", "--scale", "2", "--size", "500x350", "--screenshot", png, "--url",
        qor_test::SourcePath(
            "tests/integration/paint/pages/frame_parent.html")});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();

@@ -23,11 +23,18 @@ std::string Page(const std::string& name) {
 
 using Picture = qor_test::PngPicture;
 
+// Writes `page` (at `size` when given) to `png` once it has loaded and, with
+// `wait_for`, logged a console line holding that text.
 PeerRun Screenshot(const std::string& png,
                    const std::string& size = "",
-                   const std::string& page = "boxes.html") {
-  std::vector<std::string> args = {"--jsonl", "--exit-after-load", "300",
+                   const std::string& page = "boxes.html",
+                   const std::string& wait_for = "") {
+  std::vector<std::string> args = {"--jsonl", "--exit-after-load", "0",
                                    "--screenshot", png};
+  if (!wait_for.empty()) {
+    args.push_back("--wait-for");
+    args.push_back(wait_for);
+  }
   if (!size.empty()) {
     args.push_back("--size");
     args.push_back(size);
@@ -88,6 +95,19 @@ TEST(PaintPeerTest, TheViewIsPaintedAtTheSizeAsked) {
   EXPECT_EQ(picture.At(310, 90), 0xffffffu);
 }
 
+TEST(PaintPeerTest, TheScreenshotAfterWaitForShowsWhatTheTimerChanged) {
+  qor_test::TempDir dir("qor-paint");
+  const std::string png = dir.path() + "/later.png";
+  const PeerRun run =
+      Screenshot(png, "320x240", "later.html", "later: box turned green");
+  ASSERT_EQ(run.exit_status, 0) << run.Transcript();
+  Picture picture(png);
+  ASSERT_TRUE(picture.ok());
+  EXPECT_EQ(picture.At(70, 50), 0x00ff00u) << run.Transcript();
+  EXPECT_EQ(picture.At(19, 50), 0xffffffu);
+  EXPECT_EQ(picture.At(121, 50), 0xffffffu);
+}
+
 TEST(PaintPeerTest, WhatScriptChangesInTheDocumentIsPainted) {
   qor_test::TempDir dir("qor-paint");
   const std::string png = dir.path() + "/scripted.png";
@@ -127,7 +147,8 @@ TEST(PaintPeerTest, AWheelTurnScrollsTheContent) {
 TEST(PaintPeerTest, SubFramesArePaintedIntoTheirFrameBoxes) {
   qor_test::TempDir dir("qor-paint");
   const std::string png = dir.path() + "/frames.png";
-  const PeerRun run = Screenshot(png, "", "frame_parent.html");
+  const PeerRun run =
+      Screenshot(png, "", "frame_parent.html", "child: box turned green");
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   Picture picture(png);
   ASSERT_TRUE(picture.ok());
@@ -157,10 +178,11 @@ TEST(PaintPeerTest, SubFramesArePaintedIntoTheirFrameBoxes) {
 TEST(PaintPeerTest, TheSampleAssessmentShowsItsItemFrame) {
   qor_test::TempDir dir("qor-paint");
   const std::string png = dir.path() + "/assessment.png";
-  const PeerRun run = RunPeer(
-      {"--jsonl", "--exit-after-load", "300", "--screenshot", png, "--config",
-       qor_test::SourcePath("examples/config.json"), "--url",
-       qor_test::SourcePath("examples/assessment/index.html")});
+  const PeerRun run =
+      RunPeer({"--jsonl", "--wait-for", "page: sessionStorage keeps",
+               "--exit-after-load", "0", "--screenshot", png, "--config",
+               qor_test::SourcePath("examples/config.json"), "--url",
+               qor_test::SourcePath("examples/assessment/index.html")});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();
   Picture picture(png);
   ASSERT_TRUE(picture.ok());
@@ -262,7 +284,7 @@ TEST(PaintPeerTest, PicturesOfEachFormatShowWhereCssPutsThem) {
 TEST(PaintPeerTest, AtScale2TheViewIsPaintedAtTwiceItsSize) {
   qor_test::TempDir dir("qor-paint");
   const std::string png = dir.path() + "/scaled.png";
-  const PeerRun run = RunPeer({"--jsonl", "--exit-after-load", "300", "--size",
+  const PeerRun run = RunPeer({"--jsonl", "--exit-after-load", "0", "--size",
                                "400x300", "--scale", "2", "--screenshot", png,
                                "--url", Page("boxes.html")});
   ASSERT_EQ(run.exit_status, 0) << run.Transcript();

@@ -37,6 +37,7 @@ TEST(PeerOptionsTest, DefaultsAndEveryOption) {
   EXPECT_FALSE(defaults.options.query_echo);
   EXPECT_TRUE(defaults.options.config_file.empty());
   EXPECT_TRUE(defaults.options.helper_path.empty());
+  EXPECT_TRUE(defaults.options.wait_for.empty());
 
   const auto all = Parse({"--url",
                           "http://localhost/x",
@@ -52,6 +53,8 @@ TEST(PeerOptionsTest, DefaultsAndEveryOption) {
                           "Warn:second",
                           "--exit-after-load",
                           "200",
+                          "--wait-for",
+                          "page: ready (all 3)",
                           "--log-file",
                           "peer.log",
                           "--jsonl",
@@ -75,6 +78,7 @@ TEST(PeerOptionsTest, DefaultsAndEveryOption) {
   EXPECT_EQ(o.relay_logs[1].level, "warn");
   EXPECT_EQ(o.relay_logs[1].text, "second");
   EXPECT_EQ(o.exit_after_load_ms, 200);
+  EXPECT_EQ(o.wait_for, "page: ready (all 3)");
   EXPECT_EQ(o.log_file, "peer.log");
   EXPECT_TRUE(o.jsonl);
   EXPECT_TRUE(o.query_echo);
@@ -195,8 +199,8 @@ TEST(PeerOptionsTest, HelpAndBadOptions) {
   EXPECT_EQ(help.exit_status, 0);
   for (const char* option :
        {"--url", "--config", "--helper", "--timeout", "--relay-log",
-        "--exit-after-load", "--log-file", "--jsonl", "--query-echo", "--click",
-        "--send", "--type", "--key", "--move"}) {
+        "--exit-after-load", "--wait-for", "--log-file", "--jsonl",
+        "--query-echo", "--click", "--send", "--type", "--key", "--move"}) {
     EXPECT_NE(help.message.find(option), std::string::npos) << option;
   }
 
@@ -205,6 +209,8 @@ TEST(PeerOptionsTest, HelpAndBadOptions) {
       {"--url", "p", "--timeout", "0"},            // not positive
       {"--url", "p", "--timeout", "soon"},         // not a number
       {"--url", "p", "--exit-after-load", "-1"},   // negative
+      {"--url", "p", "--wait-for", ""},            // nothing to wait for
+      {"--url", "p", "--wait-for"},                // no text
       {"--url", "p", "--relay-log", "no colon"},   // LEVEL:TEXT
       {"--url", "p", "--relay-log", ":no level"},  // empty level
       {"--url", "p", "--click", "5"},              // X,Y
