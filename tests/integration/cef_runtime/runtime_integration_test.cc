@@ -735,11 +735,11 @@ TEST_F(RuntimeTest, QueriesFromSubFramesNameTheirFrame) {
   client->router->AddHandler(&handler, false);
   CefRefPtr<CefBrowser> browser =
       CreateBrowser(client, PageUrl("frame_query.html"));
-  ASSERT_TRUE(RunUntil([&]() { return !client->console.empty(); }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return !client->console.empty(); }));
   EXPECT_EQ("child-answer:sub:frame_query_child.html:known",
             client->console[0]);
   browser->GetHost()->CloseBrowser(true);
-  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
   client->router->RemoveHandler(&handler);
 }
 
@@ -756,7 +756,7 @@ TEST_F(RuntimeTest, OnBeforeBrowseSeesAndCancelsNavigations) {
   client->router->AddHandler(&handler, false);
   client->cancel_containing = "blank";
   CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("hold.html"));
-  ASSERT_TRUE(RunUntil([&]() {
+  ASSERT_TRUE(qor_test::PumpUntil([&]() {
     return client->router->GetPendingCount(browser, nullptr) == 1 &&
            !browser->IsLoading();
   }));
@@ -770,7 +770,7 @@ TEST_F(RuntimeTest, OnBeforeBrowseSeesAndCancelsNavigations) {
 
   client->loads.clear();
   browser->GetMainFrame()->LoadURL(PageUrl("second.html"));
-  ASSERT_TRUE(RunUntil([&]() {
+  ASSERT_TRUE(qor_test::PumpUntil([&]() {
     return !client->loads.empty() && client->loads.back() == "stopped";
   }));
   ASSERT_GE(client->loads.size(), 3u);
@@ -778,7 +778,7 @@ TEST_F(RuntimeTest, OnBeforeBrowseSeesAndCancelsNavigations) {
   EXPECT_EQ("canceled:main", client->loads[1]);
   EXPECT_EQ(0, client->router->GetPendingCount(browser, nullptr));
   browser->GetHost()->CloseBrowser(true);
-  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
   client->router->RemoveHandler(&handler);
 }
 
@@ -790,12 +790,12 @@ TEST_F(RuntimeTest, BackAndForwardShowThePagesAgainWithTheirTitles) {
   auto stopped = [&]() {
     return !client->loads.empty() && client->loads.back() == "stopped";
   };
-  ASSERT_TRUE(RunUntil(stopped));
+  ASSERT_TRUE(qor_test::PumpUntil(stopped));
   EXPECT_FALSE(browser->CanGoBack());
   EXPECT_FALSE(browser->CanGoForward());
   client->loads.clear();
   browser->GetMainFrame()->LoadURL(PageUrl("second.html"));
-  ASSERT_TRUE(RunUntil(stopped));
+  ASSERT_TRUE(qor_test::PumpUntil(stopped));
   EXPECT_TRUE(Contains(client->loads, "title:second"));
   EXPECT_TRUE(browser->CanGoBack());
   EXPECT_FALSE(browser->CanGoForward());
@@ -819,7 +819,7 @@ TEST_F(RuntimeTest, BackAndForwardShowThePagesAgainWithTheirTitles) {
   for (const Step& step : steps) {
     client->loads.clear();
     step.go();
-    ASSERT_TRUE(RunUntil(stopped)) << step.what;
+    ASSERT_TRUE(qor_test::PumpUntil(stopped)) << step.what;
     EXPECT_TRUE(Contains(client->loads, step.title)) << step.what;
     const std::string url = browser->GetMainFrame()->GetURL().ToString();
     EXPECT_EQ(std::string(step.url_end), url.substr(url.find_last_of('/') + 1))
@@ -835,11 +835,11 @@ TEST_F(RuntimeTest, BackAndForwardShowThePagesAgainWithTheirTitles) {
   // A new page after going back drops the pages ahead.
   client->loads.clear();
   browser->GetMainFrame()->LoadURL(PageUrl("blank.html"));
-  ASSERT_TRUE(RunUntil(stopped));
+  ASSERT_TRUE(qor_test::PumpUntil(stopped));
   EXPECT_TRUE(browser->CanGoBack());
   EXPECT_FALSE(browser->CanGoForward());
   browser->GetHost()->CloseBrowser(true);
-  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
 }
 
 // An error thrown by a timer's callback reaches OnUncaughtException with
@@ -848,7 +848,7 @@ TEST_F(RuntimeTest, TimerErrorsAreUncaughtExceptions) {
   CefRefPtr<RecordingClient> client = new RecordingClient();
   CefRefPtr<CefBrowser> browser =
       CreateBrowser(client, PageUrl("timer_error.html"));
-  ASSERT_TRUE(RunUntil(
+  ASSERT_TRUE(qor_test::PumpUntil(
       [&]() { return client->CountMessages(test_protocol::kUncaught) == 1; }));
   for (const auto& m : client->messages) {
     if (m->GetName().ToString() != test_protocol::kUncaught)
@@ -861,7 +861,7 @@ TEST_F(RuntimeTest, TimerErrorsAreUncaughtExceptions) {
   }
   EXPECT_TRUE(Contains(client->console, "Uncaught Error: late failure"));
   browser->GetHost()->CloseBrowser(true);
-  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
 }
 
 // SetFocus asks OnSetFocus first and gives no focus when it refuses;
@@ -870,7 +870,7 @@ TEST_F(RuntimeTest, TimerErrorsAreUncaughtExceptions) {
 TEST_F(RuntimeTest, FocusHandlerHearsTheFocusComeAndGo) {
   CefRefPtr<RecordingClient> client = new RecordingClient();
   CefRefPtr<CefBrowser> browser = CreateBrowser(client, PageUrl("focus.html"));
-  ASSERT_TRUE(RunUntil([&]() {
+  ASSERT_TRUE(qor_test::PumpUntil([&]() {
     return !client->loads.empty() && client->loads.back() == "stopped";
   }));
   CefRefPtr<CefBrowserHost> host = browser->GetHost();
@@ -915,14 +915,14 @@ TEST_F(RuntimeTest, FocusHandlerHearsTheFocusComeAndGo) {
   client->focus.clear();
   press_tab(0);  // a -> b
   press_tab(0);  // past b: out forward, the page goes on from a
-  ASSERT_TRUE(RunUntil([&]() { return !client->focus.empty(); }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return !client->focus.empty(); }));
   EXPECT_EQ(std::vector<std::string>({"take:next"}), client->focus);
   client->focus.clear();
   press_tab(EVENTFLAG_SHIFT_DOWN);  // before a: out backward
-  ASSERT_TRUE(RunUntil([&]() { return !client->focus.empty(); }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return !client->focus.empty(); }));
   EXPECT_EQ(std::vector<std::string>({"take:back"}), client->focus);
   browser->GetHost()->CloseBrowser(true);
-  ASSERT_TRUE(RunUntil([&]() { return client->before_close == 1; }));
+  ASSERT_TRUE(qor_test::PumpUntil([&]() { return client->before_close == 1; }));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "include/cef_app.h"
 #include "include/cef_display_handler.h"
+#include "tests/support/browser_loop.h"
 #include "tests/support/runtime_host.h"
 
 namespace {
