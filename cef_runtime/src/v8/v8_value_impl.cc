@@ -746,6 +746,10 @@ CefRefPtr<CefV8Value> V8ValueImpl::ExecuteFunctionWithContext(
   for (size_t i = 0; i < argc; ++i)
     argv[i] = ToV8(isolate, v8_context, arguments[i]);
 
+  // The call runs with its context entered, as script the framework runs
+  // in a frame does: whoever asks which frame's script is running (the
+  // entered context) is answered with it.
+  v8::Context::Scope context_scope(v8_context);
   v8::TryCatch try_catch(isolate);
   v8::Local<v8::Value> result;
   v8::Local<v8::Function> function = BorrowedHandle().As<v8::Function>();
