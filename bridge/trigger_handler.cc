@@ -358,12 +358,10 @@ bool TriggerHandler::HandleOnEvent(const CefV8ValueList& arguments,
 }
 
 bool TriggerHandler::HandleQuit(const CefV8ValueList& arguments) {
-  // The message buffer's stream is reused by later lines of this thread:
-  // the number base goes back to decimal after the thread id.
   QOR_LOG_INFO(logger,
                "handling command to quit message loop per orders in process "
                    << QORHelpers::getPid() << ", thread=" << std::hex
-                   << QORHelpers::getThreadId() << std::dec);
+                   << QORHelpers::getThreadId());
   CefRefPtr<CefBrowser> browser = CurrentBrowser();
   if (!browser)
     return false;
@@ -443,7 +441,7 @@ bool TriggerHandler::trigger(std::string event, std::string payload) {
 void TriggerHandler::setPlatformInfo(CefRefPtr<CefV8Value>& object) {
   QOR_LOG_DEBUG(logger, "Filling in platform info, pid="
                             << QORHelpers::getPid() << ", thread=" << std::hex
-                            << QORHelpers::getThreadId() << std::dec);
+                            << QORHelpers::getThreadId());
   QORConfiguration::get();
   const Json::Value info = platform_info::toJSON();
   bridge::SetJsonMembers(info, object, logger);

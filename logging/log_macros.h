@@ -8,6 +8,9 @@
 #ifndef QOR_LOGGING_LOG_MACROS_H_
 #define QOR_LOGGING_LOG_MACROS_H_
 
+#include <ios>
+#include <ostream>
+
 #include <log4cxx/helpers/messagebuffer.h>
 #include <log4cxx/level.h>
 #include <log4cxx/logger.h>
@@ -39,6 +42,23 @@ constexpr const char* RelativeSourcePath(const char* file) {
   return relative;
 }
 
+// log4cxx hands every message buffer of a thread the same stream, so a line
+// that changes the stream's format (std::hex, a precision) would pass it on
+// to the thread's later lines. The stream's format goes back to the
+// defaults before the message is taken from it; the text already written
+// stays as it is. A message of strings alone never reaches a stream.
+inline std::ostream& WithDefaultFormat(std::ostream& stream) {
+  stream.flags(std::ios_base::dec | std::ios_base::skipws);
+  stream.precision(6);
+  stream.width(0);
+  stream.fill(' ');
+  return stream;
+}
+template <typename Buffer>
+Buffer& WithDefaultFormat(Buffer& buffer) {
+  return buffer;
+}
+
 }  // namespace logging
 }  // namespace qor
 
@@ -48,14 +68,16 @@ constexpr const char* RelativeSourcePath(const char* file) {
       ::log4cxx::spi::LocationInfo::calcShortFileName(__FILE__), \
       __PRETTY_FUNCTION__, __LINE__)
 
-#define QOR_LOG_AT(logger, enabled_for, level_getter, message)             \
-  do {                                                                     \
-    if (::log4cxx::Logger::enabled_for(logger)) {                          \
-      ::log4cxx::helpers::MessageBuffer qor_log_buffer_;                   \
-      (logger)->forcedLog(::log4cxx::Level::level_getter(),                \
-                          qor_log_buffer_.str(qor_log_buffer_ << message), \
-                          QOR_LOG_LOCATION);                               \
-    }                                                                      \
+#define QOR_LOG_AT(logger, enabled_for, level_getter, message)                \
+  do {                                                                        \
+    if (::log4cxx::Logger::enabled_for(logger)) {                             \
+      ::log4cxx::helpers::MessageBuffer qor_log_buffer_;                      \
+      (logger)->forcedLog(                                                    \
+          ::log4cxx::Level::level_getter(),                                   \
+          qor_log_buffer_.str(                                                \
+              ::qor::logging::WithDefaultFormat(qor_log_buffer_ << message)), \
+          QOR_LOG_LOCATION);                                                  \
+    }                                                                         \
   } while (0)
 
 #define QOR_LOG_DEBUG(logger, message) \

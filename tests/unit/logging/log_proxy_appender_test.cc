@@ -15,6 +15,7 @@
 #include "logging/loggers.h"
 #include "logging/relay_setup.h"
 #include "tests/support/fake_browser.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -264,6 +265,20 @@ class LocationRecorder : public log4cxx::AppenderSkeleton {
   void close() override {}
   bool requiresLayout() const override { return false; }
 };
+
+// A line that switches the stream to hexadecimal (as the thread ids are
+// written) leaves the thread's later lines in decimal.
+TEST(LogMacrosTest, AFormatChangeEndsWithItsLine) {
+  log4cxx::LoggerPtr logger = qor::logging::GetLogger("MacroFormatTest");
+  qor_test::LogCapture capture(logger);
+  QOR_LOG_INFO(logger, "thread=" << std::hex << 255);
+  QOR_LOG_INFO(logger, "size " << 255 << " scale " << 0.5);
+  QOR_LOG_INFO(logger, "plain text only");
+  QOR_LOG_INFO(logger, "size " << 16);
+  EXPECT_EQ((std::vector<std::string>{"thread=ff", "size 255 scale 0.5",
+                                      "plain text only", "size 16"}),
+            capture.MessagesAt("INFO"));
+}
 
 }  // namespace
 
